@@ -1,0 +1,74 @@
+#include "app/App.h"
+
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+
+#include "app/CommandLine.h"
+#include "app/Game.h"
+#include "app/StoreCommand.h"
+#include "platform/Log.h"
+#include "platform/SqliteSettingsStore.h"
+
+namespace {
+
+int Check(const RunOptions& options, std::ostream& out, std::ostream& err) {
+    RegisterAllComponents();
+    ContentLibrary library;
+    const auto errors = library.LoadFolder(options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir);
+    for (const ContentError& error : errors) err << error.ToString() << '\n';
+    if (!errors.empty()) return 1;
+    out << "all content is valid\n";
+    return 0;
+}
+
+int Play(const RunOptions& options, std::ostream& err) {
+    std::shared_ptr<LogSink> file;
+    if (!options.logFile.empty()) {
+        try {
+            file = std::make_shared<FileLogSink>(options.logFile);
+        } catch (const std::exception& e) {
+            err << e.what() << '\n';
+            return 2;
+        }
+        Log::AddSink(file);
+    }
+    int status = 0;
+    try {
+        Game game(options);
+        game.Start();
+        game.Run();
+        game.Finish();
+    } catch (const ContentLoadFailure& failure) {
+        for (const ContentError& error : failure.errors) err << error.ToString() << '\n';
+        status = 2;
+    }
+    if (file) Log::RemoveSink(file);
+    return status;
+}
+
+}  // namespace
+
+int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CommandLine line;
+    try {
+        line = ParseCommandLine(args);
+    } catch (const std::invalid_argument& e) {
+        err << "barbershop: " << e.what() << "\n\n" << UsageText();
+        return 2;
+    }
+    switch (line.kind) {
+        case CommandLine::Kind::Help:
+            out << UsageText();
+            return 0;
+        case CommandLine::Kind::Check:
+            return Check(line.run, out, err);
+        case CommandLine::Kind::Store: {
+            auto store = SqliteSettingsStore::Open(line.run.dataDir.empty() ? DefaultDataDir() : line.run.dataDir);
+            return RunStoreCommand(line.toolArgs, *store, out, err);
+        }
+        case CommandLine::Kind::Run:
+            break;
+    }
+    return Play(line.run, err);
+}

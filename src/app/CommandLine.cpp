@@ -1,0 +1,103 @@
+#include "app/CommandLine.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+
+double ParseNumber(const std::string& flag, const std::string& text, bool positive) {
+    size_t used = 0;
+    double value = 0;
+    try {
+        value = std::stod(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || !(value == value) || (positive ? value <= 0 : value < 0) || value > 1e9)
+        throw std::invalid_argument(flag + " needs a " + (positive ? "positive" : "non-negative") + " number, not '" + text + "'");
+    return value;
+}
+
+unsigned long long ParseSeed(const std::string& text) {
+    size_t used = 0;
+    unsigned long long value = 0;
+    try {
+        if (!text.empty() && text[0] != '-') value = std::stoull(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size()) throw std::invalid_argument("--seed needs a whole number, not '" + text + "'");
+    return value;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLine line;
+    size_t i = 0;
+    if (!args.empty() && args[0] == "store") {
+        line.kind = CommandLine::Kind::Store;
+        i = 1;
+    } else if (!args.empty() && args[0] == "check") {
+        line.kind = CommandLine::Kind::Check;
+        i = 1;
+    }
+    RunOptions& run = line.run;
+    for (; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw std::invalid_argument(arg + " needs a value");
+            return args[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            line.kind = CommandLine::Kind::Help;
+        } else if (arg == "--data-dir") {
+            run.dataDir = value();
+        } else if (arg == "--assets") {
+            run.assetsDir = value();
+        } else if (line.kind == CommandLine::Kind::Store) {
+            line.toolArgs.push_back(arg);
+        } else if (arg == "--headless") {
+            run.headless = true;
+        } else if (arg == "--seconds") {
+            run.seconds = ParseNumber(arg, value(), true);
+        } else if (arg == "--fixed-dt") {
+            run.fixedDt = ParseNumber(arg, value(), true);
+        } else if (arg == "--seed") {
+            run.seed = ParseSeed(value());
+        } else if (arg == "--log") {
+            run.logFile = value();
+        } else if (arg == "--dump-state") {
+            run.dumpStateFile = value();
+        } else {
+            throw std::invalid_argument("unknown option '" + arg + "'");
+        }
+    }
+    return line;
+}
+
+std::string UsageText() {
+    return "usage: barbershop [--headless] [--seconds N] [--fixed-dt S] [--seed K] [--data-dir D]\n"
+           "                  [--assets DIR] [--log FILE] [--dump-state FILE]\n"
+           "       barbershop store list|get KEY|set [--int|--float|--string] KEY VALUE|delete KEY [--data-dir D]\n"
+           "       barbershop check [--assets DIR]\n"
+           "\n"
+           "  --headless         run without a window\n"
+           "  --seconds N        quit after N seconds of game time\n"
+           "  --fixed-dt S       step every frame by S seconds instead of the measured time\n"
+           "  --seed K           seed of the game's random source (default 1)\n"
+           "  --data-dir D       folder of the saved data (default $XDG_DATA_HOME/barbershop)\n"
+           "  --assets DIR       content folder (default the game's own)\n"
+           "  --log FILE         also write the log to FILE\n"
+           "  --dump-state FILE  write every object and its fields to FILE at the end\n"
+           "  store ...          read and edit the saved keys\n"
+           "  check              validate every content file and print each error\n";
+}
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/barbershop";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/barbershop";
+    return "barbershop-data";
+}
+
+std::string DefaultAssetsDir() { return BARBERSHOP_ASSETS_DIR; }

@@ -1,0 +1,33 @@
+#pragma once
+// The command line of `barbershop`: a run of the game (window or headless) or a tool command.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct RunOptions {
+    bool headless = false;
+    std::optional<double> seconds;  // game time to run before quitting; none: until closed
+    std::optional<double> fixedDt;  // fixed frame duration; none: the measured one
+    unsigned long long seed = 1;
+    std::string dataDir;            // empty: the user's data folder
+    std::string assetsDir;          // empty: the game's own content
+    std::string logFile;
+    std::string dumpStateFile;
+};
+
+struct CommandLine {
+    enum class Kind { Run, Help, Store, Check };
+    Kind kind = Kind::Run;
+    RunOptions run;
+    std::vector<std::string> toolArgs;  // the words after "store"
+};
+
+// Throws std::invalid_argument with a message for the user on a bad command line.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+std::string UsageText();
+
+// $XDG_DATA_HOME/barbershop, else ~/.local/share/barbershop.
+std::string DefaultDataDir();
+std::string DefaultAssetsDir();

@@ -1,0 +1,33 @@
+#include "framework/FuncManager.h"
+
+#include "framework/NameCode.h"
+#include "platform/Engine.h"
+#include "platform/FieldTraits.h"
+#include "platform/GameObject.h"
+
+void FuncManager::Awake() {
+    instance = this;
+    GetManagers();
+    SaveToDict();
+}
+
+void FuncManager::GetManagers() {
+    managers.clear();
+    for (BaseFuncManager* manager : gameObject()->GetComponentsInChildren<BaseFuncManager>(true))
+        managers.emplace_back(manager);
+}
+
+void FuncManager::SaveToDict() {
+    managerDict.clear();
+    for (const Ref<BaseFuncManager>& manager : managers) {
+        const std::string& name = manager->TypeName();
+        if (!managerDict.emplace(name, manager).second)
+            throw std::invalid_argument("FuncManager: a function manager of type " + name + " is filed already");
+    }
+}
+
+void FuncManager::Reflect(FieldTableBuilder<FuncManager>& fields) {
+    fields.State("managers", &FuncManager::managers);
+}
+
+void FuncManager::ResetLevel() { Engine::Current().settings().SetInt(NameCode::LevelNum, 1); }

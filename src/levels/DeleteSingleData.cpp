@@ -1,0 +1,6 @@
+#include "levels/DeleteSingleData.h"
+
+#include "levels/DataManager.h"
+#include "platform/GameObject.h"
+
+void DeleteSingleData::DeleteData() { DataManager::DeleteKey(DataManager::ObjectKey(*gameObject())); }

@@ -1,0 +1,67 @@
+#include "levels/LevelManager.h"
+
+#include <stdexcept>
+
+#include "framework/NameCode.h"
+#include "levels/DataManager.h"
+#include "levels/LevelMessage.h"
+#include "platform/Engine.h"
+#include "platform/FieldTraits.h"
+#include "platform/Instantiate.h"
+#include "platform/Random.h"
+#include "platform/ui/Text.h"
+
+void LevelManager::Reflect(FieldTableBuilder<LevelManager>& fields) {
+    fields.Field("levels", &LevelManager::levels)
+        .Field("levelNumText", &LevelManager::levelNumText)
+        .Field("isUsePre", &LevelManager::isUsePre)
+        .State("levelParent", &LevelManager::levelParent)
+        .State("currentLevel", &LevelManager::currentLevel)
+        .State("levelNum", &LevelManager::levelNum);
+}
+
+void LevelManager::Awake() {
+    SingletonManager<LevelManager>::Awake();
+    levelParent = gameObject()->scene().CreateObject("LevelParent");
+    levelNum = isUsePre ? DataManager::GetKey(NameCode::LevelNum, 1) : 1;
+    // A stored number below 1 would index before the first level.
+    if (levelNum < 1) levelNum = 1;
+    LoadLevel();
+}
+
+void LevelManager::LoadLevel() {
+    const int count = static_cast<int>(levels.size());
+    if (count == 0) throw std::logic_error("LevelManager has no level templates");
+    const int index = levelNum > count ? Random::Range(0, count) : levelNum - 1;
+    const TemplateRef& level = levels[index];
+    if (!level) throw std::logic_error("LevelManager: level " + std::to_string(index + 1) + " has no template");
+    GameObject* instance = Instantiate(*level);
+    instance->name = level->name;
+    currentLevel = instance;
+    if (levelNumText) levelNumText->text = LevelLabel(levelNum);
+}
+
+void LevelManager::ReStartLevel() {
+    GameObject* playing = currentLevel.get();
+    if (!playing) throw std::logic_error("LevelManager: no level in play to restart");
+    const TemplateRef* found = nullptr;
+    for (const TemplateRef& level : levels)
+        if (level && level->name == playing->name) {
+            found = &level;
+            break;
+        }
+    if (!found) throw std::logic_error("LevelManager: no level template is named " + playing->name);
+    playing->transform()->SetParent(levelParent->transform(), true);
+    playing->SetActive(false);
+    GameObject* instance = Instantiate(**found, levelParent->transform());
+    instance->name = (*found)->name;
+    currentLevel = instance;
+}
+
+LevelMessage* LevelManager::GetLevelMessage() const {
+    return currentLevel ? currentLevel->GetComponent<LevelMessage>() : nullptr;
+}
+
+std::string LevelManager::LevelLabel(int number) {
+    return number <= 9 ? "Level 0" + std::to_string(number) : "Level " + std::to_string(number);
+}

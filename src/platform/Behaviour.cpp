@@ -1,0 +1,36 @@
+#include "platform/Behaviour.h"
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Guard.h"
+
+void Behaviour::SetEnabled(bool enable) {
+    if (isEnabled == enable) return;
+    isEnabled = enable;
+    GameObject* object = gameObject();
+    if (!object || !object->activeInHierarchy() || destroyed) return;
+    if (enable && awoken && !enableCalled) {
+        enableCalled = true;
+        Guarded(*this, "OnEnable", [this] { OnEnable(); });
+    } else if (!enable && enableCalled) {
+        enableCalled = false;
+        Guarded(*this, "OnDisable", [this] { OnDisable(); });
+    }
+}
+
+bool Behaviour::isActiveAndEnabled() const {
+    return isEnabled && gameObject() && gameObject()->activeInHierarchy();
+}
+
+Coroutine Behaviour::StartCoroutine(Routine routine) {
+    if (!gameObject()->activeInHierarchy()) {
+        Log::Write("Coroutine couldn't be started because the game object '" + gameObject()->name +
+                   "' is inactive!");
+        return {};
+    }
+    return Engine::Current().routines.Start(this, std::move(routine));
+}
+
+void Behaviour::StopCoroutine(Coroutine routine) { Engine::Current().routines.Stop(routine); }
+
+void Behaviour::StopAllCoroutines() { Engine::Current().routines.StopAll(this); }

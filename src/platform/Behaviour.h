@@ -1,0 +1,45 @@
+#pragma once
+// A component with game logic: the engine calls its lifecycle steps in the order of the frame.
+//
+// Awake      once, the first time its object is active in the hierarchy;
+// OnEnable   every time it becomes active and enabled;
+// Start      once, before its first Update, never in the frame round that created it;
+// Update, LateUpdate every frame; FixedUpdate every physics step (0.02 s of game time);
+// OnDisable  when it stops being active and enabled; OnDestroy once, when destroyed.
+
+#include "platform/Component.h"
+#include "platform/Routine.h"
+
+class Collider;
+
+class Behaviour : public Component {
+public:
+    bool enabled() const { return isEnabled; }
+    void SetEnabled(bool enable);
+    bool isActiveAndEnabled() const;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider* /*other*/) {}
+
+    // Runs the routine at once up to its first wait; it then belongs to this behaviour and
+    // stops when its object is deactivated or destroyed. On an inactive object nothing starts.
+    Coroutine StartCoroutine(Routine routine);
+    void StopCoroutine(Coroutine routine);
+    void StopAllCoroutines();
+
+private:
+    friend class Scene;
+    friend class Engine;
+    bool isEnabled = true;
+    bool awoken = false;
+    bool enableCalled = false;  // OnEnable ran and OnDisable has not yet answered it
+    bool started = false;
+    bool destroyed = false;
+};

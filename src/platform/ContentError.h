@@ -1,0 +1,23 @@
+#pragma once
+// One problem found in a content file: the file, the JSON location and what is wrong.
+
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+using Json = nlohmann::ordered_json;
+
+struct ContentError {
+    std::string file;
+    std::string pointer;  // JSON pointer into the file ("/children/2/components/0/levels")
+    std::string message;
+
+    std::string ToString() const { return file + ": " + (pointer.empty() ? "/" : pointer) + ": " + message; }
+};
+
+// Thrown when content turns out to be bad while the game is already running.
+class ContentException : public std::runtime_error {
+public:
+    explicit ContentException(const ContentError& error) : std::runtime_error(error.ToString()) {}
+};

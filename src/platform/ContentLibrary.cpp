@@ -1,0 +1,391 @@
+#include "platform/ContentLibrary.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/ComponentRegistry.h"
+#include "platform/Layers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::string> kNodeKeys = {"name", "tag",        "layer",    "active",   "position", "rotation",
+                                            "scale", "components", "children", "template", "overrides"};
+
+std::string Pointer(const std::string& base, const std::string& key) {
+    std::string escaped;
+    for (char c : key) {
+        if (c == '~') {
+            escaped += "~0";
+        } else if (c == '/') {
+            escaped += "~1";
+        } else {
+            escaped += c;
+        }
+    }
+    return base + "/" + escaped;
+}
+
+std::string Pointer(const std::string& base, size_t index) { return base + "/" + std::to_string(index); }
+
+std::string LineAndColumn(const std::string& text, size_t byte) {
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+const ShapeNode* Resolve(const ShapeNode& start, std::string_view path) {
+    const ShapeNode* current = &start;
+    while (current && !path.empty()) {
+        const size_t slash = path.find('/');
+        current = current->Child(path.substr(0, slash));
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return current;
+}
+
+// Checks one object node and its children; `file` is the file whose references it may use.
+class NodeChecker {
+public:
+    NodeChecker(const ContentLibrary& library, const Template& file, CheckContext& context)
+        : library(library), file(file), context(context) {}
+
+    void Check(const Json& node, const std::string& pointer) {
+        if (!node.is_object()) {
+            context.Error(pointer, "expected an object, found " + std::string(node.type_name()));
+            return;
+        }
+        for (const auto& [key, value] : node.items())
+            if (std::find(kNodeKeys.begin(), kNodeKeys.end(), key) == kNodeKeys.end())
+                context.Error(Pointer(pointer, key), "unknown key '" + key + "'");
+        CheckPlacement(node, pointer);
+        const Template* instance = CheckInstance(node, pointer);
+        if (node.contains("components")) CheckComponents(node["components"], Pointer(pointer, "components"));
+        if (node.contains("overrides")) CheckOverrides(node["overrides"], Pointer(pointer, "overrides"), instance);
+        if (node.contains("children")) {
+            const Json& children = node["children"];
+            if (!children.is_array()) {
+                context.Error(Pointer(pointer, "children"), "expected a list of objects");
+            } else {
+                for (size_t i = 0; i < children.size(); ++i) Check(children[i], Pointer(Pointer(pointer, "children"), i));
+            }
+        }
+    }
+
+private:
+    void CheckPlacement(const Json& node, const std::string& pointer) {
+        auto expect = [&](const char* key, auto valid, const char* what) {
+            if (node.contains(key) && !valid(node[key])) context.Error(Pointer(pointer, key), std::string("expected ") + what);
+        };
+        auto isString = [](const Json& v) { return v.is_string(); };
+        auto isTriple = [](const Json& v) {
+            return v.is_array() && v.size() == 3 &&
+                   std::all_of(v.begin(), v.end(), [](const Json& e) { return e.is_number(); });
+        };
+        expect("name", isString, "a string");
+        expect("tag", isString, "a string");
+        expect("active", [](const Json& v) { return v.is_boolean(); }, "true or false");
+        expect("position", isTriple, "an array of 3 numbers");
+        expect("rotation", isTriple, "an array of 3 numbers (Euler degrees)");
+        expect("scale", isTriple, "an array of 3 numbers");
+        if (node.contains("layer")) {
+            const Json& layer = node["layer"];
+            const bool ok = (layer.is_number_integer() && layer.get<int64_t>() >= 0 && layer.get<int64_t>() < Layers::Count) ||
+                            (layer.is_string() && Layers::FromName(layer.get<std::string>()) >= 0);
+            if (!ok) context.Error(Pointer(pointer, "layer"), "unknown layer " + layer.dump());
+        }
+    }
+
+    const Template* CheckInstance(const Json& node, const std::string& pointer) {
+        if (!node.contains("template")) {
+            if (node.contains("overrides")) context.Error(Pointer(pointer, "overrides"), "overrides need a template");
+            return nullptr;
+        }
+        const Json& name = node["template"];
+        if (!name.is_string()) {
+            context.Error(Pointer(pointer, "template"), "expected a template name");
+            return nullptr;
+        }
+        const Template* instance = library.Find(name.get<std::string>());
+        if (!instance) {
+            context.Error(Pointer(pointer, "template"), "unknown template '" + name.get<std::string>() + "'");
+            return nullptr;
+        }
+        if (instance == &file || library.Instances(*instance, file)) {
+            context.Error(Pointer(pointer, "template"), "template '" + instance->name + "' contains an instance of itself");
+            return nullptr;
+        }
+        return instance;
+    }
+
+    void CheckComponents(const Json& components, const std::string& pointer) {
+        if (!components.is_array()) {
+            context.Error(pointer, "expected a list of components");
+            return;
+        }
+        for (size_t i = 0; i < components.size(); ++i) {
+            const Json& component = components[i];
+            const std::string at = Pointer(pointer, i);
+            if (!component.is_object() || !component.contains("type") || !component["type"].is_string()) {
+                context.Error(at, "expected an object with a \"type\"");
+                continue;
+            }
+            const std::string type = component["type"].get<std::string>();
+            const ComponentType* registered = ComponentRegistry::Instance().Find(type);
+            if (!registered) {
+                context.Error(Pointer(at, "type"), "unknown component '" + type + "'");
+                continue;
+            }
+            registered->fields.Check(component, context, at, {"type"});
+        }
+    }
+
+    void CheckOverrides(const Json& overrides, const std::string& pointer, const Template* instance) {
+        if (!instance) return;
+        if (!overrides.is_object()) {
+            context.Error(pointer, "expected an object of paths");
+            return;
+        }
+        const ShapeNode* shape = library.Shape(*instance);
+        for (const auto& [path, byType] : overrides.items()) {
+            const std::string at = Pointer(pointer, path);
+            const ShapeNode* target = path == "." ? shape : Resolve(*shape, path);
+            if (!target) {
+                context.Error(at, "no object '" + path + "' in template '" + instance->name + "'");
+                continue;
+            }
+            if (!byType.is_object()) {
+                context.Error(at, "expected an object of component types");
+                continue;
+            }
+            for (const auto& [type, values] : byType.items()) {
+                const std::string typeAt = Pointer(at, type);
+                const ComponentType* registered = ComponentRegistry::Instance().Find(type);
+                const auto& types = target->componentTypes;
+                if (!registered || std::find(types.begin(), types.end(), type) == types.end()) {
+                    context.Error(typeAt, "object '" + path + "' has no component '" + type + "'");
+                    continue;
+                }
+                registered->fields.Check(values, context, typeAt, {});
+            }
+        }
+    }
+
+    const ContentLibrary& library;
+    const Template& file;
+    CheckContext& context;
+};
+
+}  // namespace
+
+const ShapeNode* ShapeNode::Child(std::string_view childName) const {
+    for (const ShapeNode& child : children)
+        if (child.name == childName) return &child;
+    return nullptr;
+}
+
+void FieldTable::Check(const Json& values, CheckContext& context, const std::string& pointer,
+                       const std::vector<std::string>& reservedKeys) const {
+    if (!values.is_object()) {
+        context.Error(pointer, "expected an object of fields");
+        return;
+    }
+    for (const auto& [key, value] : values.items()) {
+        if (std::find(reservedKeys.begin(), reservedKeys.end(), key) != reservedKeys.end()) continue;
+        const FieldInfo* field = Find(key);
+        if (!field) {
+            context.Error(Pointer(pointer, key), "unknown field '" + key + "'");
+        } else if (!field->editor) {
+            context.Error(Pointer(pointer, key), "field '" + key + "' is set by the game, not by content");
+        } else {
+            field->check(value, context, Pointer(pointer, key));
+        }
+    }
+}
+
+void FieldTable::Apply(void* object, const Json& values, ApplyContext& context,
+                       const std::vector<std::string>& reservedKeys) const {
+    for (const auto& [key, value] : values.items()) {
+        if (std::find(reservedKeys.begin(), reservedKeys.end(), key) != reservedKeys.end()) continue;
+        if (const FieldInfo* field = Find(key); field && field->editor) field->apply(object, value, context);
+    }
+}
+
+Json FieldTable::Dump(const void* object) const {
+    Json out = Json::object();
+    for (const FieldInfo& field : fields) out[field.name] = field.dump(object);
+    return out;
+}
+
+void CheckContext::CheckReference(const std::string& pointer, const std::string& path, const std::string& wanted,
+                                  bool (*accepts)(const Component*)) const {
+    if (!fileShape) return;
+    const ShapeNode* target = nullptr;
+    if (fileIsScene) {
+        target = Resolve(*fileShape, path);
+    } else {
+        target = path == "." || path.empty() ? fileShape : Resolve(*fileShape, path);
+    }
+    if (!target || (target == fileShape && fileIsScene)) {
+        errors.push_back({file, pointer, "dangling reference: no object '" + path + "' in this file"});
+        return;
+    }
+    if (wanted.empty()) return;
+    for (const std::string& type : target->componentTypes)
+        if (const ComponentType* registered = ComponentRegistry::Instance().Find(type))
+            if (accepts(registered->Prototype())) return;
+    errors.push_back({file, pointer, "dangling reference: object '" + path + "' has no " + wanted});
+}
+
+void CheckContext::CheckTemplateName(const std::string& pointer, const std::string& name) const {
+    if (!library.Find(name)) errors.push_back({file, pointer, "unknown template '" + name + "'"});
+}
+
+std::vector<ContentError> ContentLibrary::AddText(const std::string& name, const std::string& file,
+                                                  const std::string& text, bool isScene) {
+    auto& into = isScene ? scenes : templates;
+    if (into.count(name)) return {{file, "", "a second file named '" + name + "'"}};
+    auto entry = std::make_unique<Template>();
+    entry->name = name;
+    entry->file = file;
+    entry->isScene = isScene;
+    entry->library = this;
+    try {
+        entry->root = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        std::string reason = e.what();
+        if (const size_t colon = reason.rfind(": "); colon != std::string::npos) reason = reason.substr(colon + 2);
+        return {{file, "", "malformed JSON at " + LineAndColumn(text, e.byte == 0 ? 0 : e.byte - 1) + ": " + reason}};
+    }
+    into.emplace(name, std::move(entry));
+    return {};
+}
+
+std::vector<ContentError> ContentLibrary::AddFile(const std::string& path, bool isScene) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {{path, "", "cannot be read"}};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return AddText(fs::path(path).stem().string(), path, text.str(), isScene);
+}
+
+std::vector<ContentError> ContentLibrary::LoadFolder(const std::string& assetsDir) {
+    std::vector<ContentError> errors;
+    if (!fs::is_directory(assetsDir)) return {{assetsDir, "", "is not a content folder"}};
+    for (const char* folder : {"scenes", "levels", "templates"}) {
+        const fs::path dir = fs::path(assetsDir) / folder;
+        if (!fs::is_directory(dir)) continue;
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        for (const fs::path& file : files) {
+            auto found = AddFile(file.string(), std::string_view(folder) == "scenes");
+            errors.insert(errors.end(), found.begin(), found.end());
+        }
+    }
+    auto invalid = Validate();
+    errors.insert(errors.end(), invalid.begin(), invalid.end());
+    return errors;
+}
+
+const Template* ContentLibrary::Find(std::string_view name) const {
+    auto found = templates.find(name);
+    return found == templates.end() ? nullptr : found->second.get();
+}
+
+const Template* ContentLibrary::FindScene(std::string_view name) const {
+    auto found = scenes.find(name);
+    return found == scenes.end() ? nullptr : found->second.get();
+}
+
+ShapeNode ContentLibrary::BuildShape(const Json& node, const std::string& fallbackName) const {
+    ShapeNode shape;
+    if (!node.is_object()) return shape;
+    if (node.contains("template") && node["template"].is_string()) {
+        if (const Template* instance = Find(node["template"].get<std::string>()))
+            if (const ShapeNode* inner = Shape(*instance)) shape = *inner;
+    }
+    shape.name = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>()
+                 : shape.name.empty()                              ? fallbackName
+                                                                   : shape.name;
+    if (node.contains("components") && node["components"].is_array())
+        for (const Json& c : node["components"])
+            if (c.is_object() && c.contains("type") && c["type"].is_string())
+                shape.componentTypes.push_back(c["type"].get<std::string>());
+    if (node.contains("children") && node["children"].is_array())
+        for (const Json& child : node["children"]) shape.children.push_back(BuildShape(child, "GameObject"));
+    return shape;
+}
+
+const ShapeNode* ContentLibrary::Shape(const Template& file) const {
+    if (auto found = shapes.find(&file); found != shapes.end()) return found->second.get();
+    if (shaping.count(&file)) return nullptr;  // an instance cycle
+    shaping.insert(&file);
+    auto shape = std::make_unique<ShapeNode>();
+    if (file.isScene) {
+        if (file.root.is_object() && file.root.contains("objects") && file.root["objects"].is_array())
+            for (const Json& node : file.root["objects"]) shape->children.push_back(BuildShape(node, "GameObject"));
+    } else {
+        *shape = BuildShape(file.root, file.name);
+    }
+    shaping.erase(&file);
+    return shapes.emplace(&file, std::move(shape)).first->second.get();
+}
+
+bool ContentLibrary::Instances(const Template& outer, const Template& inner) const {
+    std::set<const Template*> seen;
+    return Reaches(outer, inner, seen);
+}
+
+bool ContentLibrary::Reaches(const Template& from, const Template& target, std::set<const Template*>& seen) const {
+    if (!seen.insert(&from).second) return false;
+    bool found = false;
+    auto visit = [&](const Json& node, auto& self) -> void {
+        if (found || !node.is_object()) return;
+        if (node.contains("template") && node["template"].is_string()) {
+            if (const Template* inner = Find(node["template"].get<std::string>()))
+                if (inner == &target || Reaches(*inner, target, seen)) found = true;
+        }
+        if (node.contains("children") && node["children"].is_array())
+            for (const Json& child : node["children"]) self(child, self);
+        if (node.contains("objects") && node["objects"].is_array())
+            for (const Json& child : node["objects"]) self(child, self);
+    };
+    visit(from.root, visit);
+    return found;
+}
+
+std::vector<ContentError> ContentLibrary::Validate() const {
+    std::vector<ContentError> errors;
+    for (const auto& [name, file] : templates) ValidateFile(*file, errors);
+    for (const auto& [name, file] : scenes) ValidateFile(*file, errors);
+    return errors;
+}
+
+void ContentLibrary::ValidateFile(const Template& file, std::vector<ContentError>& errors) const {
+    CheckContext context(file.file, *this, Shape(file), file.isScene, errors);
+    NodeChecker checker(*this, file, context);
+    if (!file.isScene) {
+        checker.Check(file.root, "");
+        return;
+    }
+    if (!file.root.is_object() || !file.root.contains("objects") || !file.root["objects"].is_array()) {
+        context.Error("", "a scene is an object with a list of \"objects\"");
+        return;
+    }
+    for (const auto& [key, value] : file.root.items())
+        if (key != "objects") context.Error(Pointer("", key), "unknown key '" + key + "'");
+    const Json& objects = file.root["objects"];
+    for (size_t i = 0; i < objects.size(); ++i) checker.Check(objects[i], Pointer("/objects", i));
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The scene hierarchy: owns every object, keeps hierarchy order, runs activation and deferred
+// destruction. Lists are never changed while they are walked: destruction waits for the end of
+// the frame, and the frame rounds walk a copy of the behaviour order.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/GameObject.h"
+#include "platform/Ref.h"
+
+class Behaviour;
+
+class Scene {
+public:
+    std::string name = "Main";  // the active scene's name, as saved float keys are prefixed
+
+    Scene() = default;
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // A new active object, at the root or under `parent`, part of the scene at once.
+    GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+    // For builders: an object outside the scene (under `parent`, itself under construction);
+    // nothing of it runs until its root is attached with AttachBuilt.
+    GameObject* CreateDetached(std::string name, Transform* parent = nullptr);
+    // Drops a built hierarchy that never joined the scene, without callbacks.
+    void DiscardDetached(GameObject* root);
+    // Puts a built hierarchy into the scene (at the root or under `parent`, local placement
+    // kept) and runs the creation and activation steps of its active objects.
+    void AttachBuilt(GameObject* root, Transform* parent);
+
+    // Deferred to the end of the frame. Destroying an object destroys its descendants.
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    // Step 11 of the frame.
+    void FlushDestroyed();
+    // Destroys everything, with the usual callbacks (scene end).
+    void DestroyAll();
+
+    const std::vector<Transform*>& Roots() const { return roots; }
+    size_t ObjectCount() const { return objects.size(); }
+    // An object by its scene path ("LevelParent/Level01/Station1"); inactive ones included.
+    GameObject* FindByPath(std::string_view path) const;
+
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> found;
+        for (Transform* root : roots) {
+            auto part = root->gameObject()->GetComponentsInChildren<T>(includeInactive);
+            found.insert(found.end(), part.begin(), part.end());
+        }
+        return found;
+    }
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (Transform* root : roots)
+            if (T* found = root->gameObject()->GetComponentInChildren<T>(includeInactive)) return found;
+        return nullptr;
+    }
+
+    // Every behaviour of the scene in hierarchy order (rebuilt only after a change).
+    const std::vector<Behaviour*>& BehavioursInOrder();
+
+    // Called by GameObject and Transform.
+    void RefreshActive(GameObject* subtreeRoot);
+    void OnComponentAdded(GameObject* object, Component* component);
+    void Reparent(Transform* child, Transform* newParent);
+
+private:
+    GameObject* Own(std::unique_ptr<GameObject> object);
+    void DestroyNow(GameObject* object);
+    void DestroyNow(Component* component);
+    void Delete(GameObject* object);
+    static void CollectSubtree(GameObject* root, std::vector<GameObject*>& into);
+    static bool ShouldBeActive(const GameObject& object);
+
+    std::vector<std::unique_ptr<GameObject>> objects;
+    std::vector<Transform*> roots;
+    std::vector<Behaviour*> ordered;
+    bool orderDirty = true;
+    std::vector<Ref<GameObject>> pendingObjects;
+    std::vector<Ref<Component>> pendingComponents;
+};

@@ -1,0 +1,28 @@
+#include "platform/SettingsStore.h"
+
+#include <limits>
+
+int SettingsStore::GetInt(const std::string& key, int fallback) const {
+    auto value = Read(key);
+    if (!value) return fallback;
+    const auto* number = std::get_if<int64_t>(&*value);
+    if (!number || *number < std::numeric_limits<int>::min() ||
+        *number > std::numeric_limits<int>::max()) {
+        return fallback;
+    }
+    return static_cast<int>(*number);
+}
+
+float SettingsStore::GetFloat(const std::string& key, float fallback) const {
+    auto value = Read(key);
+    if (!value) return fallback;
+    const auto* number = std::get_if<double>(&*value);
+    return number ? static_cast<float>(*number) : fallback;
+}
+
+std::string SettingsStore::GetString(const std::string& key, const std::string& fallback) const {
+    auto value = Read(key);
+    if (!value) return fallback;
+    const auto* text = std::get_if<std::string>(&*value);
+    return text ? *text : fallback;
+}

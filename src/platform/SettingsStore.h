@@ -1,0 +1,40 @@
+#pragma once
+// The persistent key -> value map the game keeps between runs (money, level, switches, which
+// objects of a level are revealed). Values keep the type they were written with.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+class SettingsStore {
+public:
+    using Value = std::variant<int64_t, double, std::string>;
+    struct Entry {
+        std::string key;
+        Value value;
+    };
+
+    virtual ~SettingsStore() = default;
+
+    // Reads fall back to `fallback` when the key is absent or holds another type (an integer
+    // outside the 32-bit range also reads as absent).
+    int GetInt(const std::string& key, int fallback) const;
+    float GetFloat(const std::string& key, float fallback) const;
+    std::string GetString(const std::string& key, const std::string& fallback) const;
+
+    void SetInt(const std::string& key, int value) { Write(key, Value{int64_t{value}}); }
+    void SetFloat(const std::string& key, float value) { Write(key, Value{double{value}}); }
+    void SetString(const std::string& key, const std::string& value) { Write(key, Value{value}); }
+
+    bool HasKey(const std::string& key) const { return Read(key).has_value(); }
+
+    virtual std::optional<Value> Read(const std::string& key) const = 0;
+    // Committed at once. A failed write leaves what was stored untouched and is logged once.
+    virtual void Write(const std::string& key, const Value& value) = 0;
+    virtual void DeleteKey(const std::string& key) = 0;
+    virtual void DeleteAll() = 0;
+    // Every entry, ordered by key.
+    virtual std::vector<Entry> List() const = 0;
+};

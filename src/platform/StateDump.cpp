@@ -1,0 +1,50 @@
+#include "platform/StateDump.h"
+
+#include "platform/Behaviour.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/Engine.h"
+#include "platform/Layers.h"
+
+namespace {
+
+Json Vec(const glm::vec3& v) { return Json::array({v.x, v.y, v.z}); }
+
+void DumpObject(const GameObject& object, Json& into) {
+    Json entry = Json::object();
+    entry["path"] = object.ScenePath();
+    entry["activeSelf"] = object.activeSelf();
+    entry["activeInHierarchy"] = object.activeInHierarchy();
+    entry["tag"] = object.tag;
+    entry["layer"] = Layers::Name(object.layer);
+    const Transform* t = object.transform();
+    entry["position"] = Vec(t->position());
+    entry["rotation"] = Vec(t->eulerAngles());
+    entry["scale"] = Vec(t->lossyScale());
+    Json components = Json::array();
+    for (const auto& c : object.Components()) {
+        if (c.get() == t) continue;
+        Json component = Json::object();
+        component["type"] = c->TypeName();
+        if (const auto* behaviour = dynamic_cast<const Behaviour*>(c.get())) component["enabled"] = behaviour->enabled();
+        if (const ComponentType* type = ComponentRegistry::Instance().Find(typeid(*c))) {
+            Json fields = type->fields.Dump(c.get());
+            for (auto& [key, value] : fields.items()) component[key] = value;
+        }
+        components.push_back(std::move(component));
+    }
+    entry["components"] = std::move(components);
+    into.push_back(std::move(entry));
+    for (const Transform* child : t->Children()) DumpObject(*child->gameObject(), into);
+}
+
+}  // namespace
+
+Json DumpState(const Scene& scene) {
+    Json objects = Json::array();
+    for (const Transform* root : scene.Roots()) DumpObject(*root->gameObject(), objects);
+    Json out = Json::object();
+    out["time"] = Engine::Current().clock.time;
+    out["frame"] = Engine::Current().clock.frameCount;
+    out["objects"] = std::move(objects);
+    return out;
+}
