@@ -1,5 +1,8 @@
 #include "framework/GameComponents.h"
 
+#include "economy/BaseRotation.h"
+#include "economy/LPoolManager.h"
+#include "economy/ResManager.h"
 #include "framework/EventCenter.h"
 #include "framework/FuncManager.h"
 #include "levels/DataManager.h"
@@ -7,6 +10,12 @@
 #include "levels/LevelManager.h"
 #include "levels/LevelMessage.h"
 #include "platform/ComponentRegistry.h"
+#include "tools/DrawLine.h"
+#include "tools/FenceWall.h"
+#include "ui/AudioManager.h"
+#include "ui/SettingBtn.h"
+#include "ui/UIManager.h"
+#include "ui/VibratorManager.h"
 
 void RegisterGameComponents() {
     ComponentRegistry& registry = ComponentRegistry::Instance();
@@ -16,4 +25,13 @@ void RegisterGameComponents() {
     registry.Add<DeleteSingleData>();
     registry.Add<LevelMessage>();
     registry.Add<LevelManager>();
+    registry.Add<LPoolManager>();
+    registry.Add<AudioManager>();
+    registry.Add<VibratorManager>();
+    registry.Add<UIManager>();
+    registry.Add<SettingBtn>();
+    registry.Add<ResManager>();
+    registry.Add<BaseRotation>();
+    registry.Add<DrawLine>();
+    registry.Add<FenceWall>();
 }

@@ -12,12 +12,16 @@
 #include "platform/FieldTraits.h"
 
 struct ComponentType {
-    ComponentType(std::string name, std::type_index type, std::function<std::unique_ptr<Component>()> create)
-        : name(std::move(name)), type(type), create(std::move(create)) {}
+    ComponentType(std::string name, std::type_index type, std::function<std::unique_ptr<Component>()> create,
+                  void* (*fieldsOf)(Component*))
+        : name(std::move(name)), type(type), create(std::move(create)), fieldsOf(fieldsOf) {}
 
     std::string name;
     std::type_index type;
     std::function<std::unique_ptr<Component>()> create;
+    // The object the field table works on: the component as its own class (the address may
+    // differ from the Component base under multiple inheritance).
+    void* (*fieldsOf)(Component*);
     FieldTable fields;
 
     // A detached instance for type questions asked during validation ("is this a Camera?").
@@ -36,7 +40,9 @@ public:
     void Add() {
         const std::string& name = TypeNameOf<C>();
         if (byName.count(name)) return;
-        auto type = std::make_unique<ComponentType>(name, typeid(C), [] { return std::make_unique<C>(); });
+        auto type = std::make_unique<ComponentType>(
+            name, typeid(C), [] { return std::make_unique<C>(); },
+            [](Component* c) -> void* { return static_cast<C*>(c); });
         if constexpr (requires(FieldTableBuilder<C>& b) { C::Reflect(b); }) {
             FieldTableBuilder<C> builder(type->fields);
             C::Reflect(builder);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/Behaviour.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Layers.h"
 
@@ -146,7 +147,18 @@ private:
                 context.Error(Pointer(at, "type"), "unknown component '" + type + "'");
                 continue;
             }
-            registered->fields.Check(component, context, at, {"type"});
+            CheckEnabled(component, at, *registered);
+            registered->fields.Check(component, context, at, {"type", "enabled"});
+        }
+    }
+
+    // Every behaviour may be written switched off: "enabled": false.
+    void CheckEnabled(const Json& values, const std::string& pointer, const ComponentType& type) {
+        if (!values.contains("enabled")) return;
+        if (!values["enabled"].is_boolean()) {
+            context.Error(Pointer(pointer, "enabled"), "expected true or false");
+        } else if (!dynamic_cast<const Behaviour*>(type.Prototype())) {
+            context.Error(Pointer(pointer, "enabled"), "a " + type.name + " cannot be switched off");
         }
     }
 
@@ -176,7 +188,8 @@ private:
                     context.Error(typeAt, "object '" + path + "' has no component '" + type + "'");
                     continue;
                 }
-                registered->fields.Check(values, context, typeAt, {});
+                if (values.is_object()) CheckEnabled(values, typeAt, *registered);
+                registered->fields.Check(values, context, typeAt, {"enabled"});
             }
         }
     }

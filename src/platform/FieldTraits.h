@@ -16,17 +16,13 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/Component.h"
+#include "platform/EnumEntry.h"
 #include "platform/FieldTable.h"
 #include "platform/GameObject.h"
 #include "platform/MathUtil.h"
 #include "platform/Ref.h"
 #include "platform/Template.h"
 #include "platform/TemplateRef.h"
-
-struct EnumEntry {
-    const char* name;
-    int value;
-};
 
 template <class T, class = void>
 struct FieldTraits;

@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "platform/Behaviour.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/ContentLibrary.h"
 #include "platform/Engine.h"
@@ -10,11 +11,10 @@
 namespace {
 
 struct PendingFields {
-    void* object;
-    const FieldTable* table;
+    Component* component;
+    const ComponentType* type;
     const Json* values;
     ApplyContext* context;
-    bool skipType;
 };
 
 glm::vec3 Triple(const Json& v) { return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()}; }
@@ -40,10 +40,11 @@ public:
     }
 
     void ApplyFields() {
+        static const std::vector<std::string> kReserved{"type", "enabled"};
         for (const PendingFields& p : pending) {
-            static const std::vector<std::string> kTypeKey{"type"};
-            static const std::vector<std::string> kNone;
-            p.table->Apply(p.object, *p.values, *p.context, p.skipType ? kTypeKey : kNone);
+            p.type->fields.Apply(p.type->fieldsOf(p.component), *p.values, *p.context, kReserved);
+            if (p.values->contains("enabled"))
+                if (auto* behaviour = dynamic_cast<Behaviour*>(p.component)) behaviour->SetEnabled((*p.values)["enabled"].get<bool>());
         }
     }
 
@@ -82,7 +83,7 @@ private:
                 const ComponentType* registered = ComponentRegistry::Instance().Find(type);
                 if (!registered) throw ContentException({file.file, "", "unknown component '" + type + "'"});
                 Component* component = object->AddComponent(registered->create());
-                pending.push_back({component, &registered->fields, &spec, &context, true});
+                pending.push_back({component, registered, &spec, &context});
             }
         }
         if (node.contains("overrides")) {
@@ -94,7 +95,7 @@ private:
                     const ComponentType* registered = ComponentRegistry::Instance().Find(type);
                     if (!component || !registered)
                         throw ContentException({file.file, "", "object '" + path + "' has no component '" + type + "'"});
-                    pending.push_back({component, &registered->fields, &values, &context, false});
+                    pending.push_back({component, registered, &values, &context});
                 }
             }
         }
@@ -181,6 +182,6 @@ std::vector<GameObject*> BuildScene(const Template& source) {
         for (GameObject* root : roots) scene.DiscardDetached(root);
         throw;
     }
-    for (GameObject* root : roots) scene.AttachBuilt(root, nullptr);
+    scene.AttachBuiltRoots(roots);
     return roots;
 }

@@ -44,7 +44,7 @@ void Scene::DiscardDetached(GameObject* root) {
     for (GameObject* each : subtree) Delete(each);
 }
 
-void Scene::AttachBuilt(GameObject* root, Transform* parent) {
+void Scene::Link(GameObject* root, Transform* parent) {
     root->attached = true;
     Transform* t = root->transform();
     if (parent) {
@@ -54,7 +54,16 @@ void Scene::AttachBuilt(GameObject* root, Transform* parent) {
         roots.push_back(t);
     }
     orderDirty = true;
+}
+
+void Scene::AttachBuilt(GameObject* root, Transform* parent) {
+    Link(root, parent);
     RefreshActive(root);
+}
+
+void Scene::AttachBuiltRoots(const std::vector<GameObject*>& built) {
+    for (GameObject* root : built) Link(root, nullptr);
+    for (GameObject* root : built) RefreshActive(root);
 }
 
 void Scene::Reparent(Transform* child, Transform* newParent) {

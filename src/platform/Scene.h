@@ -32,12 +32,17 @@ public:
     // Puts a built hierarchy into the scene (at the root or under `parent`, local placement
     // kept) and runs the creation and activation steps of its active objects.
     void AttachBuilt(GameObject* root, Transform* parent);
+    // A scene's roots: all join first, so a creation step finds the objects of later roots
+    // (inactive until their own turn), then each root's steps run in order.
+    void AttachBuiltRoots(const std::vector<GameObject*>& built);
 
     // Deferred to the end of the frame. Destroying an object destroys its descendants.
     void Destroy(GameObject* object);
     void Destroy(Component* component);
     // Step 11 of the frame.
     void FlushDestroyed();
+    // At once, with the usual callbacks: only for tools that edit content outside the frame loop.
+    void DestroyImmediate(GameObject* object) { DestroyNow(object); }
     // Destroys everything, with the usual callbacks (scene end).
     void DestroyAll();
 
@@ -72,6 +77,7 @@ public:
 
 private:
     GameObject* Own(std::unique_ptr<GameObject> object);
+    void Link(GameObject* root, Transform* parent);
     void DestroyNow(GameObject* object);
     void DestroyNow(Component* component);
     void Delete(GameObject* object);

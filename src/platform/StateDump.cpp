@@ -27,7 +27,7 @@ void DumpObject(const GameObject& object, Json& into) {
         component["type"] = c->TypeName();
         if (const auto* behaviour = dynamic_cast<const Behaviour*>(c.get())) component["enabled"] = behaviour->enabled();
         if (const ComponentType* type = ComponentRegistry::Instance().Find(typeid(*c))) {
-            Json fields = type->fields.Dump(c.get());
+            Json fields = type->fields.Dump(type->fieldsOf(c.get()));
             for (auto& [key, value] : fields.items()) component[key] = value;
         }
         components.push_back(std::move(component));

@@ -1,16 +1,22 @@
 #pragma once
-// A UI text element: the string it shows.
+// A UI text element on a canvas: the string it shows and how it is set.
 
 #include <string>
 
-#include "platform/Component.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/TextAnchor.h"
 
 template <class C>
 class FieldTableBuilder;
 
-class Text : public Component {
+class Text : public Graphic {
 public:
     std::string text;
+    int fontSize = 14;  // canvas units
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool bold = false;
+
+    Text();
 
     static void Reflect(FieldTableBuilder<Text>& fields);
 };

@@ -1,0 +1,17 @@
+# Recast/Detour from the Debian package (librecast-dev). It ships no CMake config and no
+# pkg-config file, so the headers and libraries are found by hand behind one imported target.
+# The library is built with 32-bit poly refs and a non-virtual query filter: never define
+# DT_POLYREF64 or DT_VIRTUAL_QUERYFILTER for code that links it.
+
+find_path(RECAST_INCLUDE_DIR recastnavigation/Recast.h REQUIRED)
+find_library(RECAST_LIBRARY Recast REQUIRED)
+find_library(DETOUR_LIBRARY Detour REQUIRED)
+find_library(DETOUR_TILE_CACHE_LIBRARY DetourTileCache REQUIRED)
+
+if(NOT TARGET Recast::Recast)
+  add_library(Recast::Recast INTERFACE IMPORTED)
+  target_include_directories(Recast::Recast INTERFACE "${RECAST_INCLUDE_DIR}")
+  # Order matters for static linking: the tile cache uses Detour, Detour nothing of Recast.
+  target_link_libraries(Recast::Recast INTERFACE
+    "${DETOUR_TILE_CACHE_LIBRARY}" "${DETOUR_LIBRARY}" "${RECAST_LIBRARY}")
+endif()

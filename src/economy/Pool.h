@@ -1,0 +1,43 @@
+#pragma once
+// Ready copies of one template, handed out in rotation; a copy is free exactly when its own
+// active flag is off, and the pool never destroys one.
+
+#include <deque>
+
+#include "economy/PoolType.h"
+#include "platform/GameObject.h"
+#include "platform/Ref.h"
+#include "platform/TemplateRef.h"
+
+template <class C>
+class FieldTableBuilder;
+
+class Pool {
+public:
+    int size = 1;
+    PoolType poolType = PoolType::Obj;
+    TemplateRef templateRef;  // "template" in content: its name is the pool's key
+    std::deque<Ref<GameObject>> queue;
+    Ref<Transform> parent;
+    bool repeat = false;
+
+    static void Reflect(FieldTableBuilder<Pool>& fields);
+
+    const TemplateRef& Template() const { return templateRef; }
+    int runTimeSize() const { return static_cast<int>(queue.size()); }
+
+    void Initialize(Transform* container);
+    // A copy by the hand-out rule, activated before it is placed (so its activation step sees
+    // where it was before).
+    GameObject* PreparedObject();
+    GameObject* PreparedObject(const glm::vec3& position);
+    GameObject* PreparedObject(const glm::vec3& position, const glm::quat& rotation);
+    GameObject* PreparedObject(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& localScale);
+    void DesAll();
+
+private:
+    // Only the head is examined. repeat: a free head is reused, else a new copy. Not repeat: a
+    // busy head is handed out again, else a new copy is made and the free head stays.
+    GameObject* AvailableObject();
+    GameObject* Copy();
+};

@@ -1,0 +1,107 @@
+#pragma once
+// The shape a scene object offers to ray casts and trigger contacts. BoxCollider, SphereCollider,
+// CapsuleCollider and CharacterController derive from it; while it is enabled on an active object
+// the current engine's physics world (Physics) knows it.
+
+#include <cstdint>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/Behaviour.h"
+
+class Physics;
+class Transform;
+template <class C>
+class FieldTableBuilder;
+
+// A collider's shape in world space. The object's rotation orients it and its lossy scale sizes
+// it: a box scales per axis; a sphere's radius by the largest axis; a capsule's radius by the
+// larger of its two cross axes and its height by its own axis. A sphere is a capsule whose core
+// segment has length 0.
+struct WorldShape {
+    enum class Kind : uint8_t { Box, Sphere, Capsule };
+
+    Kind kind = Kind::Sphere;
+    glm::vec3 center{0.0f};  // middle of the box, the sphere or the capsule's core segment
+    glm::vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // box: unit axes; capsule: axes[0]
+    glm::vec3 halfExtents{0.0f};                             // box
+    float halfLength = 0;                                    // capsule: half its core segment
+    float radius = 0;                                        // sphere and capsule
+    float reach = 0;  // radius of a sphere about the centre that holds the whole shape
+    glm::vec3 boundsMin{0.0f};  // world axis-aligned bounds
+    glm::vec3 boundsMax{0.0f};
+
+    glm::vec3 SegmentStart() const { return center - axes[0] * halfLength; }
+    glm::vec3 SegmentEnd() const { return center + axes[0] * halfLength; }
+};
+
+// The "enabled" flag of a behaviour as content writes it: applied through SetEnabled, so a
+// collider switched off in a template never joins the physics world.
+class BehaviourEnabledField {
+public:
+    explicit BehaviourEnabledField(Behaviour& owner) : owner(&owner) {}
+    Behaviour& behaviour() const { return *owner; }
+
+private:
+    Behaviour* owner;
+};
+
+class Collider : public Behaviour {
+public:
+    bool isTrigger = false;  // reports OnTriggerEnter to both objects instead of blocking
+    glm::vec3 center{0.0f};  // local offset of the shape from the object's origin
+
+    ~Collider() override;
+
+    // Join and leave the current engine's physics world.
+    void OnEnable() final;
+    void OnDisable() final;
+    void OnDestroy() final;
+
+    // The shape in world space as the object stands now.
+    WorldShape worldShape() const;
+    // Unique for the run; trigger contacts are tracked by it.
+    uint64_t id() const { return serial; }
+
+protected:
+    enum class Form : uint8_t { Box, Sphere, Capsule, CharacterController };
+    explicit Collider(Form form);
+
+    // The fields every collider shares ("enabled", "isTrigger", "center"); each shape's Reflect
+    // starts with them.
+    template <class C>
+    static void ReflectCollider(FieldTableBuilder<C>& fields);
+
+private:
+    friend class Physics;
+
+    // What the shape is built from, compared bit for bit to see whether it is still current.
+    struct Params {
+        glm::vec3 center;
+        glm::vec3 dims;  // box: size; sphere: radius, 0, 0; capsule: radius, height, 0
+        int axis;        // capsule: its direction field as set; a character: 1
+    };
+    // A transform's own placement and parent as they stood when a shape was built.
+    struct Link {
+        const Transform* parent;
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+    };
+
+    // Read by every ray cast, so kept together and first: the physics world's record of what
+    // the cached shape was built from. The shape is current while the object's own placement,
+    // the fields and the version of its parent's chain are unchanged.
+    Form form;
+    mutable bool hasShape = false;
+    mutable int32_t parentNode = -1;  // the world's record of the parent's chain; -1 at the root
+    mutable uint64_t parentVersion = 0;
+    mutable Link own{};
+    mutable Params built{};
+
+    BehaviourEnabledField enabledField{*this};
+    uint64_t serial;
+    Physics* world = nullptr;  // the physics world this collider is registered with
+    size_t slot = 0;           // its index in that world's lists
+};

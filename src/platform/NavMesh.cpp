@@ -1,0 +1,418 @@
+#include "platform/NavMesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <utility>
+
+#include <recastnavigation/DetourCommon.h>
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshBuilder.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
+#include <recastnavigation/Recast.h>
+
+namespace {
+
+// Detour's default filter rejects polygons with no flags, and rcBuildPolyMesh leaves them at 0.
+constexpr unsigned short kWalkableFlag = 1;
+constexpr int kMaxNodes = 2048;  // bounds every search: a path query can never run away
+constexpr int kMaxPathPolys = 256;
+constexpr int kMaxCorners = 256;
+constexpr int kMaxReachable = 1024;
+constexpr float kEverywhere = 1e4f;  // a search radius beyond any shop
+// Where to look for floor under a point: close first (few polygons to test), then wider, then
+// across a whole shop.
+constexpr float kSearchExtents[3][3] = {
+    {0.5f, 1.0f, 0.5f}, {3.0f, 2.0f, 3.0f}, {25.0f, 5.0f, 25.0f}};
+constexpr float kBelowFloor = 1.0f;  // room under the lowest floor, so no span sits on the edge
+
+struct RecastDeleter {
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+};
+template <class T>
+using RecastPtr = std::unique_ptr<T, RecastDeleter>;
+
+const dtQueryFilter& WalkableFilter() {
+    static const dtQueryFilter filter = [] {
+        dtQueryFilter f;
+        f.setIncludeFlags(kWalkableFlag);
+        f.setExcludeFlags(0);
+        return f;
+    }();
+    return filter;
+}
+
+float Cross2(const glm::vec2& o, const glm::vec2& a, const glm::vec2& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// Where the line z = `z` crosses a convex quad seen from above: [low, high] in x, empty when
+// low > high.
+std::pair<float, float> RowSpan(const std::array<glm::vec3, 4>& quad, float z) {
+    float low = std::numeric_limits<float>::max(), high = std::numeric_limits<float>::lowest();
+    for (size_t i = 0; i < 4; ++i) {
+        const glm::vec3& a = quad[i];
+        const glm::vec3& b = quad[(i + 1) % 4];
+        if ((z < a.z && z < b.z) || (z > a.z && z > b.z)) continue;
+        if (a.z == b.z) {
+            low = std::min({low, a.x, b.x});
+            high = std::max({high, a.x, b.x});
+        } else {
+            const float x = a.x + (z - a.z) * (b.x - a.x) / (b.z - a.z);
+            low = std::min(low, x);
+            high = std::max(high, x);
+        }
+    }
+    return {low, high};
+}
+
+// The outline of a box seen from above (x, z), as Recast's convex area marking wants it.
+std::vector<glm::vec2> FootprintOutline(const NavFootprint& box, float& bottom, float& top) {
+    std::vector<glm::vec2> points;
+    bottom = std::numeric_limits<float>::max();
+    top = std::numeric_limits<float>::lowest();
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 corner{(i & 1) ? box.halfExtents.x : -box.halfExtents.x,
+                               (i & 2) ? box.halfExtents.y : -box.halfExtents.y,
+                               (i & 4) ? box.halfExtents.z : -box.halfExtents.z};
+        const glm::vec3 world = box.center + box.rotation * corner;
+        bottom = std::min(bottom, world.y);
+        top = std::max(top, world.y);
+        points.emplace_back(world.x, world.z);
+    }
+    // Andrew's monotone chain: deterministic for the same corners.
+    std::sort(points.begin(), points.end(), [](const glm::vec2& a, const glm::vec2& b) {
+        return a.x < b.x || (a.x == b.x && a.y < b.y);
+    });
+    std::vector<glm::vec2> hull(points.size() * 2);
+    size_t k = 0;
+    for (const glm::vec2& p : points) {
+        while (k >= 2 && Cross2(hull[k - 2], hull[k - 1], p) <= 0) --k;
+        hull[k++] = p;
+    }
+    for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && Cross2(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+        hull[k++] = points[i];
+    }
+    hull.resize(k > 1 ? k - 1 : k);
+    return hull;
+}
+
+// Recast's erosion walks the whole field twice; on a floor of one layer it is enough to stamp a
+// disc around each edge cell, a tenth of the work. The rule is Recast's: a walkable cell goes
+// when it lies closer than `radius` cells to an edge cell (one with a blocked or missing
+// neighbour), edge cells included. False, with nothing changed, where floors overlap.
+bool ErodeOneLayer(rcCompactHeightfield& chf, int radius) {
+    const int w = chf.width;
+    const int h = chf.height;
+    for (int i = 0; i < w * h; ++i)
+        if (chf.cells[i].count > 1) return false;
+    std::vector<glm::ivec2> disc;
+    for (int dz = -radius; dz <= radius; ++dz)
+        for (int dx = -radius; dx <= radius; ++dx)
+            if (dx * dx + dz * dz < radius * radius) disc.emplace_back(dx, dz);
+    std::vector<unsigned char> eroded(static_cast<size_t>(chf.spanCount), 0);
+    for (int z = 0; z < h; ++z) {
+        for (int x = 0; x < w; ++x) {
+            const rcCompactCell& cell = chf.cells[x + z * w];
+            if (cell.count == 0 || chf.areas[cell.index] == RC_NULL_AREA) continue;
+            const rcCompactSpan& span = chf.spans[cell.index];
+            bool edge = false;
+            for (int dir = 0; dir < 4 && !edge; ++dir) {
+                const int con = rcGetCon(span, dir);
+                if (con == RC_NOT_CONNECTED) {
+                    edge = true;
+                } else {
+                    const int nx = x + rcGetDirOffsetX(dir);
+                    const int nz = z + rcGetDirOffsetY(dir);
+                    edge = chf.areas[chf.cells[nx + nz * w].index + con] == RC_NULL_AREA;
+                }
+            }
+            if (!edge) continue;
+            for (const glm::ivec2& d : disc) {
+                const int cx = x + d.x;
+                const int cz = z + d.y;
+                if (cx < 0 || cz < 0 || cx >= w || cz >= h) continue;
+                const rcCompactCell& near = chf.cells[cx + cz * w];
+                if (near.count == 1) eroded[near.index] = 1;
+            }
+        }
+    }
+    for (int i = 0; i < chf.spanCount; ++i)
+        if (eroded[i]) chf.areas[i] = RC_NULL_AREA;
+    return true;
+}
+
+}  // namespace
+
+struct NavMesh::Nearest {
+    dtPolyRef ref = 0;
+    float point[3] = {0, 0, 0};
+    bool onFloor = false;  // the asked point itself lies on the walkable floor
+};
+
+NavMesh::NavMesh() = default;
+
+NavMesh::~NavMesh() { Clear(); }
+
+void NavMesh::Clear() {
+    dtFreeNavMeshQuery(query);
+    dtFreeNavMesh(mesh);
+    query = nullptr;
+    mesh = nullptr;
+    heightBias = 0;
+}
+
+int NavMesh::PolygonCount() const {
+    if (!mesh) return 0;
+    const dtNavMesh& constMesh = *mesh;
+    const dtMeshTile* tile = constMesh.getTile(0);
+    return tile && tile->header ? tile->header->polyCount : 0;
+}
+
+bool NavMesh::Build(const NavMeshInput& input) {
+    Clear();
+    built = input.settings;
+    if (input.floors.empty()) return false;
+    const NavMeshSettings& s = input.settings;
+
+    glm::vec3 lo(std::numeric_limits<float>::max());
+    glm::vec3 hi(std::numeric_limits<float>::lowest());
+    for (const auto& floor : input.floors)
+        for (const glm::vec3& corner : floor) {
+            lo = glm::min(lo, corner);
+            hi = glm::max(hi, corner);
+        }
+
+    rcConfig cfg{};
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.agentMaxSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / s.cellHeight));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
+    cfg.maxEdgeLen = static_cast<int>(12.0f / s.cellSize);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 8 * 8;
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
+    cfg.bmin[0] = lo.x;
+    cfg.bmin[1] = lo.y - kBelowFloor;
+    cfg.bmin[2] = lo.z;
+    cfg.bmax[0] = hi.x;
+    cfg.bmax[1] = hi.y + s.agentHeight;
+    cfg.bmax[2] = hi.z;
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    if (cfg.width <= 0 || cfg.height <= 0) return false;
+
+    rcContext context(false);
+    RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
+    if (!solid || !rcCreateHeightfield(&context, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
+                                       cfg.cs, cfg.ch))
+        return false;
+
+    // Floors are flat convex quads: each cell whose centre lies on one gets one span at the
+    // quad's height there. Filling rows of cells directly costs a fraction of rasterising
+    // triangles, and needs none of the ledge filters: the floor's edge is eroded like an obstacle.
+    const float walkableCos = std::cos(glm::radians(s.agentMaxSlope));
+    const float ich = 1.0f / cfg.ch;
+    for (const auto& floor : input.floors) {
+        const glm::vec3 normal = glm::cross(floor[1] - floor[0], floor[2] - floor[0]);
+        const float length = glm::length(normal);
+        if (length <= 0 || std::abs(normal.y) / length < walkableCos) continue;
+        float zLow = std::numeric_limits<float>::max(),
+              zHigh = std::numeric_limits<float>::lowest();
+        for (const glm::vec3& corner : floor) {
+            zLow = std::min(zLow, corner.z);
+            zHigh = std::max(zHigh, corner.z);
+        }
+        const int z0 =
+            std::max(0, static_cast<int>(std::ceil((zLow - cfg.bmin[2]) / cfg.cs - 0.5f)));
+        const int z1 = std::min(
+            cfg.height - 1, static_cast<int>(std::floor((zHigh - cfg.bmin[2]) / cfg.cs - 0.5f)));
+        for (int z = z0; z <= z1; ++z) {
+            const float zc = cfg.bmin[2] + (static_cast<float>(z) + 0.5f) * cfg.cs;
+            const auto [xLow, xHigh] = RowSpan(floor, zc);
+            if (xLow > xHigh) continue;
+            const int x0 =
+                std::max(0, static_cast<int>(std::ceil((xLow - cfg.bmin[0]) / cfg.cs - 0.5f)));
+            const int x1 = std::min(
+                cfg.width - 1, static_cast<int>(std::floor((xHigh - cfg.bmin[0]) / cfg.cs - 0.5f)));
+            for (int x = x0; x <= x1; ++x) {
+                const float xc = cfg.bmin[0] + (static_cast<float>(x) + 0.5f) * cfg.cs;
+                const float y =
+                    floor[0].y -
+                    (normal.x * (xc - floor[0].x) + normal.z * (zc - floor[0].z)) / normal.y;
+                const float cell = std::clamp(std::ceil((y - cfg.bmin[1]) * ich), 0.0f,
+                                              static_cast<float>(RC_SPAN_MAX_HEIGHT));
+                const auto top = static_cast<unsigned short>(cell);
+                if (!rcAddSpan(&context, *solid, x, z, top, top, RC_WALKABLE_AREA,
+                               cfg.walkableClimb))
+                    return false;
+            }
+        }
+    }
+    // Where floors overlap at different heights, the lower one is walkable only with headroom.
+    rcFilterWalkableLowHeightSpans(&context, cfg.walkableHeight, *solid);
+
+    RecastPtr<rcCompactHeightfield> compact(rcAllocCompactHeightfield());
+    if (!compact || !rcBuildCompactHeightfield(&context, cfg.walkableHeight, cfg.walkableClimb,
+                                               *solid, *compact))
+        return false;
+    solid.reset();
+
+    // Obstacles are cut out before erosion, so erosion keeps every path an agent radius away
+    // from them as well as from the floor's edge.
+    for (const NavFootprint& box : input.obstacles) {
+        float bottom = 0, top = 0;
+        const std::vector<glm::vec2> outline = FootprintOutline(box, bottom, top);
+        if (outline.size() < 3) continue;
+        std::vector<float> poly;
+        for (const glm::vec2& p : outline) poly.insert(poly.end(), {p.x, bottom, p.y});
+        rcMarkConvexPolyArea(&context, poly.data(), static_cast<int>(outline.size()),
+                             bottom - s.agentHeight, top, RC_NULL_AREA, *compact);
+    }
+    if (!ErodeOneLayer(*compact, cfg.walkableRadius) &&
+        !rcErodeWalkableArea(&context, cfg.walkableRadius, *compact))
+        return false;
+    // Monotone regions build about twice as fast as watershed ones; on a flat shop floor the
+    // longer polygons they give cost nothing, the straight path is the same.
+    if (!rcBuildRegionsMonotone(&context, *compact, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+        return false;
+
+    RecastPtr<rcContourSet> contours(rcAllocContourSet());
+    if (!contours ||
+        !rcBuildContours(&context, *compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
+        return false;
+    RecastPtr<rcPolyMesh> polys(rcAllocPolyMesh());
+    if (!polys || !rcBuildPolyMesh(&context, *contours, cfg.maxVertsPerPoly, *polys)) return false;
+    if (polys->npolys == 0) return false;
+    for (int i = 0; i < polys->npolys; ++i)
+        polys->flags[i] = polys->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
+
+    dtNavMeshCreateParams params{};
+    params.verts = polys->verts;
+    params.vertCount = polys->nverts;
+    params.polys = polys->polys;
+    params.polyAreas = polys->areas;
+    params.polyFlags = polys->flags;
+    params.polyCount = polys->npolys;
+    params.nvp = polys->nvp;
+    // No height detail: the floors are planar, so Detour's own triangulation of each polygon
+    // gives the exact height (and rcBuildPolyMeshDetail is a third of the build time).
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = s.agentMaxClimb;
+    std::copy(polys->bmin, polys->bmin + 3, params.bmin);
+    std::copy(polys->bmax, polys->bmax + 3, params.bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+
+    unsigned char* data = nullptr;
+    int dataSize = 0;
+    if (!dtCreateNavMeshData(&params, &data, &dataSize)) return false;
+    mesh = dtAllocNavMesh();
+    if (!mesh || dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+        dtFree(data);  // the mesh owns the data only once its tile is added
+        Clear();
+        return false;
+    }
+    query = dtAllocNavMeshQuery();
+    if (!query || dtStatusFailed(query->init(mesh, kMaxNodes))) {
+        Clear();
+        return false;
+    }
+    // Recast stores heights in whole cells, rounded up: the lowest floor comes out up to a cell
+    // high. Corners are moved back down by that much, so agents walk on the floor itself.
+    heightBias = cfg.bmin[1] + std::ceil((lo.y - cfg.bmin[1]) * ich) * cfg.ch - lo.y;
+    return true;
+}
+
+NavMesh::Nearest NavMesh::FindNearest(const glm::vec3& point) const {
+    Nearest nearest;
+    const float center[3] = {point.x, point.y + heightBias, point.z};
+    bool overPoly = false;
+    for (const auto& extents : kSearchExtents) {
+        query->findNearestPoly(center, extents, &WalkableFilter(), &nearest.ref, nearest.point,
+                               &overPoly);
+        if (nearest.ref) break;
+    }
+    nearest.onFloor =
+        nearest.ref && overPoly &&
+        std::abs(nearest.point[1] - center[1]) <= std::max(built.agentMaxClimb, built.cellHeight);
+    return nearest;
+}
+
+Path NavMesh::FindPath(const glm::vec3& start, const glm::vec3& end) {
+    Path path;
+    path.requestedStart = start;
+    path.requestedEnd = end;
+    path.error = true;
+    if (!query) return path;
+
+    const Nearest from = FindNearest(start);
+    const Nearest to = FindNearest(end);
+    if (!from.ref || !to.ref) return path;
+
+    dtPolyRef corridor[kMaxPathPolys];
+    int corridorSize = 0;
+    const dtStatus found =
+        query->findPath(from.ref, to.ref, from.point, to.point, &WalkableFilter(), corridor,
+                        &corridorSize, kMaxPathPolys);
+    if (dtStatusFailed(found) || corridorSize == 0) return path;
+
+    float endPoint[3] = {to.point[0], to.point[1], to.point[2]};
+    const bool reachesEndPoly = corridor[corridorSize - 1] == to.ref;
+    if (!reachesEndPoly) {
+        // Cut off from the end. Detour's partial corridor stops at the polygon whose entry
+        // point is nearest, which can be a long way from the nearest point; look at every
+        // polygon reachable from the start instead (rare, and bounded by the node pool).
+        dtPolyRef reachable[kMaxReachable];
+        int reachableCount = 0;
+        query->findPolysAroundCircle(from.ref, from.point, kEverywhere, &WalkableFilter(),
+                                     reachable, nullptr, nullptr, &reachableCount, kMaxReachable);
+        dtPolyRef best = corridor[corridorSize - 1];
+        query->closestPointOnPoly(best, to.point, endPoint, nullptr);
+        float bestDistance = dtVdistSqr(endPoint, to.point);
+        for (int i = 0; i < reachableCount; ++i) {
+            float candidate[3];
+            if (dtStatusFailed(
+                    query->closestPointOnPoly(reachable[i], to.point, candidate, nullptr)))
+                continue;
+            const float distance = dtVdistSqr(candidate, to.point);
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = reachable[i];
+                dtVcopy(endPoint, candidate);
+            }
+        }
+        if (best != corridor[corridorSize - 1]) {
+            const dtStatus again =
+                query->findPath(from.ref, best, from.point, endPoint, &WalkableFilter(), corridor,
+                                &corridorSize, kMaxPathPolys);
+            if (dtStatusFailed(again) || corridorSize == 0) return path;
+        }
+    }
+
+    float corners[kMaxCorners * 3];
+    int cornerCount = 0;
+    const dtStatus straight =
+        query->findStraightPath(from.point, endPoint, corridor, corridorSize, corners, nullptr,
+                                nullptr, &cornerCount, kMaxCorners);
+    if (dtStatusFailed(straight) || cornerCount == 0) return path;
+
+    path.error = false;
+    path.partial = !reachesEndPoly || !to.onFloor || dtStatusDetail(straight, DT_BUFFER_TOO_SMALL);
+    path.vectorPath.reserve(static_cast<size_t>(cornerCount));
+    for (int i = 0; i < cornerCount; ++i)
+        path.vectorPath.emplace_back(corners[i * 3], corners[i * 3 + 1] - heightBias,
+                                     corners[i * 3 + 2]);
+    if (from.onFloor) path.vectorPath.front() = start;
+    if (!path.partial) path.vectorPath.back() = end;
+    return path;
+}

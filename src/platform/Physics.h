@@ -1,0 +1,137 @@
+#pragma once
+// The physics world of one engine: the colliders that are enabled on active objects, ray casts
+// against them, and trigger contacts reported at each physics step. Shapes are tested exactly;
+// nothing moves by itself (no bodies, no dynamics).
+
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/Collider.h"
+#include "platform/FrameService.h"
+#include "platform/Ref.h"
+
+class GameObject;
+class Transform;
+struct Ray;
+
+struct RaycastHit {
+    Collider* collider = nullptr;
+    glm::vec3 point{0.0f};
+    glm::vec3 normal{0.0f};  // unit, the surface's outward normal; a ray starting inside: -direction
+    float distance = 0;      // along the ray from its origin; 0 for a ray starting inside
+
+    GameObject* gameObject() const;
+    Transform* transform() const;
+};
+
+// Whether a query sees trigger colliders.
+enum class TriggerQuery { Hit, Ignore };
+
+class Physics final : public FrameService {
+public:
+    static constexpr int IgnoreRaycastLayer = 2;  // the layer named "Ignore Raycast"
+    static constexpr unsigned AllLayers = ~0u;
+    static constexpr unsigned DefaultRaycastLayers = ~(1u << IgnoreRaycastLayer);
+    static constexpr float Infinity = std::numeric_limits<float>::infinity();
+
+    Physics() = default;
+    ~Physics() override;
+    Physics(const Physics&) = delete;
+    Physics& operator=(const Physics&) = delete;
+
+    // The world of the current engine, added to it on first use.
+    static Physics& Get();
+
+    // The nearest collider that the ray meets within `maxDistance`, among the enabled colliders
+    // on active objects whose layer is in `layerMask`. Triggers are hit by default, as in the
+    // familiar engines: taps must reach unlock points and gates whatever their trigger flag.
+    // The ray's direction need not be unit length; a zero direction hits nothing. Of equal
+    // distances the collider that joined the world first wins.
+    static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = Infinity,
+                        unsigned layerMask = DefaultRaycastLayers,
+                        TriggerQuery triggers = TriggerQuery::Hit);
+    // Every collider met, nearest first.
+    static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = Infinity,
+                                              unsigned layerMask = DefaultRaycastLayers,
+                                              TriggerQuery triggers = TriggerQuery::Hit);
+    // Whether the two shapes touch or overlap as their objects stand now (enabled or not).
+    static bool Overlaps(const Collider& a, const Collider& b);
+
+    // Step 2 of the frame: every pair of colliders on different objects, at least one of them a
+    // trigger, that touches now and did not at the previous step gets OnTriggerEnter on every
+    // behaviour of both objects (disabled behaviours included, as the familiar engines do), in
+    // the order the colliders joined the world. A pair whose collider left the world (disabled,
+    // deactivated, destroyed) starts over when it comes back.
+    void AfterPhysicsStep() override;
+
+    size_t colliderCount() const { return colliders.size(); }
+
+private:
+    friend class Collider;
+
+    struct Contact {
+        uint64_t low, high;  // collider ids, low < high
+        bool operator==(const Contact& other) const = default;
+        bool operator<(const Contact& other) const {
+            return low != other.low ? low < other.low : high < other.high;
+        }
+    };
+    // What one physics step needs of each collider, side by side.
+    struct StepEntry {
+        glm::vec3 min, max;  // world bounds
+        const GameObject* object;
+        bool trigger;
+    };
+    // The chain from one parent transform up to its root, shared by every collider whose object
+    // sits directly under that parent and checked at most once per query. Its version grows each
+    // time the chain is found changed.
+    struct Node {
+        const Transform* transform = nullptr;
+        std::vector<Collider::Link> chain;
+        uint64_t version = 0;
+        uint64_t checkedAt = 0;  // the query that last checked it
+        uint32_t users = 0;
+    };
+
+    void Register(Collider& collider);
+    void Unregister(Collider& collider);
+    template <class OnHit>
+    void Cast(const Ray& ray, float maxDistance, unsigned layerMask, TriggerQuery triggers,
+              OnHit&& onHit);
+
+    // A new query: every chain is checked again the first time it is needed.
+    void BeginQuery() { ++query; }
+    // Brings the cached shape of the collider in `slot` up to date within the current query.
+    void Refresh(size_t slot);
+    // The shape of a registered collider in a query of its own.
+    const WorldShape& CurrentShape(const Collider& collider);
+    void Rebuild(size_t slot);
+    void CheckNode(Node& node);  // compares its chain with the transforms and records the query
+    int32_t AcquireNode(const Transform* transform);
+    void ReleaseNode(int32_t index);
+    static Collider::Params ParamsOf(const Collider& collider);
+    static bool ParamsUnchanged(const Collider& collider);
+    static void ComputeShape(const Collider& collider, const Transform* transform, WorldShape& shape);
+
+    // Side by side, indexed by the collider's slot, in the order the colliders joined: the
+    // colliders, their transforms, the bounding spheres (centre, reach) and the world shapes.
+    std::vector<Collider*> colliders;
+    std::vector<const Transform*> transforms;
+    std::vector<glm::vec4> spheres;
+    std::vector<WorldShape> shapes;
+    std::vector<Contact> touching;  // sorted: the trigger pairs touching at the last step
+    std::vector<Node> nodes;
+    std::vector<int32_t> freeNodes;
+    std::unordered_map<const Transform*, int32_t> nodeOf;
+    uint64_t query = 1;
+    // Scratch of one step, kept to avoid allocations.
+    std::vector<StepEntry> step;
+    std::vector<Contact> found;
+    std::vector<std::pair<size_t, size_t>> enteredSlots;
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> entered;
+};

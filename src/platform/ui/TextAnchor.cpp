@@ -1,0 +1,12 @@
+#include "platform/ui/TextAnchor.h"
+
+#include "platform/FieldTraits.h"
+
+std::span<const EnumEntry> EnumEntries(TextAnchor) {
+    static constexpr EnumEntry kEntries[] = {
+        {"UpperLeft", 0},  {"UpperCenter", 1},  {"UpperRight", 2},
+        {"MiddleLeft", 3}, {"MiddleCenter", 4}, {"MiddleRight", 5},
+        {"LowerLeft", 6},  {"LowerCenter", 7},  {"LowerRight", 8},
+    };
+    return kEntries;
+}

@@ -1,0 +1,62 @@
+#include "ui/AudioManager.h"
+
+#include "framework/NameCode.h"
+#include "levels/DataManager.h"
+#include "platform/AudioSource.h"
+#include "platform/FieldTraits.h"
+#include "platform/GameObject.h"
+#include "ui/SoundManagerExtensions.h"
+#include "ui/VibratorManager.h"
+
+namespace {
+// A stored switch is 0 or 1; anything else a hand-edited store may hold reads as on.
+int ReadSwitch(const std::string& key) { return DataManager::GetKey(key, 1) == 0 ? 0 : 1; }
+}  // namespace
+
+void AudioManager::Reflect(FieldTableBuilder<AudioManager>& fields) {
+    fields.State("audioSources", &AudioManager::audioSources)
+        .StateFn("soundSwitch", [](const AudioManager& m) { return m._soundSwitch; })
+        .StateFn("vibratorSwitch", [](const AudioManager& m) { return m._vibratorSwitch; });
+}
+
+void AudioManager::Awake() {
+    audioSources.clear();
+    for (AudioSource* source : gameObject()->GetComponentsInChildren<AudioSource>(false)) audioSources.emplace_back(source);
+    Reflash();
+}
+
+int AudioManager::soundSwitch() {
+    if (_soundSwitch == -1) _soundSwitch = ReadSwitch(NameCode::PreSound);
+    return _soundSwitch;
+}
+
+void AudioManager::SetSoundSwitch(int value) {
+    _soundSwitch = value;
+    DataManager::SetKey(NameCode::PreSound, value);
+    Reflash();
+}
+
+int AudioManager::vibratorSwitch() {
+    if (_vibratorSwitch == -1) _vibratorSwitch = ReadSwitch(NameCode::PreVibrator);
+    return _vibratorSwitch;
+}
+
+void AudioManager::SetVibratorSwitch(int value) {
+    _vibratorSwitch = value;
+    DataManager::SetKey(NameCode::PreVibrator, value);
+    VibratorManager::SetVibratorEnable(value == 1);
+}
+
+void AudioManager::Reflash() {
+    const float volume = static_cast<float>(soundSwitch());
+    for (const Ref<AudioSource>& source : audioSources)
+        if (source) source->volume = volume;
+}
+
+void AudioManager::PlaySound(const std::string& name, bool overLap, bool isLoop) {
+    for (const Ref<AudioSource>& source : audioSources) {
+        if (!source || source->gameObject()->name != name) continue;
+        if (!source->isPlaying() || overLap) SoundManagerExtensions::PlayBySwitch(*source, isLoop);
+        return;
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The screen canvas's manager: the registry of its panels by class name, the money counter text
+// and the money icon's pulse. Screen-space objects that other parts create go under its root.
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "framework/BaseBehaviour.h"
+#include "platform/Ref.h"
+#include "ui/BaseUIManager.h"
+
+class Text;
+template <class C>
+class FieldTableBuilder;
+
+class UIManager final : public BaseBehaviour {
+public:
+    std::vector<Ref<BaseUIManager>> UIList;
+    std::map<std::string, Ref<BaseUIManager>> UIDic;
+    static inline Ref<UIManager> instance;
+    Ref<Text> money;
+    Ref<Transform> moneyIcon;
+    glm::vec3 startScale_MoneyIcon{1.0f};
+
+    static void Reflect(FieldTableBuilder<UIManager>& fields);
+
+    // Registers every panel beneath, inactive ones included; two of one class is a set-up error.
+    void Awake() override;
+    // Reads the icon's rest scale.
+    void Start() override;
+
+    // The panel of exactly class T; throws when there is none.
+    template <class T>
+    T* GetPanel() const {
+        auto found = UIDic.find(TypeNameOf<T>());
+        if (found == UIDic.end() || !found->second)
+            throw std::out_of_range("UIManager has no panel " + TypeNameOf<T>());
+        return static_cast<T*>(found->second.get());
+    }
+    template <class T>
+    void ShowPanel() const {
+        GetPanel<T>()->Show();
+    }
+    template <class T>
+    void HidePanel() const {
+        GetPanel<T>()->Hide();
+    }
+
+    // Grows the icon and shrinks it back (0.25 s); ignored while a pulse is under way.
+    void MoneyIconChangeScale();
+};

@@ -1,0 +1,55 @@
+#include "ui/VibratorManager.h"
+
+#include "framework/NameCode.h"
+#include "levels/DataManager.h"
+#include "platform/DeviceInfo.h"
+#include "platform/Time.h"
+#include "ui/AndroidTaptic.h"
+
+void VibratorManager::Awake() {
+    SetVibratorEnable(DataManager::GetKey(kEnableKey, 1) == 1 && DataManager::GetKey(NameCode::PreVibrator, 1) != 0);
+}
+
+void VibratorManager::Update() {
+    if (timer > 0) timer -= Time::deltaTime();
+}
+
+void VibratorManager::Trigger(int level) {
+    if (vibratorEnable) AndroidTaptic::Haptic(static_cast<HapticTypes>(level));
+}
+
+void VibratorManager::SetVibratorEnable(bool enable) {
+    vibratorEnable = enable;
+    DataManager::SetKey(kEnableKey, enable ? 1 : 0);
+    // A copy: a listener may bind another one.
+    const auto listeners = OnSwitch;
+    for (const auto& listener : listeners) listener(enable);
+}
+
+void VibratorManager::BindEvent(std::function<void(bool)> listener) {
+    OnSwitch.push_back(std::move(listener));
+    const auto listeners = OnSwitch;
+    for (const auto& each : listeners) each(vibratorEnable);
+}
+
+void VibratorManager::UpdateTrigger(int i, float /*interval*/) {
+    if (timer > 0) return;
+    Trigger(i);
+    timer = 0.05f;
+}
+
+bool VibratorManager::IsiPad() { return DeviceInfo::deviceModel().find("iPad") != std::string::npos; }
+
+bool VibratorManager::IsTapticEngine() {
+    if (IsiPad()) return false;
+    // "iPhone10,3": the generation is the one or two digits at index 6.
+    const std::string& model = DeviceInfo::deviceModel();
+    if (model.size() < 7) return false;
+    std::string generation(1, model[6]);
+    if (model.size() > 7 && model[7] != ',') generation += model[7];
+    try {
+        return std::stoi(generation) > 8;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
