@@ -10,7 +10,10 @@ find_library(DETOUR_TILE_CACHE_LIBRARY DetourTileCache REQUIRED)
 
 if(NOT TARGET Recast::Recast)
   add_library(Recast::Recast INTERFACE IMPORTED)
-  target_include_directories(Recast::Recast INTERFACE "${RECAST_INCLUDE_DIR}")
+  # RecastAlloc.h includes <RecastAssert.h> as a top-level header, so its own folder must be on
+  # the path too; project code still writes <recastnavigation/...>.
+  target_include_directories(Recast::Recast INTERFACE
+    "${RECAST_INCLUDE_DIR}" "${RECAST_INCLUDE_DIR}/recastnavigation")
   # Order matters for static linking: the tile cache uses Detour, Detour nothing of Recast.
   target_link_libraries(Recast::Recast INTERFACE
     "${DETOUR_TILE_CACHE_LIBRARY}" "${DETOUR_LIBRARY}" "${RECAST_LIBRARY}")

@@ -6,6 +6,10 @@
 #include <thread>
 
 #include "framework/GameComponents.h"
+#include "platform/Audio.h"
+#include "platform/Input.h"
+#include "platform/null/ScriptedInputBackend.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/Instantiate.h"
 #include "platform/Log.h"
 #include "platform/PlatformComponents.h"
@@ -42,9 +46,16 @@ Game::Game(const RunOptions& runOptions) : options(runOptions) {
     if (!errors.empty()) throw ContentLoadFailure(std::move(errors));
     gameEngine = std::make_unique<Engine>(options.seed);
     gameEngine->SetSettings(SqliteSettingsStore::Open(options.dataDir));
+    // Until a window gives real devices, input comes from scripts and the bot.
+    gameEngine->AddService(std::make_unique<InputService>(std::make_unique<ScriptedInputBackend>()));
+    gameEngine->AddService(std::make_unique<EventSystem>());
+    Audio::Start(options.headless ? Audio::Backend::Null : Audio::Backend::Sdl);
 }
 
-Game::~Game() = default;
+Game::~Game() {
+    gameEngine.reset();
+    Audio::Shutdown();
+}
 
 void Game::Start() {
     const Template& main = *library.FindScene("Main");

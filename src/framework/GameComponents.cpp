@@ -30,6 +30,7 @@ void RegisterGameComponents() {
     registry.Add<VibratorManager>();
     registry.Add<UIManager>();
     registry.Add<SettingBtn>();
+    registry.Add<BaseUIManager>();
     registry.Add<ResManager>();
     registry.Add<BaseRotation>();
     registry.Add<DrawLine>();

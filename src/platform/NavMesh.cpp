@@ -11,6 +11,7 @@
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 #include <recastnavigation/Recast.h>
+#include <recastnavigation/RecastAlloc.h>
 
 namespace {
 
@@ -70,6 +71,149 @@ std::pair<float, float> RowSpan(const std::array<glm::vec3, 4>& quad, float z) {
     return {low, high};
 }
 
+// Calls visit(x, z, top) for every cell whose centre lies on a walkable floor quad, `top` being
+// the quad's height there in Recast's cells, rounded up as Recast's rasteriser rounds. False as
+// soon as a visit fails.
+template <class Visit>
+bool ForEachFloorCell(const std::vector<std::array<glm::vec3, 4>>& floors, const rcConfig& cfg,
+                      Visit&& visit) {
+    const float walkableCos = std::cos(glm::radians(cfg.walkableSlopeAngle));
+    const float ich = 1.0f / cfg.ch;
+    for (const auto& floor : floors) {
+        const glm::vec3 normal = glm::cross(floor[1] - floor[0], floor[2] - floor[0]);
+        const float length = glm::length(normal);
+        if (length <= 0 || std::abs(normal.y) / length < walkableCos) continue;
+        float zLow = std::numeric_limits<float>::max();
+        float zHigh = std::numeric_limits<float>::lowest();
+        for (const glm::vec3& corner : floor) {
+            zLow = std::min(zLow, corner.z);
+            zHigh = std::max(zHigh, corner.z);
+        }
+        const int z0 =
+            std::max(0, static_cast<int>(std::ceil((zLow - cfg.bmin[2]) / cfg.cs - 0.5f)));
+        const int z1 = std::min(
+            cfg.height - 1, static_cast<int>(std::floor((zHigh - cfg.bmin[2]) / cfg.cs - 0.5f)));
+        for (int z = z0; z <= z1; ++z) {
+            const float zc = cfg.bmin[2] + (static_cast<float>(z) + 0.5f) * cfg.cs;
+            const auto [xLow, xHigh] = RowSpan(floor, zc);
+            if (xLow > xHigh) continue;
+            const int x0 =
+                std::max(0, static_cast<int>(std::ceil((xLow - cfg.bmin[0]) / cfg.cs - 0.5f)));
+            const int x1 = std::min(
+                cfg.width - 1, static_cast<int>(std::floor((xHigh - cfg.bmin[0]) / cfg.cs - 0.5f)));
+            for (int x = x0; x <= x1; ++x) {
+                const float xc = cfg.bmin[0] + (static_cast<float>(x) + 0.5f) * cfg.cs;
+                const float y =
+                    floor[0].y -
+                    (normal.x * (xc - floor[0].x) + normal.z * (zc - floor[0].z)) / normal.y;
+                const float cell = std::clamp(std::ceil((y - cfg.bmin[1]) * ich), 0.0f,
+                                              static_cast<float>(RC_SPAN_MAX_HEIGHT));
+                if (!visit(x, z, static_cast<int>(cell))) return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Floors that never lie over one another (a shop's) go straight into Recast's compact
+// heightfield: the general route through a span heightfield costs as much as the rest of the
+// build. Null when two floors cover one cell at different heights.
+RecastPtr<rcCompactHeightfield> BuildOneLayer(const std::vector<std::array<glm::vec3, 4>>& floors,
+                                              const rcConfig& cfg) {
+    const int w = cfg.width;
+    const int h = cfg.height;
+    std::vector<int> tops(static_cast<size_t>(w) * static_cast<size_t>(h), -1);
+    int spanCount = 0;
+    const bool oneLayer = ForEachFloorCell(floors, cfg, [&](int x, int z, int top) {
+        int& cell = tops[static_cast<size_t>(x + z * w)];
+        if (cell < 0) {
+            cell = top;
+            ++spanCount;
+        } else if (std::abs(cell - top) <= cfg.walkableClimb) {
+            cell = std::max(cell, top);  // where floors meet, as Recast merges close spans
+        } else {
+            return false;
+        }
+        return true;
+    });
+    if (!oneLayer || spanCount == 0) return nullptr;
+
+    RecastPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
+    if (!chf) return nullptr;
+    chf->width = w;
+    chf->height = h;
+    chf->spanCount = spanCount;
+    chf->walkableHeight = cfg.walkableHeight;
+    chf->walkableClimb = cfg.walkableClimb;
+    chf->borderSize = 0;
+    std::copy(cfg.bmin, cfg.bmin + 3, chf->bmin);
+    std::copy(cfg.bmax, cfg.bmax + 3, chf->bmax);
+    chf->bmax[1] += static_cast<float>(cfg.walkableHeight) * cfg.ch;
+    chf->cs = cfg.cs;
+    chf->ch = cfg.ch;
+    chf->cells =
+        static_cast<rcCompactCell*>(rcAlloc(sizeof(rcCompactCell) * tops.size(), RC_ALLOC_PERM));
+    chf->spans = static_cast<rcCompactSpan*>(
+        rcAlloc(sizeof(rcCompactSpan) * static_cast<size_t>(spanCount), RC_ALLOC_PERM));
+    chf->areas =
+        static_cast<unsigned char*>(rcAlloc(static_cast<size_t>(spanCount), RC_ALLOC_PERM));
+    if (!chf->cells || !chf->spans || !chf->areas) return nullptr;
+    std::fill(chf->areas, chf->areas + spanCount, RC_WALKABLE_AREA);
+    unsigned int next = 0;
+    for (size_t i = 0; i < tops.size(); ++i) {
+        rcCompactCell& cell = chf->cells[i];
+        cell.index = next;
+        cell.count = tops[i] < 0 ? 0 : 1;
+        if (tops[i] < 0) continue;
+        rcCompactSpan& span = chf->spans[next++];
+        span.y = static_cast<unsigned short>(tops[i]);
+        span.reg = 0;
+        span.h = 0xff;  // nothing above: all the headroom there is
+        span.con = 0;
+    }
+    // A neighbour within climbing height is connected to its only span, layer 0; Recast packs
+    // six bits per direction, all set for none.
+    const auto connected = [&](int x, int z, int top) {
+        if (x < 0 || z < 0 || x >= w || z >= h) return false;
+        const int other = tops[static_cast<size_t>(x + z * w)];
+        return other >= 0 && std::abs(other - top) <= cfg.walkableClimb;
+    };
+    for (int z = 0; z < h; ++z) {
+        for (int x = 0; x < w; ++x) {
+            const int top = tops[static_cast<size_t>(x + z * w)];
+            if (top < 0) continue;
+            unsigned int con = 0;
+            for (int dir = 0; dir < 4; ++dir)
+                if (!connected(x + rcGetDirOffsetX(dir), z + rcGetDirOffsetY(dir), top))
+                    con |= static_cast<unsigned int>(RC_NOT_CONNECTED) << (dir * 6);
+            chf->spans[chf->cells[x + z * w].index].con = con;
+        }
+    }
+    return chf;
+}
+
+// Any floors, through Recast's span heightfield; a lower floor under a higher one is walkable
+// only with an agent's headroom.
+RecastPtr<rcCompactHeightfield> BuildLayered(rcContext& context,
+                                             const std::vector<std::array<glm::vec3, 4>>& floors,
+                                             const rcConfig& cfg) {
+    RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
+    if (!solid || !rcCreateHeightfield(&context, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
+                                       cfg.cs, cfg.ch))
+        return nullptr;
+    const bool filled = ForEachFloorCell(floors, cfg, [&](int x, int z, int top) {
+        const auto y = static_cast<unsigned short>(top);
+        return rcAddSpan(&context, *solid, x, z, y, y, RC_WALKABLE_AREA, cfg.walkableClimb);
+    });
+    if (!filled) return nullptr;
+    rcFilterWalkableLowHeightSpans(&context, cfg.walkableHeight, *solid);
+    RecastPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
+    if (!chf ||
+        !rcBuildCompactHeightfield(&context, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+        return nullptr;
+    return chf;
+}
+
 // The outline of a box seen from above (x, z), as Recast's convex area marking wants it.
 std::vector<glm::vec2> FootprintOutline(const NavFootprint& box, float& bottom, float& top) {
     std::vector<glm::vec2> points;
@@ -115,23 +259,20 @@ bool ErodeOneLayer(rcCompactHeightfield& chf, int radius) {
     for (int dz = -radius; dz <= radius; ++dz)
         for (int dx = -radius; dx <= radius; ++dx)
             if (dx * dx + dz * dz < radius * radius) disc.emplace_back(dx, dz);
+    // open: the cell's span is walkable. An edge cell is open with a neighbour that is not open
+    // or not connected.
+    std::vector<unsigned char> open(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    for (int i = 0; i < w * h; ++i)
+        open[i] = chf.cells[i].count == 1 && chf.areas[chf.cells[i].index] != RC_NULL_AREA;
     std::vector<unsigned char> eroded(static_cast<size_t>(chf.spanCount), 0);
     for (int z = 0; z < h; ++z) {
         for (int x = 0; x < w; ++x) {
-            const rcCompactCell& cell = chf.cells[x + z * w];
-            if (cell.count == 0 || chf.areas[cell.index] == RC_NULL_AREA) continue;
-            const rcCompactSpan& span = chf.spans[cell.index];
+            if (!open[x + z * w]) continue;
+            const rcCompactSpan& span = chf.spans[chf.cells[x + z * w].index];
             bool edge = false;
-            for (int dir = 0; dir < 4 && !edge; ++dir) {
-                const int con = rcGetCon(span, dir);
-                if (con == RC_NOT_CONNECTED) {
-                    edge = true;
-                } else {
-                    const int nx = x + rcGetDirOffsetX(dir);
-                    const int nz = z + rcGetDirOffsetY(dir);
-                    edge = chf.areas[chf.cells[nx + nz * w].index + con] == RC_NULL_AREA;
-                }
-            }
+            for (int dir = 0; dir < 4 && !edge; ++dir)
+                edge = rcGetCon(span, dir) == RC_NOT_CONNECTED ||
+                       !open[(x + rcGetDirOffsetX(dir)) + (z + rcGetDirOffsetY(dir)) * w];
             if (!edge) continue;
             for (const glm::ivec2& d : disc) {
                 const int cx = x + d.x;
@@ -210,60 +351,12 @@ bool NavMesh::Build(const NavMeshInput& input) {
     if (cfg.width <= 0 || cfg.height <= 0) return false;
 
     rcContext context(false);
-    RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&context, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
-                                       cfg.cs, cfg.ch))
-        return false;
-
     // Floors are flat convex quads: each cell whose centre lies on one gets one span at the
-    // quad's height there. Filling rows of cells directly costs a fraction of rasterising
-    // triangles, and needs none of the ledge filters: the floor's edge is eroded like an obstacle.
-    const float walkableCos = std::cos(glm::radians(s.agentMaxSlope));
-    const float ich = 1.0f / cfg.ch;
-    for (const auto& floor : input.floors) {
-        const glm::vec3 normal = glm::cross(floor[1] - floor[0], floor[2] - floor[0]);
-        const float length = glm::length(normal);
-        if (length <= 0 || std::abs(normal.y) / length < walkableCos) continue;
-        float zLow = std::numeric_limits<float>::max(),
-              zHigh = std::numeric_limits<float>::lowest();
-        for (const glm::vec3& corner : floor) {
-            zLow = std::min(zLow, corner.z);
-            zHigh = std::max(zHigh, corner.z);
-        }
-        const int z0 =
-            std::max(0, static_cast<int>(std::ceil((zLow - cfg.bmin[2]) / cfg.cs - 0.5f)));
-        const int z1 = std::min(
-            cfg.height - 1, static_cast<int>(std::floor((zHigh - cfg.bmin[2]) / cfg.cs - 0.5f)));
-        for (int z = z0; z <= z1; ++z) {
-            const float zc = cfg.bmin[2] + (static_cast<float>(z) + 0.5f) * cfg.cs;
-            const auto [xLow, xHigh] = RowSpan(floor, zc);
-            if (xLow > xHigh) continue;
-            const int x0 =
-                std::max(0, static_cast<int>(std::ceil((xLow - cfg.bmin[0]) / cfg.cs - 0.5f)));
-            const int x1 = std::min(
-                cfg.width - 1, static_cast<int>(std::floor((xHigh - cfg.bmin[0]) / cfg.cs - 0.5f)));
-            for (int x = x0; x <= x1; ++x) {
-                const float xc = cfg.bmin[0] + (static_cast<float>(x) + 0.5f) * cfg.cs;
-                const float y =
-                    floor[0].y -
-                    (normal.x * (xc - floor[0].x) + normal.z * (zc - floor[0].z)) / normal.y;
-                const float cell = std::clamp(std::ceil((y - cfg.bmin[1]) * ich), 0.0f,
-                                              static_cast<float>(RC_SPAN_MAX_HEIGHT));
-                const auto top = static_cast<unsigned short>(cell);
-                if (!rcAddSpan(&context, *solid, x, z, top, top, RC_WALKABLE_AREA,
-                               cfg.walkableClimb))
-                    return false;
-            }
-        }
-    }
-    // Where floors overlap at different heights, the lower one is walkable only with headroom.
-    rcFilterWalkableLowHeightSpans(&context, cfg.walkableHeight, *solid);
-
-    RecastPtr<rcCompactHeightfield> compact(rcAllocCompactHeightfield());
-    if (!compact || !rcBuildCompactHeightfield(&context, cfg.walkableHeight, cfg.walkableClimb,
-                                               *solid, *compact))
-        return false;
-    solid.reset();
+    // quad's height there. Filling cells directly costs a fraction of rasterising triangles and
+    // needs none of the ledge filters: the floor's edge is eroded like an obstacle's.
+    RecastPtr<rcCompactHeightfield> compact = BuildOneLayer(input.floors, cfg);
+    if (!compact) compact = BuildLayered(context, input.floors, cfg);
+    if (!compact) return false;
 
     // Obstacles are cut out before erosion, so erosion keeps every path an agent radius away
     // from them as well as from the floor's edge.
@@ -281,8 +374,7 @@ bool NavMesh::Build(const NavMeshInput& input) {
         return false;
     // Monotone regions build about twice as fast as watershed ones; on a flat shop floor the
     // longer polygons they give cost nothing, the straight path is the same.
-    if (!rcBuildRegionsMonotone(&context, *compact, 0, cfg.minRegionArea, cfg.mergeRegionArea))
-        return false;
+    if (!rcBuildDistanceField(&context, *compact) || !rcBuildRegions(&context, *compact, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return false;
 
     RecastPtr<rcContourSet> contours(rcAllocContourSet());
     if (!contours ||
@@ -329,7 +421,7 @@ bool NavMesh::Build(const NavMeshInput& input) {
     }
     // Recast stores heights in whole cells, rounded up: the lowest floor comes out up to a cell
     // high. Corners are moved back down by that much, so agents walk on the floor itself.
-    heightBias = cfg.bmin[1] + std::ceil((lo.y - cfg.bmin[1]) * ich) * cfg.ch - lo.y;
+    heightBias = cfg.bmin[1] + std::ceil((lo.y - cfg.bmin[1]) * (1.0f / cfg.ch)) * cfg.ch - lo.y;
     return true;
 }
 

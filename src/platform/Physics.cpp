@@ -35,16 +35,41 @@ bool LayerInMask(int layer, unsigned mask) {
     return static_cast<unsigned>(layer) < 32u && ((mask >> layer) & 1u) != 0;
 }
 
+// The bits in which two values of a plain type differ, or 0 for none, read as whole words.
+template <class T>
+[[gnu::always_inline]] inline uint64_t DiffBits(const T& a, const T& b) {
+    static_assert(sizeof(T) % 4 == 0);
+    const auto* pa = reinterpret_cast<const unsigned char*>(&a);
+    const auto* pb = reinterpret_cast<const unsigned char*>(&b);
+    uint64_t diff = 0;
+    size_t i = 0;
+    for (; i + 8 <= sizeof(T); i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, pa + i, 8);
+        std::memcpy(&y, pb + i, 8);
+        diff |= x ^ y;
+    }
+    if (i < sizeof(T)) {
+        uint32_t x, y;
+        std::memcpy(&x, pa + i, 4);
+        std::memcpy(&y, pb + i, 4);
+        diff |= x ^ y;
+    }
+    return diff;
+}
+
 template <class T>
 bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
+    return DiffBits(a, b) == 0;
 }
 
 // Whether a transform still stands as `link` recorded it (same parent, same local placement).
+// One test of all the words: cheaper than a branch per member on the hot path of every cast.
 template <class Link>
-bool Matches(const Transform& t, const Link& link) {
-    return t.parent() == link.parent && SameBits(t.localPosition, link.position) &&
-           SameBits(t.localRotation, link.rotation) && SameBits(t.localScale, link.scale);
+[[gnu::always_inline]] inline bool Matches(const Transform& t, const Link& link) {
+    return t.parent() == link.parent && (DiffBits(t.localPosition, link.position) |
+                                         DiffBits(t.localRotation, link.rotation) |
+                                         DiffBits(t.localScale, link.scale)) == 0;
 }
 
 template <class Link>
@@ -54,19 +79,57 @@ Link Snapshot(const Transform& t) {
 
 int CapsuleAxis(int direction) { return direction >= 0 && direction <= 2 ? direction : 1; }
 
-// Whether the ray may meet a shape held by the sphere (centre, reach) no farther than `limit`.
-// Slightly widened, so rounding never drops a grazing hit that the exact test would find.
-bool MayHit(const UnitRay& ray, const glm::vec3& center, float reach, float limit) {
-    const glm::vec3 m = ray.origin - center;
-    const float r = reach * (1 + 1e-5f) + 1e-6f;
-    const float c = glm::dot(m, m) - r * r;
-    if (c <= 0) return true;
-    const float b = glm::dot(m, ray.direction);
-    if (b > 0) return false;
-    const float discriminant = b * b - c;
-    if (discriminant < 0) return false;
-    const float beyond = -b - limit;  // the entry lies beyond the limit iff sqrt(disc) < beyond
-    return !(beyond > 0 && discriminant < beyond * beyond);
+// The radius of the bounding sphere as the broad test uses it, squared and slightly widened so
+// that rounding never drops a grazing hit that the exact test would find.
+float BroadRadius2(const WorldShape& shape) {
+    const float r = shape.reach * (1 + 1e-5f) + 1e-6f;
+    return r * r;
+}
+
+// Four lanes in the vector extensions that GCC and Clang share.
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = int32_t __attribute__((vector_size(16)));
+
+// Marks, for each bounding sphere of the lists, whether the ray may meet it no farther than
+// `limit`: the origin is inside, or the ray heads towards the sphere, meets it and enters it
+// within the limit (which is so exactly when sqrt(discriminant) >= -b - limit).
+void BroadPhase(const float* x, const float* y, const float* z, const float* r2, size_t count,
+                const UnitRay& ray, float limit, uint8_t* maybe) {
+    const Float4 zero{};
+    const Float4 ox = zero + ray.origin.x, oy = zero + ray.origin.y, oz = zero + ray.origin.z;
+    const Float4 dx = zero + ray.direction.x, dy = zero + ray.direction.y, dz = zero + ray.direction.z;
+    const Float4 far = zero + limit;
+    auto test = [&](const Float4& cx, const Float4& cy, const Float4& cz, const Float4& rr) {
+        const Float4 mx = ox - cx, my = oy - cy, mz = oz - cz;
+        const Float4 c = mx * mx + my * my + mz * mz - rr;
+        const Float4 b = mx * dx + my * dy + mz * dz;
+        const Float4 discriminant = b * b - c;
+        const Float4 beyond = -b - far;
+        return (c <= zero) |
+               ((b <= zero) & (discriminant >= zero) & ~((beyond > zero) & (discriminant < beyond * beyond)));
+    };
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        Float4 cx, cy, cz, rr;
+        std::memcpy(&cx, x + i, sizeof cx);
+        std::memcpy(&cy, y + i, sizeof cy);
+        std::memcpy(&cz, z + i, sizeof cz);
+        std::memcpy(&rr, r2 + i, sizeof rr);
+        const Int4 hit = test(cx, cy, cz, rr);
+        for (int k = 0; k < 4; ++k) maybe[i + static_cast<size_t>(k)] = hit[k] != 0;
+    }
+    if (i == count) return;
+    // The last short group is padded with spheres of radius -inf, which nothing meets.
+    Float4 cx = zero, cy = zero, cz = zero;
+    Float4 rr = zero - std::numeric_limits<float>::infinity();
+    for (size_t k = 0; i + k < count; ++k) {
+        cx[k] = x[i + k];
+        cy[k] = y[i + k];
+        cz[k] = z[i + k];
+        rr[k] = r2[i + k];
+    }
+    const Int4 hit = test(cx, cy, cz, rr);
+    for (size_t k = 0; i + k < count; ++k) maybe[i + k] = hit[k] != 0;
 }
 
 // Ray tests: each reports the entry distance t (0 when the origin is inside or on the surface)
@@ -364,7 +427,10 @@ void Physics::Register(Collider& collider) {
     collider.hasShape = false;
     colliders.push_back(&collider);
     transforms.push_back(collider.transform());
-    spheres.emplace_back(0.0f);
+    broadX.push_back(0);
+    broadY.push_back(0);
+    broadZ.push_back(0);
+    broadR2.push_back(0);
     shapes.emplace_back();
 }
 
@@ -374,7 +440,10 @@ void Physics::Unregister(Collider& collider) {
     const auto at = static_cast<std::ptrdiff_t>(collider.slot);
     colliders.erase(colliders.begin() + at);
     transforms.erase(transforms.begin() + at);
-    spheres.erase(spheres.begin() + at);
+    broadX.erase(broadX.begin() + at);
+    broadY.erase(broadY.begin() + at);
+    broadZ.erase(broadZ.begin() + at);
+    broadR2.erase(broadR2.begin() + at);
     shapes.erase(shapes.begin() + at);
     for (size_t i = collider.slot; i < colliders.size(); ++i) colliders[i]->slot = i;
     collider.world = nullptr;
@@ -387,6 +456,41 @@ void Physics::Unregister(Collider& collider) {
                    touching.end());
 }
 
+[[gnu::always_inline]] inline bool Physics::ParamsUnchanged(const Collider& collider) {
+    const Collider::Params& built = collider.built;
+    if (!SameBits(collider.center, built.center)) return false;
+    switch (collider.form) {
+        case Collider::Form::Box:
+            return SameBits(static_cast<const BoxCollider&>(collider).size, built.dims);
+        case Collider::Form::Sphere:
+            return SameBits(static_cast<const SphereCollider&>(collider).radius, built.dims.x);
+        case Collider::Form::Capsule: {
+            const auto& capsule = static_cast<const CapsuleCollider&>(collider);
+            return SameBits(capsule.radius, built.dims.x) && SameBits(capsule.height, built.dims.y) &&
+                   capsule.direction == built.axis;
+        }
+        case Collider::Form::CharacterController: {
+            const auto& controller = static_cast<const CharacterController&>(collider);
+            return SameBits(controller.radius, built.dims.x) && SameBits(controller.height, built.dims.y);
+        }
+    }
+    return false;
+}
+
+[[gnu::always_inline]] inline bool Physics::IsCurrent(const Collider& collider, const Transform& t) {
+    // The parent's chain is read only after the object's own recorded parent matched its live
+    // one, so a re-parented or destroyed ancestor is never read.
+    if (!collider.hasShape || !Matches(t, collider.own) || !ParamsUnchanged(collider)) return false;
+    if (collider.parentNode < 0) return true;
+    Node& node = nodes[static_cast<size_t>(collider.parentNode)];
+    if (node.checkedAt != query) CheckNode(node);
+    return node.version == collider.parentVersion;
+}
+
+void Physics::Refresh(size_t slot) {
+    if (!IsCurrent(*colliders[slot], *transforms[slot])) Rebuild(slot);
+}
+
 template <class OnHit>
 void Physics::Cast(const Ray& ray, float maxDistance, unsigned layerMask, TriggerQuery triggers,
                    OnHit&& onHit) {
@@ -396,17 +500,17 @@ void Physics::Cast(const Ray& ray, float maxDistance, unsigned layerMask, Trigge
     BeginQuery();
     float limit = maxDistance;
     const size_t count = colliders.size();
-    constexpr size_t kAhead = 6;  // colliders and transforms live apart on the heap
+    // Three passes: every cached shape brought up to date, the bounding spheres tested four at a
+    // time, then the exact tests of the few that may be hit, the nearest limit shrinking.
+    Collider* const* const live = colliders.data();
+    const Transform* const* const places = transforms.data();
+    for (size_t i = 0; i < count; ++i)
+        if (!IsCurrent(*live[i], *places[i])) Rebuild(i);
+    maybe.resize(count);
+    BroadPhase(broadX.data(), broadY.data(), broadZ.data(), broadR2.data(), count, unit, limit, maybe.data());
     for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) {
-            __builtin_prefetch(&colliders[i + kAhead]->own);
-            __builtin_prefetch(transforms[i + kAhead]);
-            __builtin_prefetch(reinterpret_cast<const char*>(transforms[i + kAhead]) + 64);
-        }
-        Refresh(i);
-        const glm::vec4& sphere = spheres[i];
-        if (!MayHit(unit, glm::vec3(sphere), sphere.w, limit)) continue;
-        Collider* collider = colliders[i];
+        if (!maybe[i]) continue;
+        Collider* collider = live[i];
         if (!LayerInMask(collider->gameObject()->layer, layerMask)) continue;
         if (triggers == TriggerQuery::Ignore && collider->isTrigger) continue;
         float t;
@@ -450,41 +554,7 @@ const WorldShape& Physics::CurrentShape(const Collider& collider) {
     return shapes[collider.slot];
 }
 
-bool Physics::ParamsUnchanged(const Collider& collider) {
-    const Collider::Params& built = collider.built;
-    if (!SameBits(collider.center, built.center)) return false;
-    switch (collider.form) {
-        case Collider::Form::Box:
-            return SameBits(static_cast<const BoxCollider&>(collider).size, built.dims);
-        case Collider::Form::Sphere:
-            return SameBits(static_cast<const SphereCollider&>(collider).radius, built.dims.x);
-        case Collider::Form::Capsule: {
-            const auto& capsule = static_cast<const CapsuleCollider&>(collider);
-            return SameBits(capsule.radius, built.dims.x) && SameBits(capsule.height, built.dims.y) &&
-                   capsule.direction == built.axis;
-        }
-        case Collider::Form::CharacterController: {
-            const auto& controller = static_cast<const CharacterController&>(collider);
-            return SameBits(controller.radius, built.dims.x) && SameBits(controller.height, built.dims.y);
-        }
-    }
-    return false;
-}
-
-void Physics::Refresh(size_t slot) {
-    const Collider& collider = *colliders[slot];
-    // The parent's chain is read only after the object's own recorded parent matched its live
-    // one, so a re-parented or destroyed ancestor is never read.
-    bool current = collider.hasShape && Matches(*transforms[slot], collider.own) && ParamsUnchanged(collider);
-    if (current && collider.parentNode >= 0) {
-        Node& node = nodes[static_cast<size_t>(collider.parentNode)];
-        if (node.checkedAt != query) CheckNode(node);
-        current = node.version == collider.parentVersion;
-    }
-    if (!current) Rebuild(slot);
-}
-
-void Physics::Rebuild(size_t slot) {
+[[gnu::noinline]] void Physics::Rebuild(size_t slot) {
     const Collider& collider = *colliders[slot];
     const Transform* t = transforms[slot];
     const Transform* parent = t->parent();
@@ -502,7 +572,10 @@ void Physics::Rebuild(size_t slot) {
     collider.built = ParamsOf(collider);
     WorldShape& shape = shapes[slot];
     ComputeShape(collider, t, shape);
-    spheres[slot] = glm::vec4(shape.center, shape.reach);
+    broadX[slot] = shape.center.x;
+    broadY[slot] = shape.center.y;
+    broadZ[slot] = shape.center.z;
+    broadR2[slot] = BroadRadius2(shape);
     collider.hasShape = true;
 }
 

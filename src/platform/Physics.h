@@ -106,6 +106,8 @@ private:
 
     // A new query: every chain is checked again the first time it is needed.
     void BeginQuery() { ++query; }
+    // Whether a registered collider's cached shape still holds, within the current query.
+    bool IsCurrent(const Collider& collider, const Transform& transform);
     // Brings the cached shape of the collider in `slot` up to date within the current query.
     void Refresh(size_t slot);
     // The shape of a registered collider in a query of its own.
@@ -119,11 +121,12 @@ private:
     static void ComputeShape(const Collider& collider, const Transform* transform, WorldShape& shape);
 
     // Side by side, indexed by the collider's slot, in the order the colliders joined: the
-    // colliders, their transforms, the bounding spheres (centre, reach) and the world shapes.
+    // colliders, their transforms, the world shapes and their bounding spheres (centre and
+    // widened squared radius, one list per component for the four-lane broad test).
     std::vector<Collider*> colliders;
     std::vector<const Transform*> transforms;
-    std::vector<glm::vec4> spheres;
     std::vector<WorldShape> shapes;
+    std::vector<float> broadX, broadY, broadZ, broadR2;
     std::vector<Contact> touching;  // sorted: the trigger pairs touching at the last step
     std::vector<Node> nodes;
     std::vector<int32_t> freeNodes;
@@ -131,6 +134,7 @@ private:
     uint64_t query = 1;
     // Scratch of one step, kept to avoid allocations.
     std::vector<StepEntry> step;
+    std::vector<uint8_t> maybe;  // per collider: the ray may meet its bounding sphere
     std::vector<Contact> found;
     std::vector<std::pair<size_t, size_t>> enteredSlots;
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> entered;

@@ -19,7 +19,11 @@ Tween& Tween::SetEase(Ease ease) {
 }
 
 Tween& Tween::SetDelay(float seconds) {
-    if (auto* record = Tweens::Editable(*this)) record->delay = std::max(0.0f, seconds);
+    if (auto* record = Tweens::Editable(*this)) {
+        record->delay = std::max(0.0f, seconds);
+        record->legStart = 1;  // the cached loop span is void
+        record->legEnd = 0;
+    }
     return *this;
 }
 
@@ -27,6 +31,8 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
     if (auto* record = Tweens::Editable(*this)) {
         record->loops = loops < 0 ? -1 : std::max(1, loops);
         record->loopType = type;
+        record->legStart = 1;  // the cached loop span is void
+        record->legEnd = 0;
     }
     return *this;
 }
@@ -42,7 +48,10 @@ Tween& Tween::OnStart(std::function<void()> action) {
 }
 
 Tween& Tween::OnUpdate(std::function<void()> action) {
-    if (auto* record = Tweens::Editable(*this)) record->onUpdate = std::move(action);
+    if (auto* record = Tweens::Editable(*this)) {
+        record->hasUpdate = static_cast<bool>(action);
+        record->onUpdate = std::move(action);
+    }
     return *this;
 }
 

@@ -35,41 +35,49 @@ void Tweens::Record::Reset() {
     position = sequenceDuration = 0;
     legStart = 1;
     legEnd = 0;
-    legParity = 0;
+    legReversed = false;
     parent = kNone;
     target = nullptr;
     if (token) token->Release();
     token = nullptr;
     transform = nullptr;
     from = to = glm::vec4(0.0f);
-    fromRotation = toRotation = glm::quat(1, 0, 0, 0);
+    hasUpdate = false;
     getFloat = nullptr;
     setFloat = nullptr;
     getColor = nullptr;
     setColor = nullptr;
     onStart = onUpdate = onStepComplete = onComplete = nullptr;
     path.clear();
-    pathLengths.clear();
+    pathSegment = 0;
     items.clear();
+    callbacks.clear();
     waiters.clear();
 }
 
 namespace {
-glm::vec3 PathPoint(const std::vector<glm::vec3>& path, const std::vector<float>& lengths, float eased) {
-    if (path.size() < 2 || lengths.back() <= 0.0f) return path.back();
-    const float distance = eased * lengths.back();
-    const auto above = std::upper_bound(lengths.begin(), lengths.end(), distance);
-    const size_t last = path.size() - 2;
-    const size_t segment = std::min(static_cast<size_t>(std::max<std::ptrdiff_t>(above - lengths.begin() - 1, 0)), last);
-    const float length = lengths[segment + 1] - lengths[segment];
-    const float f = length > 0.0f ? std::clamp((distance - lengths[segment]) / length, 0.0f, 1.0f) : 1.0f;
-    return glm::mix(path[segment], path[segment + 1], f);
+glm::vec3 PathPoint(const std::vector<glm::vec4>& path, float eased, uint32_t& segmentHint) {
+    if (path.size() < 2 || path.back().w <= 0.0f) return glm::vec3(path.back());
+    const float distance = eased * path.back().w;
+    // Steps mostly stay on the segment of the last one or move to the next: walk from there.
+    size_t segment = std::min<size_t>(segmentHint, path.size() - 2);
+    while (segment > 0 && distance < path[segment].w) --segment;
+    while (segment + 2 < path.size() && distance >= path[segment + 1].w) ++segment;
+    segmentHint = static_cast<uint32_t>(segment);
+    const glm::vec4& a = path[segment];
+    const glm::vec4& b = path[segment + 1];
+    const float length = b.w - a.w;
+    const float f = length > 0.0f ? std::clamp((distance - a.w) / length, 0.0f, 1.0f) : 1.0f;
+    return glm::mix(glm::vec3(a), glm::vec3(b), f);
 }
 
-glm::quat Turn(const glm::quat& from, const glm::quat& to, float eased) {
-    if (eased <= 0.0f) return from;
-    if (eased >= 1.0f) return to;
-    return glm::slerp(from, to, eased);
+glm::vec4 AsVector(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+glm::quat AsRotation(const glm::vec4& v) { return glm::quat(v.w, v.x, v.y, v.z); }
+
+glm::quat Turn(const glm::vec4& from, const glm::vec4& to, float eased) {
+    if (eased <= 0.0f) return AsRotation(from);
+    if (eased >= 1.0f) return AsRotation(to);
+    return glm::slerp(AsRotation(from), AsRotation(to), eased);
 }
 }  // namespace
 
@@ -183,14 +191,14 @@ Tween Tweens::LocalMoveZ(Transform* target, float to, float duration) {
 Tween Tweens::Rotate(Transform* target, const glm::vec3& toEuler, float duration) {
     Tweens& tweens = Get();
     Tween tween = tweens.Create(Kind::Rotate, Required(target), duration);
-    tweens.At(tween.index).toRotation = MathUtil::EulerToQuat(toEuler);
+    tweens.At(tween.index).to = AsVector(MathUtil::EulerToQuat(toEuler));
     return tween;
 }
 
 Tween Tweens::LocalRotate(Transform* target, const glm::vec3& toEuler, float duration) {
     Tweens& tweens = Get();
     Tween tween = tweens.Create(Kind::LocalRotate, Required(target), duration);
-    tweens.At(tween.index).toRotation = MathUtil::EulerToQuat(toEuler);
+    tweens.At(tween.index).to = AsVector(MathUtil::EulerToQuat(toEuler));
     return tween;
 }
 
@@ -205,18 +213,17 @@ Tween Tweens::Scale(Transform* target, float to, float duration) {
     return Scale(target, glm::vec3(to), duration);
 }
 
-Tween Tweens::Path(Transform* target, std::vector<glm::vec3> points, float duration) {
+Tween Tweens::Path(Transform* target, const std::vector<glm::vec3>& points, float duration) {
     Tweens& tweens = Get();
     Tween tween = tweens.Create(Kind::Path, Required(target), duration);
     Record& record = tweens.At(tween.index);
-    record.path = std::move(points);
-    record.path.reserve(record.path.size() + 1);  // the start point joins at the first step
-    record.pathLengths.reserve(record.path.size() + 1);
+    record.path.reserve(points.size() + 1);  // the start point joins at the first step
+    for (const glm::vec3& point : points) record.path.emplace_back(point, 0.0f);
     return tween;
 }
 
-Tween Tweens::LocalPath(Transform* target, std::vector<glm::vec3> points, float duration) {
-    Tween tween = Path(target, std::move(points), duration);
+Tween Tweens::LocalPath(Transform* target, const std::vector<glm::vec3>& points, float duration) {
+    Tween tween = Path(target, points, duration);
     Get().At(tween.index).kind = Kind::LocalPath;
     return tween;
 }
@@ -268,7 +275,9 @@ void Tweens::AddItem(const Sequence& sequence, SequenceOp op, double seconds, co
         Log::Write("Tweens: a sequence takes no new items once it has started");
         return;
     }
-    SequenceItem item{op, std::max(0.0, seconds), 0.0, 0.0, kNone, std::move(action)};
+    SequenceItem item;
+    item.op = op;
+    item.seconds = std::max(0.0, seconds);
     if (child) {
         Record* nested = Resolve(*child);
         bool valid = nested && nested != owner && nested->state == State::Live &&
@@ -283,7 +292,11 @@ void Tweens::AddItem(const Sequence& sequence, SequenceOp op, double seconds, co
         nested->parent = sequence.index;
         item.child = child->index;
     }
-    owner->items.push_back(std::move(item));
+    if (action) {
+        item.callback = static_cast<uint32_t>(owner->callbacks.size());
+        owner->callbacks.push_back(std::move(action));
+    }
+    owner->items.push_back(item);
 }
 
 // ---- records ----
@@ -400,9 +413,7 @@ void Tweens::Prefetch(size_t i, size_t count) const {
     if (i + 2 * kAhead < count) {
         const Record& far = At(active[i + 2 * kAhead]);
         __builtin_prefetch(&far.generation);
-        __builtin_prefetch(&far.token);
-        __builtin_prefetch(&far.toRotation);
-        __builtin_prefetch(&far.setFloat);
+        __builtin_prefetch(&far.to);
     }
     if (i + kAhead < count) {
         const Record& near = At(active[i + kAhead]);
@@ -414,12 +425,28 @@ void Tweens::Prefetch(size_t i, size_t count) const {
     }
 }
 
-void Tweens::Advance(Record& root, double dt) {
+inline void Tweens::Advance(Record& root, double dt) {
     if (root.rendered && dt <= 0.0) return;  // nothing moves while its clock stands
     const double from = root.rendered ? root.position : -1.0;
     root.position += dt;
     root.rendered = true;
-    Render(root, root, from, root.position);
+    if (!QuickStep(root, root, from, root.position)) Render(root, root, from, root.position);
+}
+
+// The common step of a plain tween: it stays inside the loop it was last rendered in, so there
+// is no start, boundary or completion to look for. False: Render must take the long way.
+// Backward or forward makes no difference to a plain tween: it writes its value at `to`.
+inline bool Tweens::QuickStep(Record& tween, Record& root, double from, double to) {
+    if (tween.kind == Kind::Sequence || from < tween.legStart || to >= tween.legEnd) return false;
+    const double local = to - tween.legStart - kEpsilon;
+    const double d = tween.duration;
+    const double p = tween.legReversed ? d - local : local;
+    if (!Apply(tween, EaseValue(tween.ease, static_cast<float>(p / d)))) {
+        Finish(root, false);
+        return true;
+    }
+    if (tween.hasUpdate) Call(tween.onUpdate);
+    return true;
 }
 
 Tweens::LoopPoint Tweens::Locate(double elapsed, int loops, double duration) {
@@ -481,17 +508,17 @@ bool Tweens::Startup(Record& tween) {
         case Kind::LocalMoveAxis: tween.from.x = t->localPosition[tween.axis]; break;
         case Kind::Rotate:
         case Kind::LocalRotate:
-            tween.fromRotation = tween.kind == Kind::Rotate ? t->rotation() : t->localRotation;
+            tween.from = AsVector(tween.kind == Kind::Rotate ? t->rotation() : t->localRotation);
             // q and -q are one rotation: pick the one less than half a turn away.
-            if (glm::dot(tween.fromRotation, tween.toRotation) < 0.0f) tween.toRotation = -tween.toRotation;
+            if (glm::dot(tween.from, tween.to) < 0.0f) tween.to = -tween.to;
             break;
         case Kind::Scale: tween.from = glm::vec4(t->localScale, 0.0f); break;
         case Kind::Path:
         case Kind::LocalPath: {
-            tween.path.insert(tween.path.begin(), tween.kind == Kind::Path ? t->position() : t->localPosition);
-            tween.pathLengths.assign(1, 0.0f);
+            const glm::vec3 start = tween.kind == Kind::Path ? t->position() : t->localPosition;
+            tween.path.insert(tween.path.begin(), glm::vec4(start, 0.0f));
             for (size_t i = 1; i < tween.path.size(); ++i)
-                tween.pathLengths.push_back(tween.pathLengths.back() + glm::distance(tween.path[i - 1], tween.path[i]));
+                tween.path[i].w = tween.path[i - 1].w + glm::distance(glm::vec3(tween.path[i - 1]), glm::vec3(tween.path[i]));
             break;
         }
         case Kind::Sequence:
@@ -501,7 +528,7 @@ bool Tweens::Startup(Record& tween) {
     return true;
 }
 
-bool Tweens::Apply(Record& tween, float eased) {
+inline bool Tweens::Apply(Record& tween, float eased) {
     if (tween.token && !tween.token->alive) return false;
     Transform* t = tween.transform;
     switch (tween.kind) {
@@ -516,11 +543,11 @@ bool Tweens::Apply(Record& tween, float eased) {
             break;
         }
         case Kind::LocalMoveAxis: t->localPosition[tween.axis] = glm::mix(tween.from.x, tween.to.x, eased); break;
-        case Kind::Rotate: t->SetRotation(Turn(tween.fromRotation, tween.toRotation, eased)); break;
-        case Kind::LocalRotate: t->localRotation = Turn(tween.fromRotation, tween.toRotation, eased); break;
+        case Kind::Rotate: t->SetRotation(Turn(tween.from, tween.to, eased)); break;
+        case Kind::LocalRotate: t->localRotation = Turn(tween.from, tween.to, eased); break;
         case Kind::Scale: t->localScale = glm::mix(glm::vec3(tween.from), glm::vec3(tween.to), eased); break;
-        case Kind::Path: t->SetPosition(PathPoint(tween.path, tween.pathLengths, eased)); break;
-        case Kind::LocalPath: t->localPosition = PathPoint(tween.path, tween.pathLengths, eased); break;
+        case Kind::Path: t->SetPosition(PathPoint(tween.path, eased, tween.pathSegment)); break;
+        case Kind::LocalPath: t->localPosition = PathPoint(tween.path, eased, tween.pathSegment); break;
         case Kind::Sequence: break;
     }
     return true;
@@ -545,12 +572,13 @@ Tweens::Outcome Tweens::Render(Record& tween, Record& root, double from, double 
         if (!Live(root)) return Outcome::Aborted;
     }
     // Most steps stay inside one loop: no boundary, no start, no completion to look for.
-    if (forward && from >= tween.legStart && to < tween.legEnd) {
+    if (QuickStep(tween, root, from, to)) return Live(root) ? Outcome::Running : Outcome::Aborted;
+    if (forward && tween.kind == Kind::Sequence && from >= tween.legStart && to < tween.legEnd) {
         const double loopStart = tween.legStart + kEpsilon;
-        if (RenderLeg(tween, root, tween.legParity, std::max(0.0, from - loopStart), to - loopStart) ==
-            Outcome::Aborted)
+        const int parity = tween.legReversed ? 1 : 0;
+        if (RenderLeg(tween, root, parity, std::max(0.0, from - loopStart), to - loopStart) == Outcome::Aborted)
             return Outcome::Aborted;
-        Call(tween.onUpdate);
+        if (tween.hasUpdate) Call(tween.onUpdate);
         return Live(root) ? Outcome::Running : Outcome::Aborted;
     }
     const double d = Duration(tween);
@@ -607,7 +635,7 @@ Tweens::Outcome Tweens::Render(Record& tween, Record& root, double from, double 
         completed = b.completed;
     }
 
-    Call(tween.onUpdate);
+    if (tween.hasUpdate) Call(tween.onUpdate);
     if (!Live(root)) return Outcome::Aborted;
     for (int64_t i = 0; i < stepsCompleted; ++i) {
         Call(tween.onStepComplete);
@@ -634,7 +662,7 @@ void Tweens::RememberLoop(Record& tween, const LoopPoint& point, double d) {
     }
     tween.legStart = tween.delay + static_cast<double>(point.loop) * d - kEpsilon;
     tween.legEnd = tween.legStart + d;
-    tween.legParity = static_cast<int>(point.loop % 2);
+    tween.legReversed = tween.loopType == LoopType::Yoyo && point.loop % 2 == 1;
 }
 
 // One loop of `tween`, from `legFrom` to `legTo` seconds into it (-1: from before its start).
@@ -666,9 +694,9 @@ Tweens::Outcome Tweens::RenderChildren(Record& sequence, Record& root, double fr
         for (size_t i = 0; i < count; ++i) {
             SequenceItem& item = sequence.items[i];
             if (item.child == kNone) {
-                const bool isCallback = item.op == SequenceOp::Callback || item.op == SequenceOp::InsertCallback;
+                const bool isCallback = item.callback != kNone;
                 if (isCallback && from + kEpsilon < item.at && item.at <= to + kEpsilon) {
-                    Call(item.callback);
+                    Call(sequence.callbacks[item.callback]);
                     if (!Live(root)) return Outcome::Aborted;
                 }
                 continue;
@@ -676,16 +704,21 @@ Tweens::Outcome Tweens::RenderChildren(Record& sequence, Record& root, double fr
             Record& child = At(item.child);
             const double end = item.end;
             if (to + kEpsilon < item.at || from + kEpsilon >= end) continue;
-            if (Render(child, root, from - item.at, std::min(to, end) - item.at) == Outcome::Aborted)
+            const double childFrom = from - item.at;
+            const double childTo = std::min(to, end) - item.at;
+            if (QuickStep(child, root, childFrom, childTo)) {
+                if (!Live(root)) return Outcome::Aborted;
+            } else if (Render(child, root, childFrom, childTo) == Outcome::Aborted) {
                 return Outcome::Aborted;
+            }
         }
     } else {
         for (size_t i = count; i-- > 0;) {
             SequenceItem& item = sequence.items[i];
             if (item.child == kNone) {
-                const bool isCallback = item.op == SequenceOp::Callback || item.op == SequenceOp::InsertCallback;
+                const bool isCallback = item.callback != kNone;
                 if (isCallback && to - kEpsilon <= item.at && item.at < from - kEpsilon) {
-                    Call(item.callback);
+                    Call(sequence.callbacks[item.callback]);
                     if (!Live(root)) return Outcome::Aborted;
                 }
                 continue;

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "platform/FrameService.h"
 #include "platform/Tween.h"
@@ -56,8 +55,8 @@ public:
     static Tween Scale(Transform* target, float to, float duration);
     // Along straight segments from the position at the first step through `points`, in world
     // or local space; the duration covers the whole path at an even speed (before the curve).
-    static Tween Path(Transform* target, std::vector<glm::vec3> points, float duration);
-    static Tween LocalPath(Transform* target, std::vector<glm::vec3> points, float duration);
+    static Tween Path(Transform* target, const std::vector<glm::vec3>& points, float duration);
+    static Tween LocalPath(Transform* target, const std::vector<glm::vec3>& points, float duration);
 
     // Value tweens through a getter and a setter. With an `owner`, the tween is dropped when
     // that object is destroyed; without one, the caller keeps the getter and setter valid.
@@ -112,55 +111,58 @@ private:
     };
 
     struct SequenceItem {
-        SequenceOp op;
         double seconds = 0;  // insertion time, or the length of an interval
         double at = 0;       // start and end time in the sequence, set by the layout
         double end = 0;
         uint32_t child = kNone;
-        std::function<void()> callback;
+        uint32_t callback = kNone;  // index in the sequence's callbacks
+        SequenceOp op = SequenceOp::Append;
     };
 
-    // One tween or sequence. Records live in fixed chunks (never moved) and are reused. The
-    // fields every step reads come first, so a step touches few cache lines.
-    struct Record {
+    // One tween or sequence. Records live in fixed chunks (never moved) and are reused. What
+    // every step reads fits the first two cache lines; the rest is read when a tween starts,
+    // turns a loop, calls back or ends.
+    struct alignas(64) Record {
         uint32_t generation = 0;
+        uint32_t parent = kNone;
         State state = State::Free;
         Kind kind = Kind::Float;
         Ease ease = Ease::OutQuad;
         LoopType loopType = LoopType::Restart;
         bool unscaled = false;
-        bool started = false;   // start values read, OnStart fired
-        bool rendered = false;  // a root: `position` is the point last rendered
-        bool laidOut = false;   // a sequence: item times fixed, no more items
+        bool started = false;      // start values read, OnStart fired
+        bool rendered = false;     // a root: `position` is the point last rendered
+        bool laidOut = false;      // a sequence: item times fixed, no more items
+        bool legReversed = false;  // the loop last rendered plays backward
+        bool hasUpdate = false;    // onUpdate is set
         int axis = 0;
         int loops = 1;
+        uint32_t pathSegment = 0;  // where the last step was on the path, to look from there
         float duration = 0;
         float delay = 0;
-        uint32_t parent = kNone;
         double position = 0;  // a root: seconds since its first step, the delay included
-        double sequenceDuration = 0;
         double legStart = 1;  // the loop last rendered, as a span of the tween's own timeline
         double legEnd = 0;    // (empty until then)
-        int legParity = 0;
         LifeToken* token = nullptr;  // liveness of the target's object, when there is one
         Transform* transform = nullptr;
-        const void* target = nullptr;
-        glm::vec4 from{0.0f};
+        glm::vec4 from{0.0f};  // a rotation keeps its quaternions here as (x, y, z, w)
         glm::vec4 to{0.0f};
-        glm::quat fromRotation{1, 0, 0, 0};
-        glm::quat toRotation{1, 0, 0, 0};
+
         std::function<void()> onUpdate;
         std::function<void(float)> setFloat;
-
+        const void* target = nullptr;
+        double sequenceDuration = 0;
         std::function<void()> onStart;
         std::function<void()> onStepComplete;
         std::function<void()> onComplete;
         std::function<float()> getFloat;
         std::function<glm::vec4()> getColor;
         std::function<void(const glm::vec4&)> setColor;
-        std::vector<glm::vec3> path;     // once started, the start point comes first
-        std::vector<float> pathLengths;  // distance along the path at each point
+        // Points and (in w) the distance along the path to each; once started, the start
+        // point comes first.
+        std::vector<glm::vec4> path;
         std::vector<SequenceItem> items;
+        std::vector<std::function<void()>> callbacks;
         std::vector<uint64_t> waiters;  // ids of routine runners awaiting the end
 
         // Back to a fresh record (the generation is kept); vectors keep their capacity.
@@ -181,6 +183,7 @@ private:
 
     void Prefetch(size_t i, size_t count) const;
     void Advance(Record& root, double dt);
+    bool QuickStep(Record& tween, Record& root, double from, double to);
     Outcome Render(Record& tween, Record& root, double from, double to);
     void RememberLoop(Record& tween, const LoopPoint& point, double d);
     Outcome RenderLeg(Record& tween, Record& root, int loop, double legFrom, double legTo);

@@ -1,0 +1,87 @@
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/Game.h"
+#include "framework/FuncManager.h"
+#include "framework/NameCode.h"
+#include "platform/AudioSource.h"
+#include "platform/Input.h"
+#include "platform/null/ScriptedInputBackend.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "support/TempDir.h"
+#include "ui/AudioManager.h"
+#include "ui/SettingBtn.h"
+#include "ui/VibratorManager.h"
+
+namespace {
+
+// The real main scene on a data directory, played through taps on screen points.
+class SettingsOnScreen : public ::testing::Test {
+protected:
+    void Start() {
+        RunOptions options;
+        options.headless = true;
+        options.dataDir = data.path;
+        game = std::make_unique<Game>(options);
+        game->Start();
+        Frames(2);
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) game->Frame(1.0 / 60.0);
+    }
+    GameObject* Object(const std::string& path) { return game->engine().scene.FindByPath(path); }
+    void Tap(const std::string& path) {
+        const glm::vec2 point = Object(path)->GetComponent<RectTransform>()->ScreenRect().center();
+        auto* input = game->engine().Service<InputService>();
+        static_cast<ScriptedInputBackend*>(input->backend())->Tap(point);
+        Frames(3);
+    }
+    std::string Picture(const std::string& path) { return Object(path)->GetComponent<Image>()->sprite; }
+    int Stored(const std::string& key) { return game->engine().settings().GetInt(key, -1); }
+
+    TempDir data;
+    std::unique_ptr<Game> game;
+};
+
+TEST_F(SettingsOnScreen, AFreshInstallShowsBothSwitchesOnAndFoldsTheChildButtons) {
+    Start();
+    EXPECT_EQ(Picture("Canvas/SettingBtn/S-On-OFF"), "sound_on");
+    EXPECT_EQ(Picture("Canvas/SettingBtn/V-On-OFF"), "vibration_on");
+    EXPECT_EQ(Object("Canvas/SettingBtn/S-On-OFF")->transform()->localScale, glm::vec3(0));
+    Tap("Canvas/SettingBtn");
+    EXPECT_EQ(Object("Canvas/SettingBtn/S-On-OFF")->transform()->localScale, glm::vec3(1));
+    Tap("Canvas/SettingBtn");
+    EXPECT_EQ(Object("Canvas/SettingBtn/S-On-OFF")->transform()->localScale, glm::vec3(0));
+}
+
+TEST_F(SettingsOnScreen, TheSwitchesFlipStoreAndSurviveARestart) {
+    Start();
+    Tap("Canvas/SettingBtn");
+    Tap("Canvas/SettingBtn/S-On-OFF");
+    EXPECT_EQ(Stored(NameCode::PreSound), 0);
+    EXPECT_EQ(Picture("Canvas/SettingBtn/S-On-OFF"), "sound_off");
+    for (const auto& source : FuncManager::GetManager<AudioManager>()->audioSources) EXPECT_EQ(source->volume, 0.0f);
+
+    Tap("Canvas/SettingBtn/V-On-OFF");
+    EXPECT_EQ(Stored(NameCode::PreVibrator), 0);
+    EXPECT_EQ(Stored(VibratorManager::kEnableKey), 0) << "the switch drives the vibration gate";
+    EXPECT_FALSE(VibratorManager::VibratorEnable());
+
+    game.reset();
+    Start();
+    EXPECT_EQ(Picture("Canvas/SettingBtn/S-On-OFF"), "sound_off");
+    EXPECT_EQ(Picture("Canvas/SettingBtn/V-On-OFF"), "vibration_off");
+    EXPECT_FALSE(VibratorManager::VibratorEnable());
+    Tap("Canvas/SettingBtn");
+    Tap("Canvas/SettingBtn/S-On-OFF");
+    Tap("Canvas/SettingBtn/V-On-OFF");
+    EXPECT_EQ(Stored(NameCode::PreSound), 1);
+    EXPECT_EQ(Stored(NameCode::PreVibrator), 1);
+    EXPECT_TRUE(VibratorManager::VibratorEnable());
+    for (const auto& source : FuncManager::GetManager<AudioManager>()->audioSources) EXPECT_EQ(source->volume, 1.0f);
+}
+
+}  // namespace
