@@ -3,13 +3,13 @@
 // the bytes every allocation asks for (the whole benchmark program shares it; it only counts
 // and forwards to malloc).
 
+#include <benchmark/benchmark.h>
+
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "platform/Engine.h"
 #include "platform/Tweens.h"
@@ -62,17 +62,29 @@ void StartMixedTweens(Engine& engine, float* sink) {
         Transform* t = engine.scene.CreateObject("tweened")->transform();
         const float length = 1.0f + static_cast<float>(i % 7) * 0.25f;
         switch (i % 5) {
-            case 0: Tweens::LocalMoveY(t, 1.5f, length).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo); break;
-            case 1: Tweens::Move(t, {3, 0, 1}, length).SetEase(Ease::Linear).SetLoops(-1); break;
-            case 2: Tweens::Scale(t, {1.3f, 1.4f, 1.3f}, length).SetLoops(-1, LoopType::Yoyo).SetUpdate(true); break;
+            case 0:
+                Tweens::LocalMoveY(t, 1.5f, length)
+                    .SetEase(Ease::InOutSine)
+                    .SetLoops(-1, LoopType::Yoyo);
+                break;
+            case 1:
+                Tweens::Move(t, {3, 0, 1}, length).SetEase(Ease::Linear).SetLoops(-1);
+                break;
+            case 2:
+                Tweens::Scale(t, {1.3f, 1.4f, 1.3f}, length)
+                    .SetLoops(-1, LoopType::Yoyo)
+                    .SetUpdate(true);
+                break;
             case 3:
-                Tweens::To([sink] { return *sink; }, [sink](float v) { *sink = v; }, 1.0f, length, t)
+                Tweens::To([sink] { return *sink; }, [sink](float v) { *sink = v; }, 1.0f, length,
+                           t)
                     .SetLoops(-1)
                     .OnUpdate([sink] { *sink += 1e-9f; });
                 break;
             case 4: {
                 Sequence s = Tweens::CreateSequence();
-                s.Append(Tweens::LocalPath(t, {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, length).SetEase(Ease::Linear))
+                s.Append(Tweens::LocalPath(t, {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, length)
+                             .SetEase(Ease::Linear))
                     .AppendInterval(0.1f)
                     .AppendCallback([sink] { *sink += 1.0f; })
                     .SetLoops(-1);
@@ -108,9 +120,9 @@ void BM_StepTenThousandTweens(benchmark::State& state) {
         benchmark::DoNotOptimize(sink);
     }
     ReportAllocations(state, bytes, count);
-    state.counters["ns_per_tween"] = benchmark::Counter(
-        static_cast<double>(kTweens) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_tween"] =
+        benchmark::Counter(static_cast<double>(kTweens) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_StepTenThousandTweens)->Unit(benchmark::kMicrosecond);
 
@@ -135,7 +147,8 @@ BENCHMARK(BM_FrameWithTenThousandTweens)->Unit(benchmark::kMicrosecond);
 void BM_CreateAndFinishHundredTweensPerFrame(benchmark::State& state) {
     Engine engine;
     std::vector<Transform*> targets;
-    for (int i = 0; i < 100; ++i) targets.push_back(engine.scene.CreateObject("pulse")->transform());
+    for (int i = 0; i < 100; ++i)
+        targets.push_back(engine.scene.CreateObject("pulse")->transform());
     int completed = 0;
     auto startAll = [&] {
         for (Transform* t : targets)

@@ -1,6 +1,7 @@
 #include "framework/GameComponents.h"
 
 #include "economy/BaseRotation.h"
+#include "economy/GameManager.h"
 #include "economy/LPoolManager.h"
 #include "economy/ResManager.h"
 #include "framework/EventCenter.h"
@@ -10,6 +11,8 @@
 #include "levels/LevelManager.h"
 #include "levels/LevelMessage.h"
 #include "platform/ComponentRegistry.h"
+#include "player/CameraFollow.h"
+#include "player/MainCameraController.h"
 #include "tools/DrawLine.h"
 #include "tools/FenceWall.h"
 #include "ui/AudioManager.h"
@@ -33,6 +36,9 @@ void RegisterGameComponents() {
     registry.Add<BaseUIManager>();
     registry.Add<ResManager>();
     registry.Add<BaseRotation>();
+    registry.Add<GameManager>();
+    registry.Add<MainCameraController>();
+    registry.Add<CameraFollow>();
     registry.Add<DrawLine>();
     registry.Add<FenceWall>();
 }

@@ -1,10 +1,10 @@
 #include "platform/Ease.h"
 
+#include <tweeny/easing.h>
+
 #include <algorithm>
 #include <array>
 #include <utility>
-
-#include <tweeny/easing.h>
 
 namespace {
 using Curves = tweeny::easing;
@@ -29,16 +29,26 @@ float EaseValue(Ease ease, float t) {
     if (t <= 0.0f) return 0.0f;
     if (t >= 1.0f) return 1.0f;
     switch (ease) {
-        case Ease::Linear: return Curves::linear.run(t, 0.0f, 1.0f);
-        case Ease::InSine: return Curves::sinusoidalIn.run(t, 0.0f, 1.0f);
-        case Ease::OutSine: return Curves::sinusoidalOut.run(t, 0.0f, 1.0f);
-        case Ease::InOutSine: return Curves::sinusoidalInOut.run(t, 0.0f, 1.0f);
-        case Ease::InQuad: return Curves::quadraticIn.run(t, 0.0f, 1.0f);
-        case Ease::OutQuad: return Curves::quadraticOut.run(t, 0.0f, 1.0f);
-        case Ease::InOutQuad: return Curves::quadraticInOut.run(t, 0.0f, 1.0f);
-        case Ease::InCubic: return Curves::cubicIn.run(t, 0.0f, 1.0f);
-        case Ease::OutCubic: return Curves::cubicOut.run(t, 0.0f, 1.0f);
-        case Ease::InOutCubic: return Curves::cubicInOut.run(t, 0.0f, 1.0f);
+        case Ease::Linear:
+            return Curves::linear.run(t, 0.0f, 1.0f);
+        case Ease::InSine:
+            return Curves::sinusoidalIn.run(t, 0.0f, 1.0f);
+        case Ease::OutSine:
+            return Curves::sinusoidalOut.run(t, 0.0f, 1.0f);
+        case Ease::InOutSine:
+            return Curves::sinusoidalInOut.run(t, 0.0f, 1.0f);
+        case Ease::InQuad:
+            return Curves::quadraticIn.run(t, 0.0f, 1.0f);
+        case Ease::OutQuad:
+            return Curves::quadraticOut.run(t, 0.0f, 1.0f);
+        case Ease::InOutQuad:
+            return Curves::quadraticInOut.run(t, 0.0f, 1.0f);
+        case Ease::InCubic:
+            return Curves::cubicIn.run(t, 0.0f, 1.0f);
+        case Ease::OutCubic:
+            return Curves::cubicOut.run(t, 0.0f, 1.0f);
+        case Ease::InOutCubic:
+            return Curves::cubicInOut.run(t, 0.0f, 1.0f);
     }
     return t;
 }

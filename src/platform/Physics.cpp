@@ -58,18 +58,11 @@ template <class T>
     return diff;
 }
 
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return DiffBits(a, b) == 0;
-}
-
 // Whether a transform still stands as `link` recorded it (same parent, same local placement).
-// One test of all the words: cheaper than a branch per member on the hot path of every cast.
 template <class Link>
-[[gnu::always_inline]] inline bool Matches(const Transform& t, const Link& link) {
-    return t.parent() == link.parent && (DiffBits(t.localPosition, link.position) |
-                                         DiffBits(t.localRotation, link.rotation) |
-                                         DiffBits(t.localScale, link.scale)) == 0;
+bool Matches(const Transform& t, const Link& link) {
+    return (DiffBits<const Transform*>(t.parent(), link.parent) | DiffBits(t.localPosition, link.position) |
+            DiffBits(t.localRotation, link.rotation) | DiffBits(t.localScale, link.scale)) == 0;
 }
 
 template <class Link>
@@ -90,11 +83,12 @@ float BroadRadius2(const WorldShape& shape) {
 using Float4 = float __attribute__((vector_size(16)));
 using Int4 = int32_t __attribute__((vector_size(16)));
 
-// Marks, for each bounding sphere of the lists, whether the ray may meet it no farther than
-// `limit`: the origin is inside, or the ray heads towards the sphere, meets it and enters it
-// within the limit (which is so exactly when sqrt(discriminant) >= -b - limit).
+// Lists, in order, the bounding spheres that the ray may meet no farther than `limit`: the origin
+// is inside, or the ray heads towards the sphere, meets it and enters it within the limit (which
+// is so exactly when sqrt(discriminant) >= -b - limit).
 void BroadPhase(const float* x, const float* y, const float* z, const float* r2, size_t count,
-                const UnitRay& ray, float limit, uint8_t* maybe) {
+                const UnitRay& ray, float limit, std::vector<uint32_t>& candidates) {
+    candidates.clear();
     const Float4 zero{};
     const Float4 ox = zero + ray.origin.x, oy = zero + ray.origin.y, oz = zero + ray.origin.z;
     const Float4 dx = zero + ray.direction.x, dy = zero + ray.direction.y, dz = zero + ray.direction.z;
@@ -116,7 +110,9 @@ void BroadPhase(const float* x, const float* y, const float* z, const float* r2,
         std::memcpy(&cz, z + i, sizeof cz);
         std::memcpy(&rr, r2 + i, sizeof rr);
         const Int4 hit = test(cx, cy, cz, rr);
-        for (int k = 0; k < 4; ++k) maybe[i + static_cast<size_t>(k)] = hit[k] != 0;
+        if ((hit[0] | hit[1] | hit[2] | hit[3]) == 0) continue;
+        for (int k = 0; k < 4; ++k)
+            if (hit[k]) candidates.push_back(static_cast<uint32_t>(i) + static_cast<uint32_t>(k));
     }
     if (i == count) return;
     // The last short group is padded with spheres of radius -inf, which nothing meets.
@@ -129,7 +125,8 @@ void BroadPhase(const float* x, const float* y, const float* z, const float* r2,
         rr[k] = r2[i + k];
     }
     const Int4 hit = test(cx, cy, cz, rr);
-    for (size_t k = 0; i + k < count; ++k) maybe[i + k] = hit[k] != 0;
+    for (size_t k = 0; i + k < count; ++k)
+        if (hit[k]) candidates.push_back(static_cast<uint32_t>(i + k));
 }
 
 // Ray tests: each reports the entry distance t (0 when the origin is inside or on the surface)
@@ -456,31 +453,37 @@ void Physics::Unregister(Collider& collider) {
                    touching.end());
 }
 
-[[gnu::always_inline]] inline bool Physics::ParamsUnchanged(const Collider& collider) {
+[[gnu::always_inline]] inline uint64_t Physics::ParamsDiff(const Collider& collider) {
     const Collider::Params& built = collider.built;
-    if (!SameBits(collider.center, built.center)) return false;
+    const uint64_t center = DiffBits(collider.center, built.center);
     switch (collider.form) {
         case Collider::Form::Box:
-            return SameBits(static_cast<const BoxCollider&>(collider).size, built.dims);
+            return center | DiffBits(static_cast<const BoxCollider&>(collider).size, built.dims);
         case Collider::Form::Sphere:
-            return SameBits(static_cast<const SphereCollider&>(collider).radius, built.dims.x);
+            return center | DiffBits(static_cast<const SphereCollider&>(collider).radius, built.dims.x);
         case Collider::Form::Capsule: {
             const auto& capsule = static_cast<const CapsuleCollider&>(collider);
-            return SameBits(capsule.radius, built.dims.x) && SameBits(capsule.height, built.dims.y) &&
-                   capsule.direction == built.axis;
+            return center | DiffBits(capsule.radius, built.dims.x) | DiffBits(capsule.height, built.dims.y) |
+                   DiffBits(capsule.direction, built.axis);
         }
         case Collider::Form::CharacterController: {
             const auto& controller = static_cast<const CharacterController&>(collider);
-            return SameBits(controller.radius, built.dims.x) && SameBits(controller.height, built.dims.y);
+            return center | DiffBits(controller.radius, built.dims.x) |
+                   DiffBits(controller.height, built.dims.y);
         }
     }
-    return false;
+    return 1;
 }
 
 [[gnu::always_inline]] inline bool Physics::IsCurrent(const Collider& collider, const Transform& t) {
+    // One test of every word: cheaper than a branch per field on the hot path of every cast.
     // The parent's chain is read only after the object's own recorded parent matched its live
     // one, so a re-parented or destroyed ancestor is never read.
-    if (!collider.hasShape || !Matches(t, collider.own) || !ParamsUnchanged(collider)) return false;
+    const Collider::Link& own = collider.own;
+    const uint64_t diff = static_cast<uint64_t>(!collider.hasShape) | DiffBits<const Transform*>(t.parent(), own.parent) |
+                          DiffBits(t.localPosition, own.position) | DiffBits(t.localRotation, own.rotation) |
+                          DiffBits(t.localScale, own.scale) | ParamsDiff(collider);
+    if (diff != 0) return false;
     if (collider.parentNode < 0) return true;
     Node& node = nodes[static_cast<size_t>(collider.parentNode)];
     if (node.checkedAt != query) CheckNode(node);
@@ -506,10 +509,9 @@ void Physics::Cast(const Ray& ray, float maxDistance, unsigned layerMask, Trigge
     const Transform* const* const places = transforms.data();
     for (size_t i = 0; i < count; ++i)
         if (!IsCurrent(*live[i], *places[i])) Rebuild(i);
-    maybe.resize(count);
-    BroadPhase(broadX.data(), broadY.data(), broadZ.data(), broadR2.data(), count, unit, limit, maybe.data());
-    for (size_t i = 0; i < count; ++i) {
-        if (!maybe[i]) continue;
+    BroadPhase(broadX.data(), broadY.data(), broadZ.data(), broadR2.data(), count, unit, limit,
+               candidates);
+    for (const uint32_t i : candidates) {
         Collider* collider = live[i];
         if (!LayerInMask(collider->gameObject()->layer, layerMask)) continue;
         if (triggers == TriggerQuery::Ignore && collider->isTrigger) continue;

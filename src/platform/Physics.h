@@ -117,7 +117,7 @@ private:
     int32_t AcquireNode(const Transform* transform);
     void ReleaseNode(int32_t index);
     static Collider::Params ParamsOf(const Collider& collider);
-    static bool ParamsUnchanged(const Collider& collider);
+    static uint64_t ParamsDiff(const Collider& collider);  // 0 while the fields are as built
     static void ComputeShape(const Collider& collider, const Transform* transform, WorldShape& shape);
 
     // Side by side, indexed by the collider's slot, in the order the colliders joined: the
@@ -134,7 +134,7 @@ private:
     uint64_t query = 1;
     // Scratch of one step, kept to avoid allocations.
     std::vector<StepEntry> step;
-    std::vector<uint8_t> maybe;  // per collider: the ray may meet its bounding sphere
+    std::vector<uint32_t> candidates;  // slots whose bounding sphere a ray may meet
     std::vector<Contact> found;
     std::vector<std::pair<size_t, size_t>> enteredSlots;
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> entered;

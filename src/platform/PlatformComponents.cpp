@@ -2,6 +2,7 @@
 
 #include "platform/AIPath.h"
 #include "platform/Animator.h"
+#include "platform/AstarPath.h"
 #include "platform/AudioSource.h"
 #include "platform/BoxCollider.h"
 #include "platform/Camera.h"
@@ -42,6 +43,7 @@ void RegisterPlatformComponents() {
     registry.Add<NavObstacle>();
     registry.Add<Seeker>();
     registry.Add<AIPath>();
+    registry.Add<AstarPath>();
     registry.Add<Canvas>();
     registry.Add<RectTransform>();
     registry.Add<Image>();

@@ -75,22 +75,26 @@ void Tween::Kill(bool complete) {
 TweenCompletion Tween::WaitForCompletion() const { return TweenCompletion(*this); }
 
 Sequence& Sequence::Append(Tween tween) {
-    if (Tweens* tweens = Tweens::Find()) tweens->AddItem(*this, Tweens::SequenceOp::Append, 0, &tween, nullptr);
+    if (Tweens* tweens = Tweens::Find())
+        tweens->AddItem(*this, Tweens::SequenceOp::Append, 0, &tween, nullptr);
     return *this;
 }
 
 Sequence& Sequence::Join(Tween tween) {
-    if (Tweens* tweens = Tweens::Find()) tweens->AddItem(*this, Tweens::SequenceOp::Join, 0, &tween, nullptr);
+    if (Tweens* tweens = Tweens::Find())
+        tweens->AddItem(*this, Tweens::SequenceOp::Join, 0, &tween, nullptr);
     return *this;
 }
 
 Sequence& Sequence::Insert(float seconds, Tween tween) {
-    if (Tweens* tweens = Tweens::Find()) tweens->AddItem(*this, Tweens::SequenceOp::Insert, seconds, &tween, nullptr);
+    if (Tweens* tweens = Tweens::Find())
+        tweens->AddItem(*this, Tweens::SequenceOp::Insert, seconds, &tween, nullptr);
     return *this;
 }
 
 Sequence& Sequence::AppendInterval(float seconds) {
-    if (Tweens* tweens = Tweens::Find()) tweens->AddItem(*this, Tweens::SequenceOp::Interval, seconds, nullptr, nullptr);
+    if (Tweens* tweens = Tweens::Find())
+        tweens->AddItem(*this, Tweens::SequenceOp::Interval, seconds, nullptr, nullptr);
     return *this;
 }
 
@@ -102,7 +106,8 @@ Sequence& Sequence::AppendCallback(std::function<void()> action) {
 
 Sequence& Sequence::InsertCallback(float seconds, std::function<void()> action) {
     if (Tweens* tweens = Tweens::Find())
-        tweens->AddItem(*this, Tweens::SequenceOp::InsertCallback, seconds, nullptr, std::move(action));
+        tweens->AddItem(*this, Tweens::SequenceOp::InsertCallback, seconds, nullptr,
+                        std::move(action));
     return *this;
 }
 

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <glm/gtc/quaternion.hpp>
 #include <string>
 #include <utility>
-
-#include <glm/gtc/quaternion.hpp>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -286,7 +285,9 @@ void Tweens::AddItem(const Sequence& sequence, SequenceOp op, double seconds, co
         for (Record* up = owner; valid && up->parent != kNone; up = &At(up->parent))
             if (&At(up->parent) == nested) valid = false;
         if (!valid) {
-            Log::Write("Tweens: only an active tween that has not stepped yet and is in no sequence can join one");
+            Log::Write(
+                "Tweens: only an active tween that has not stepped yet and is in no sequence can "
+                "join one");
             return;
         }
         nested->parent = sequence.index;
@@ -329,10 +330,13 @@ uint32_t Tweens::Allocate() {
         index = freeRecords.back();
         freeRecords.pop_back();
     } else {
-        if (recordCount % kChunk == 0) chunks.push_back(std::make_unique<Record[]>(kChunk));
+        if (recordCount % kChunk == 0) {
+            chunks.push_back(std::make_unique<Record[]>(kChunk));
+            // Room for every record, so that reclaiming them never allocates.
+            freeRecords.reserve(chunks.size() * kChunk);
+            released.reserve(chunks.size() * kChunk);
+        }
         index = recordCount++;
-        freeRecords.reserve(recordCount);  // releasing never allocates
-        releasedWhileStepping.reserve(recordCount);
     }
     At(index).state = State::Live;
     active.push_back(index);
@@ -346,7 +350,7 @@ void Tweens::Release(uint32_t index) {
         if (item.child != kNone) Release(item.child);
     record.Reset();
     ++record.generation;
-    (stepping ? releasedWhileStepping : freeRecords).push_back(index);
+    released.push_back(index);
 }
 
 size_t Tweens::ActiveCount() const {
@@ -372,11 +376,9 @@ void Tweens::StepTweens() {
     const float unscaledDelta = Time::unscaledDeltaTime();
     // One pass steps the roots and reclaims finished records; a record is reclaimed only here,
     // between two tweens' steps, so never while one of its callbacks runs.
-    stepping = true;
     const size_t count = active.size();  // tweens created from here on first step next frame
     size_t kept = 0;
     for (size_t i = 0; i < count; ++i) {
-        Prefetch(i, count);
         const uint32_t index = active[i];
         Record& record = At(index);
         if (record.state == State::Free || record.parent != kNone) continue;
@@ -399,30 +401,10 @@ void Tweens::StepTweens() {
     }
     for (size_t i = count; i < active.size(); ++i) active[kept++] = active[i];
     active.resize(kept);
-    stepping = false;
-    // A slot freed in the pass could otherwise be handed out again while an older entry of it
-    // was still ahead in the list.
-    freeRecords.insert(freeRecords.end(), releasedWhileStepping.begin(), releasedWhileStepping.end());
-    releasedWhileStepping.clear();
-}
-
-// Stepping is bound by memory latency: the record, its target's liveness token and its
-// transform are three scattered reads. Asking for them a few tweens ahead hides most of it.
-void Tweens::Prefetch(size_t i, size_t count) const {
-    constexpr size_t kAhead = 8;
-    if (i + 2 * kAhead < count) {
-        const Record& far = At(active[i + 2 * kAhead]);
-        __builtin_prefetch(&far.generation);
-        __builtin_prefetch(&far.to);
-    }
-    if (i + kAhead < count) {
-        const Record& near = At(active[i + kAhead]);
-        if (near.token) __builtin_prefetch(near.token);
-        if (near.transform) {
-            __builtin_prefetch(near.transform);
-            __builtin_prefetch(reinterpret_cast<const char*>(near.transform) + 64);
-        }
-    }
+    // Reusable only now: a slot handed out during the pass could still have an older entry
+    // ahead in the list.
+    freeRecords.insert(freeRecords.end(), released.begin(), released.end());
+    released.clear();
 }
 
 inline void Tweens::Advance(Record& root, double dt) {
@@ -451,7 +433,8 @@ inline bool Tweens::QuickStep(Record& tween, Record& root, double from, double t
 
 Tweens::LoopPoint Tweens::Locate(double elapsed, int loops, double duration) {
     if (loops >= 0 && elapsed + kEpsilon >= loops * duration) return {loops - 1, duration, true};
-    const int64_t loop = std::max<int64_t>(0, static_cast<int64_t>(std::floor((elapsed + kEpsilon) / duration)));
+    const int64_t loop =
+        std::max<int64_t>(0, static_cast<int64_t>(std::floor((elapsed + kEpsilon) / duration)));
     return {loop, std::clamp(elapsed - static_cast<double>(loop) * duration, 0.0, duration), false};
 }
 
@@ -484,8 +467,12 @@ void Tweens::Layout(Record& sequence) {
                 item.at = lastInsert = item.seconds;
                 end = std::max(end, item.at + length);
                 break;
-            case SequenceOp::Interval: end += item.seconds; break;
-            case SequenceOp::Callback: item.at = end; break;
+            case SequenceOp::Interval:
+                end += item.seconds;
+                break;
+            case SequenceOp::Callback:
+                item.at = end;
+                break;
             case SequenceOp::InsertCallback:
                 item.at = item.seconds;
                 end = std::max(end, item.at);
@@ -500,25 +487,40 @@ bool Tweens::Startup(Record& tween) {
     if (tween.token && !tween.token->alive) return false;
     Transform* t = tween.transform;
     switch (tween.kind) {
-        case Kind::Float: tween.from.x = tween.getFloat(); break;
-        case Kind::Color: tween.from = tween.getColor(); break;
-        case Kind::Move: tween.from = glm::vec4(t->position(), 0.0f); break;
-        case Kind::LocalMove: tween.from = glm::vec4(t->localPosition, 0.0f); break;
-        case Kind::MoveAxis: tween.from.x = t->position()[tween.axis]; break;
-        case Kind::LocalMoveAxis: tween.from.x = t->localPosition[tween.axis]; break;
+        case Kind::Float:
+            tween.from.x = tween.getFloat();
+            break;
+        case Kind::Color:
+            tween.from = tween.getColor();
+            break;
+        case Kind::Move:
+            tween.from = glm::vec4(t->position(), 0.0f);
+            break;
+        case Kind::LocalMove:
+            tween.from = glm::vec4(t->localPosition, 0.0f);
+            break;
+        case Kind::MoveAxis:
+            tween.from.x = t->position()[tween.axis];
+            break;
+        case Kind::LocalMoveAxis:
+            tween.from.x = t->localPosition[tween.axis];
+            break;
         case Kind::Rotate:
         case Kind::LocalRotate:
             tween.from = AsVector(tween.kind == Kind::Rotate ? t->rotation() : t->localRotation);
             // q and -q are one rotation: pick the one less than half a turn away.
             if (glm::dot(tween.from, tween.to) < 0.0f) tween.to = -tween.to;
             break;
-        case Kind::Scale: tween.from = glm::vec4(t->localScale, 0.0f); break;
+        case Kind::Scale:
+            tween.from = glm::vec4(t->localScale, 0.0f);
+            break;
         case Kind::Path:
         case Kind::LocalPath: {
             const glm::vec3 start = tween.kind == Kind::Path ? t->position() : t->localPosition;
             tween.path.insert(tween.path.begin(), glm::vec4(start, 0.0f));
             for (size_t i = 1; i < tween.path.size(); ++i)
-                tween.path[i].w = tween.path[i - 1].w + glm::distance(glm::vec3(tween.path[i - 1]), glm::vec3(tween.path[i]));
+                tween.path[i].w = tween.path[i - 1].w + glm::distance(glm::vec3(tween.path[i - 1]),
+                                                                      glm::vec3(tween.path[i]));
             break;
         }
         case Kind::Sequence:
@@ -532,23 +534,44 @@ inline bool Tweens::Apply(Record& tween, float eased) {
     if (tween.token && !tween.token->alive) return false;
     Transform* t = tween.transform;
     switch (tween.kind) {
-        case Kind::Float: tween.setFloat(glm::mix(tween.from.x, tween.to.x, eased)); break;
-        case Kind::Color: tween.setColor(glm::mix(tween.from, tween.to, eased)); break;
-        case Kind::Move: t->SetPosition(glm::mix(glm::vec3(tween.from), glm::vec3(tween.to), eased)); break;
-        case Kind::LocalMove: t->localPosition = glm::mix(glm::vec3(tween.from), glm::vec3(tween.to), eased); break;
+        case Kind::Float:
+            tween.setFloat(glm::mix(tween.from.x, tween.to.x, eased));
+            break;
+        case Kind::Color:
+            tween.setColor(glm::mix(tween.from, tween.to, eased));
+            break;
+        case Kind::Move:
+            t->SetPosition(glm::mix(glm::vec3(tween.from), glm::vec3(tween.to), eased));
+            break;
+        case Kind::LocalMove:
+            t->localPosition = glm::mix(glm::vec3(tween.from), glm::vec3(tween.to), eased);
+            break;
         case Kind::MoveAxis: {
             glm::vec3 p = t->position();
             p[tween.axis] = glm::mix(tween.from.x, tween.to.x, eased);
             t->SetPosition(p);
             break;
         }
-        case Kind::LocalMoveAxis: t->localPosition[tween.axis] = glm::mix(tween.from.x, tween.to.x, eased); break;
-        case Kind::Rotate: t->SetRotation(Turn(tween.from, tween.to, eased)); break;
-        case Kind::LocalRotate: t->localRotation = Turn(tween.from, tween.to, eased); break;
-        case Kind::Scale: t->localScale = glm::mix(glm::vec3(tween.from), glm::vec3(tween.to), eased); break;
-        case Kind::Path: t->SetPosition(PathPoint(tween.path, eased, tween.pathSegment)); break;
-        case Kind::LocalPath: t->localPosition = PathPoint(tween.path, eased, tween.pathSegment); break;
-        case Kind::Sequence: break;
+        case Kind::LocalMoveAxis:
+            t->localPosition[tween.axis] = glm::mix(tween.from.x, tween.to.x, eased);
+            break;
+        case Kind::Rotate:
+            t->SetRotation(Turn(tween.from, tween.to, eased));
+            break;
+        case Kind::LocalRotate:
+            t->localRotation = Turn(tween.from, tween.to, eased);
+            break;
+        case Kind::Scale:
+            t->localScale = glm::mix(glm::vec3(tween.from), glm::vec3(tween.to), eased);
+            break;
+        case Kind::Path:
+            t->SetPosition(PathPoint(tween.path, eased, tween.pathSegment));
+            break;
+        case Kind::LocalPath:
+            t->localPosition = PathPoint(tween.path, eased, tween.pathSegment);
+            break;
+        case Kind::Sequence:
+            break;
     }
     return true;
 }
@@ -576,7 +599,8 @@ Tweens::Outcome Tweens::Render(Record& tween, Record& root, double from, double 
     if (forward && tween.kind == Kind::Sequence && from >= tween.legStart && to < tween.legEnd) {
         const double loopStart = tween.legStart + kEpsilon;
         const int parity = tween.legReversed ? 1 : 0;
-        if (RenderLeg(tween, root, parity, std::max(0.0, from - loopStart), to - loopStart) == Outcome::Aborted)
+        if (RenderLeg(tween, root, parity, std::max(0.0, from - loopStart), to - loopStart) ==
+            Outcome::Aborted)
             return Outcome::Aborted;
         if (tween.hasUpdate) Call(tween.onUpdate);
         return Live(root) ? Outcome::Running : Outcome::Aborted;
@@ -596,7 +620,8 @@ Tweens::Outcome Tweens::Render(Record& tween, Record& root, double from, double 
                 if (tween.kind != Kind::Sequence && k != b.loop) continue;
                 const double legFrom = k == a.loop ? a.local : d;
                 const double legTo = k == b.loop ? b.local : 0.0;
-                if (RenderLeg(tween, root, static_cast<int>(k % 2), legFrom, legTo) == Outcome::Aborted)
+                if (RenderLeg(tween, root, static_cast<int>(k % 2), legFrom, legTo) ==
+                    Outcome::Aborted)
                     return Outcome::Aborted;
             }
         }
@@ -607,13 +632,15 @@ Tweens::Outcome Tweens::Render(Record& tween, Record& root, double from, double 
         const int legs = loops < 0 ? 1 : loops;
         for (int k = 0; k < legs; ++k) {
             if (tween.kind != Kind::Sequence && k != legs - 1) continue;
-            if (RenderLeg(tween, root, k % 2, -1.0, 0.0) == Outcome::Aborted) return Outcome::Aborted;
+            if (RenderLeg(tween, root, k % 2, -1.0, 0.0) == Outcome::Aborted)
+                return Outcome::Aborted;
         }
         stepsCompleted = legs;
         completed = loops >= 0;
     } else {
         const bool fresh = from + kEpsilon < tween.delay;
-        const LoopPoint a = fresh ? LoopPoint{0, -1.0, false} : Locate(from - tween.delay, loops, d);
+        const LoopPoint a =
+            fresh ? LoopPoint{0, -1.0, false} : Locate(from - tween.delay, loops, d);
         if (a.completed) return Outcome::Completed;
         const LoopPoint b = Locate(to - tween.delay, loops, d);
         RememberLoop(tween, b, d);
@@ -621,15 +648,19 @@ Tweens::Outcome Tweens::Render(Record& tween, Record& root, double from, double 
             const bool ends = k < b.loop || b.completed;
             // A restarted loop replays from before its start (its callbacks at 0 fire again); a
             // back-and-forth loop goes on from where the last one turned.
-            const double legFrom = k == a.loop ? a.local : (tween.loopType == LoopType::Restart ? -1.0 : 0.0);
+            const double legFrom =
+                k == a.loop ? a.local : (tween.loopType == LoopType::Restart ? -1.0 : 0.0);
             const double legTo = ends ? d : b.local;
             if (tween.kind == Kind::Sequence || k == b.loop) {
-                if (RenderLeg(tween, root, static_cast<int>(k % 2), legFrom, legTo) == Outcome::Aborted)
+                if (RenderLeg(tween, root, static_cast<int>(k % 2), legFrom, legTo) ==
+                    Outcome::Aborted)
                     return Outcome::Aborted;
             }
             if (ends) {
                 ++stepsCompleted;
-                if (k < b.loop && tween.kind == Kind::Sequence && tween.loopType == LoopType::Restart) Rewind(tween);
+                if (k < b.loop && tween.kind == Kind::Sequence &&
+                    tween.loopType == LoopType::Restart)
+                    Rewind(tween);
             }
         }
         completed = b.completed;
@@ -653,7 +684,8 @@ Tweens::Outcome Tweens::Render(Record& tween, Record& root, double from, double 
 }
 
 // Caches the span of the loop a render ended in, in the tween's own timeline, for the quick
-// path of Render. A point p is in loop k when k = floor((p - delay + epsilon) / d), as Locate has it.
+// path of Render. A point p is in loop k when k = floor((p - delay + epsilon) / d), as Locate has
+// it.
 void Tweens::RememberLoop(Record& tween, const LoopPoint& point, double d) {
     if (point.completed) {
         tween.legStart = 1;
@@ -667,7 +699,8 @@ void Tweens::RememberLoop(Record& tween, const LoopPoint& point, double d) {
 
 // One loop of `tween`, from `legFrom` to `legTo` seconds into it (-1: from before its start).
 // `parity` 1 is a backward loop of a back-and-forth tween.
-Tweens::Outcome Tweens::RenderLeg(Record& tween, Record& root, int parity, double legFrom, double legTo) {
+Tweens::Outcome Tweens::RenderLeg(Record& tween, Record& root, int parity, double legFrom,
+                                  double legTo) {
     const double d = Duration(tween);
     const bool reversed = tween.loopType == LoopType::Yoyo && parity == 1;
     if (tween.kind != Kind::Sequence) {
@@ -726,8 +759,8 @@ Tweens::Outcome Tweens::RenderChildren(Record& sequence, Record& root, double fr
             Record& child = At(item.child);
             const double end = item.end;
             if (from <= item.at || to >= end) continue;
-            if (Render(child, root, std::min(from, end) - item.at, std::max(to, item.at) - item.at) ==
-                Outcome::Aborted)
+            if (Render(child, root, std::min(from, end) - item.at,
+                       std::max(to, item.at) - item.at) == Outcome::Aborted)
                 return Outcome::Aborted;
         }
     }
@@ -793,7 +826,8 @@ int Tweens::Kill(const void* target, bool complete) {
     const size_t count = tweens->active.size();
     for (size_t i = 0; i < count; ++i) {
         Record& record = tweens->At(tweens->active[i]);
-        if (record.parent != kNone || !tweens->Live(record) || !tweens->Targets(record, target)) continue;
+        if (record.parent != kNone || !tweens->Live(record) || !tweens->Targets(record, target))
+            continue;
         ++killed;
         tweens->KillRecord(record, complete);
     }
@@ -805,7 +839,8 @@ bool Tweens::IsTweening(const void* target) {
     if (!tweens || !target) return false;
     for (const uint32_t index : tweens->active) {
         const Record& record = tweens->At(index);
-        if (record.parent == kNone && tweens->Live(record) && tweens->Targets(record, target)) return true;
+        if (record.parent == kNone && tweens->Live(record) && tweens->Targets(record, target))
+            return true;
     }
     return false;
 }

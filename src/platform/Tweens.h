@@ -15,10 +15,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/FrameService.h"
 #include "platform/Tween.h"
@@ -64,8 +63,7 @@ public:
                     float duration, const Object* owner = nullptr, const void* target = nullptr);
     static Tween Color(std::function<glm::vec4()> getter,
                        std::function<void(const glm::vec4&)> setter, const glm::vec4& to,
-                       float duration, const Object* owner = nullptr,
-                       const void* target = nullptr);
+                       float duration, const Object* owner = nullptr, const void* target = nullptr);
 
     static Sequence CreateSequence();
 
@@ -181,7 +179,6 @@ private:
     void AddItem(const Sequence& sequence, SequenceOp op, double seconds, const Tween* child,
                  std::function<void()> action);
 
-    void Prefetch(size_t i, size_t count) const;
     void Advance(Record& root, double dt);
     bool QuickStep(Record& tween, Record& root, double from, double to);
     Outcome Render(Record& tween, Record& root, double from, double to);
@@ -207,7 +204,6 @@ private:
     std::vector<std::unique_ptr<Record[]>> chunks;
     uint32_t recordCount = 0;
     std::vector<uint32_t> freeRecords;
-    std::vector<uint32_t> releasedWhileStepping;  // reusable once the step is over
-    bool stepping = false;
-    std::vector<uint32_t> active;  // roots in creation order, and records not yet reclaimed
+    std::vector<uint32_t> released;  // reclaimed by this step, reusable after it
+    std::vector<uint32_t> active;    // roots in creation order, and records not yet reclaimed
 };

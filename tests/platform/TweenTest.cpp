@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/Behaviour.h"
 #include "platform/Ease.h"
@@ -54,7 +54,8 @@ class TweenEase : public TweenTest, public ::testing::WithParamInterface<EaseCas
 
 TEST_P(TweenEase, AFloatFollowsItsCurveAndLandsOnTheEnd) {
     float value = 10;
-    Tween tween = Tweens::To([&value] { return value; }, [&value](float v) { value = v; }, 30, 2.0f);
+    Tween tween =
+        Tweens::To([&value] { return value; }, [&value](float v) { value = v; }, 30, 2.0f);
     if (GetParam().setEase) tween.SetEase(GetParam().ease);
     const float expected[] = {GetParam().at25, GetParam().at50, GetParam().at75};
     for (float fraction : expected) {
@@ -85,8 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
                       EaseCase{Ease::Linear, false, 0.4375f, 0.75f, 0.9375f}));
 
 TEST(TweenEaseValue, ClampsOutsideTheUnitRangeAndResolvesByName) {
-    for (Ease ease : {Ease::Linear, Ease::InSine, Ease::OutSine, Ease::InOutSine, Ease::InQuad, Ease::OutQuad,
-                      Ease::InOutQuad, Ease::InCubic, Ease::OutCubic, Ease::InOutCubic}) {
+    for (Ease ease :
+         {Ease::Linear, Ease::InSine, Ease::OutSine, Ease::InOutSine, Ease::InQuad, Ease::OutQuad,
+          Ease::InOutQuad, Ease::InCubic, Ease::OutCubic, Ease::InOutCubic}) {
         EXPECT_EQ(EaseValue(ease, -0.5f), 0.0f);
         EXPECT_EQ(EaseValue(ease, 0.0f), 0.0f);
         EXPECT_EQ(EaseValue(ease, 1.0f), 1.0f);
@@ -98,10 +100,44 @@ TEST(TweenEaseValue, ClampsOutsideTheUnitRangeAndResolvesByName) {
     EXPECT_EQ(EaseByName("OutBounce"), std::nullopt);
 }
 
+struct DurationCase {
+    float duration;
+    int loops;
+    double dt;
+    std::vector<uint64_t> loopEnds;  // frames in which a loop ends; the last one completes
+};
+
+class TweenDurations : public TweenTest, public ::testing::WithParamInterface<DurationCase> {};
+
+// Frame durations are floats: fifty steps of 0.02 add up to a hair under 1 s, and the tween must
+// still end in frame 50, as a routine waiting 1 s does.
+TEST_P(TweenDurations, EndInTheFrameTheirTimeIsUp) {
+    float value = 0;
+    std::vector<uint64_t> loopEnds;
+    uint64_t completedIn = 0;
+    Tweens::To([&value] { return value; }, [&value](float v) { value = v; }, 1, GetParam().duration)
+        .SetLoops(GetParam().loops)
+        .OnStepComplete([&loopEnds] { loopEnds.push_back(Engine::Current().clock.frameCount); })
+        .OnComplete([&completedIn] { completedIn = Engine::Current().clock.frameCount; });
+    Frames(static_cast<int>(GetParam().loopEnds.back()) + 5, GetParam().dt);
+    EXPECT_EQ(loopEnds, GetParam().loopEnds);
+    EXPECT_EQ(completedIn, GetParam().loopEnds.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(TweenDurationTable, TweenDurations,
+                         ::testing::Values(DurationCase{1.0f, 1, 0.02, {50}},
+                                           DurationCase{1.5f, 1, 0.02, {75}},
+                                           DurationCase{0.5f, 3, 0.02, {25, 50, 75}},
+                                           DurationCase{0.5f, 1, 1.0 / 60.0, {30}},
+                                           DurationCase{0.3f, 2, 1.0 / 30.0, {9, 18}},
+                                           DurationCase{0.45f, 1, 0.05, {9}}));
+
 TEST_F(TweenTest, AZeroDurationTweenCompletesOnItsFirstStep) {
     Transform* box = NewObject("box");
     Timeline events;
-    Tween tween = Tweens::Scale(box, 3.0f, 0.0f).OnStart(events.Mark("start")).OnComplete(events.Mark("complete"));
+    Tween tween = Tweens::Scale(box, 3.0f, 0.0f)
+                      .OnStart(events.Mark("start"))
+                      .OnComplete(events.Mark("complete"));
     EXPECT_TRUE(Tweens::IsTweening(box));
     Frames(1);
     ExpectNear(box->localScale, {3, 3, 3});
@@ -144,23 +180,62 @@ glm::vec3 LocalScale(Transform* t) { return t->localScale; }
 
 INSTANTIATE_TEST_SUITE_P(
     TweenKindTable, TweenKinds,
-    ::testing::Values(
-        KindCase{"Move", [](Transform* t) { return Tweens::Move(t, {20, 0, 0}, 1); }, World, {16, 2, 3}, {20, 0, 0}},
-        KindCase{"MoveX", [](Transform* t) { return Tweens::MoveX(t, 0, 1); }, World, {6, 4, 6}, {0, 4, 6}},
-        KindCase{"MoveY", [](Transform* t) { return Tweens::MoveY(t, 0, 1); }, World, {12, 2, 6}, {12, 0, 6}},
-        KindCase{"MoveZ", [](Transform* t) { return Tweens::MoveZ(t, 0, 1); }, World, {12, 4, 3}, {12, 4, 0}},
-        KindCase{"LocalMove", [](Transform* t) { return Tweens::LocalMove(t, {3, 2, 1}, 1); }, Local, {2, 2, 2},
-                 {3, 2, 1}},
-        KindCase{"LocalMoveX", [](Transform* t) { return Tweens::LocalMoveX(t, -1, 1); }, Local, {0, 2, 3},
-                 {-1, 2, 3}},
-        KindCase{"LocalMoveY", [](Transform* t) { return Tweens::LocalMoveY(t, 0, 1); }, Local, {1, 1, 3},
-                 {1, 0, 3}},
-        KindCase{"LocalMoveZ", [](Transform* t) { return Tweens::LocalMoveZ(t, 5, 1); }, Local, {1, 2, 4},
-                 {1, 2, 5}},
-        KindCase{"ScaleVector", [](Transform* t) { return Tweens::Scale(t, {3, 1, 5}, 1); }, LocalScale,
-                 {2, 1, 3}, {3, 1, 5}},
-        KindCase{"ScaleUniform", [](Transform* t) { return Tweens::Scale(t, 0.0f, 1); }, LocalScale,
-                 {0.5f, 0.5f, 0.5f}, {0, 0, 0}}),
+    ::testing::Values(KindCase{"Move",
+                               [](Transform* t) {
+                                   return Tweens::Move(t, {20, 0, 0}, 1);
+                               },
+                               World,
+                               {16, 2, 3},
+                               {20, 0, 0}},
+                      KindCase{"MoveX",
+                               [](Transform* t) { return Tweens::MoveX(t, 0, 1); },
+                               World,
+                               {6, 4, 6},
+                               {0, 4, 6}},
+                      KindCase{"MoveY",
+                               [](Transform* t) { return Tweens::MoveY(t, 0, 1); },
+                               World,
+                               {12, 2, 6},
+                               {12, 0, 6}},
+                      KindCase{"MoveZ",
+                               [](Transform* t) { return Tweens::MoveZ(t, 0, 1); },
+                               World,
+                               {12, 4, 3},
+                               {12, 4, 0}},
+                      KindCase{"LocalMove",
+                               [](Transform* t) {
+                                   return Tweens::LocalMove(t, {3, 2, 1}, 1);
+                               },
+                               Local,
+                               {2, 2, 2},
+                               {3, 2, 1}},
+                      KindCase{"LocalMoveX",
+                               [](Transform* t) { return Tweens::LocalMoveX(t, -1, 1); },
+                               Local,
+                               {0, 2, 3},
+                               {-1, 2, 3}},
+                      KindCase{"LocalMoveY",
+                               [](Transform* t) { return Tweens::LocalMoveY(t, 0, 1); },
+                               Local,
+                               {1, 1, 3},
+                               {1, 0, 3}},
+                      KindCase{"LocalMoveZ",
+                               [](Transform* t) { return Tweens::LocalMoveZ(t, 5, 1); },
+                               Local,
+                               {1, 2, 4},
+                               {1, 2, 5}},
+                      KindCase{"ScaleVector",
+                               [](Transform* t) {
+                                   return Tweens::Scale(t, {3, 1, 5}, 1);
+                               },
+                               LocalScale,
+                               {2, 1, 3},
+                               {3, 1, 5}},
+                      KindCase{"ScaleUniform",
+                               [](Transform* t) { return Tweens::Scale(t, 0.0f, 1); },
+                               LocalScale,
+                               {0.5f, 0.5f, 0.5f},
+                               {0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TweenTest, RotationsTakeTheShortWayInTheirSpace) {
@@ -186,8 +261,9 @@ TEST_F(TweenTest, AColourTweenGoesThroughItsGetterAndSetter) {
     struct Image {
         glm::vec4 color{1, 1, 1, 1};
     } image;
-    Tweens::Color([&image] { return image.color; }, [&image](const glm::vec4& c) { image.color = c; },
-                  {1, 0, 0, 0}, 1, nullptr, &image)
+    Tweens::Color([&image] { return image.color; },
+                  [&image](const glm::vec4& c) { image.color = c; }, {1, 0, 0, 0}, 1, nullptr,
+                  &image)
         .SetEase(Ease::Linear);
     EXPECT_TRUE(Tweens::IsTweening(&image));
     Frames(2, 0.25);
@@ -248,7 +324,8 @@ TEST_P(TweenLoops, RestartOrGoBackAndForth) {
         seen.push_back(value);
     }
     ASSERT_EQ(seen.size(), GetParam().values.size());
-    for (size_t i = 0; i < seen.size(); ++i) EXPECT_NEAR(seen[i], GetParam().values[i], 1e-5f) << "frame " << i + 1;
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_NEAR(seen[i], GetParam().values[i], 1e-5f) << "frame " << i + 1;
     EXPECT_EQ(steps, GetParam().stepsCompleted);
     EXPECT_EQ(completions, GetParam().completed ? 1 : 0);
     EXPECT_EQ(tween.IsActive(), !GetParam().completed);
@@ -258,12 +335,32 @@ INSTANTIATE_TEST_SUITE_P(
     TweenLoopTable, TweenLoops,
     ::testing::Values(
         // A loop boundary shows the start of the next loop.
-        LoopCase{"Restart2", LoopType::Restart, 2, {.25f, .5f, .75f, 0, .25f, .5f, .75f, 1, 1}, 2, true},
-        LoopCase{"Yoyo3", LoopType::Yoyo, 3, {.25f, .5f, .75f, 1, .75f, .5f, .25f, 0, .25f, .5f, .75f, 1, 1}, 3, true},
-        LoopCase{"Yoyo2EndsAtTheStart", LoopType::Yoyo, 2, {.25f, .5f, .75f, 1, .75f, .5f, .25f, 0, 0}, 2, true},
-        LoopCase{"EndlessYoyo", LoopType::Yoyo, -1, {.25f, .5f, .75f, 1, .75f, .5f, .25f, 0, .25f, .5f, .75f, 1, .75f},
-                 3, false},
-        LoopCase{"EndlessRestart", LoopType::Restart, -1, {.25f, .5f, .75f, 0, .25f, .5f, .75f, 0, .25f}, 2, false}),
+        LoopCase{
+            "Restart2", LoopType::Restart, 2, {.25f, .5f, .75f, 0, .25f, .5f, .75f, 1, 1}, 2, true},
+        LoopCase{"Yoyo3",
+                 LoopType::Yoyo,
+                 3,
+                 {.25f, .5f, .75f, 1, .75f, .5f, .25f, 0, .25f, .5f, .75f, 1, 1},
+                 3,
+                 true},
+        LoopCase{"Yoyo2EndsAtTheStart",
+                 LoopType::Yoyo,
+                 2,
+                 {.25f, .5f, .75f, 1, .75f, .5f, .25f, 0, 0},
+                 2,
+                 true},
+        LoopCase{"EndlessYoyo",
+                 LoopType::Yoyo,
+                 -1,
+                 {.25f, .5f, .75f, 1, .75f, .5f, .25f, 0, .25f, .5f, .75f, 1, .75f},
+                 3,
+                 false},
+        LoopCase{"EndlessRestart",
+                 LoopType::Restart,
+                 -1,
+                 {.25f, .5f, .75f, 0, .25f, .5f, .75f, 0, .25f},
+                 2,
+                 false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TweenTest, CallbacksFireInOrderAfterTheDelay) {
@@ -276,8 +373,9 @@ TEST_F(TweenTest, CallbacksFireInOrderAfterTheDelay) {
         .OnStepComplete(events.Mark("step"))
         .OnComplete(events.Mark("complete"));
     Frames(6, 0.25);
-    EXPECT_EQ(events.lines, (std::vector<std::string>{"start@0.50", "update@0.50", "update@0.75", "update@1.00",
-                                                      "step@1.00", "complete@1.00"}));
+    EXPECT_EQ(events.lines,
+              (std::vector<std::string>{"start@0.50", "update@0.50", "update@0.75", "update@1.00",
+                                        "step@1.00", "complete@1.00"}));
 }
 
 TEST_F(TweenTest, ATweenCreatedWhileTweensStepStartsNextFrame) {
@@ -305,18 +403,24 @@ TEST_F(TweenTest, ASequenceLaysOutAppendsJoinsIntervalsAndCallbacks) {
     Transform* c = NewObject("c");
     Timeline events;
     Sequence sequence = Tweens::CreateSequence();
-    sequence.Append(Tweens::LocalMoveX(a, 1, 0.5f).SetEase(Ease::Linear).OnComplete(events.Mark("a")))
-        .Join(Tweens::LocalMoveX(b, 1, 0.25f).OnStart(events.Mark("b start")).OnComplete(events.Mark("b")))
+    sequence
+        .Append(Tweens::LocalMoveX(a, 1, 0.5f).SetEase(Ease::Linear).OnComplete(events.Mark("a")))
+        .Join(Tweens::LocalMoveX(b, 1, 0.25f)
+                  .OnStart(events.Mark("b start"))
+                  .OnComplete(events.Mark("b")))
         .AppendInterval(0.5f)
         .AppendCallback(events.Mark("callback"))
-        .Append(Tweens::LocalMoveX(c, 1, 0.5f).OnStart(events.Mark("c start")).OnComplete(events.Mark("c")))
+        .Append(Tweens::LocalMoveX(c, 1, 0.5f)
+                    .OnStart(events.Mark("c start"))
+                    .OnComplete(events.Mark("c")))
         .OnComplete(events.Mark("sequence"));
     Frames(1, 0.25);
     EXPECT_NEAR(a->localPosition.x, 0.5f, 1e-5f);
     EXPECT_EQ(b->localPosition.x, 1.0f);
     Frames(7, 0.25);
-    EXPECT_EQ(events.lines, (std::vector<std::string>{"b start@0.25", "b@0.25", "a@0.50", "callback@1.00",
-                                                      "c start@1.00", "c@1.50", "sequence@1.50"}));
+    EXPECT_EQ(events.lines,
+              (std::vector<std::string>{"b start@0.25", "b@0.25", "a@0.50", "callback@1.00",
+                                        "c start@1.00", "c@1.50", "sequence@1.50"}));
     EXPECT_FALSE(sequence.IsActive());
     EXPECT_EQ(c->localPosition.x, 1.0f);
 }
@@ -324,29 +428,30 @@ TEST_F(TweenTest, ASequenceLaysOutAppendsJoinsIntervalsAndCallbacks) {
 struct SequenceLoopCase {
     const char* name;
     LoopType type;
-    std::vector<float> values;  // after each frame of 0.25 s
-    int callbacks;              // the callback at 1 s
+    std::vector<glm::vec2> values;  // local (x, y) after each frame of 0.25 s
+    int callbacks;                  // the callback at 1 s
 };
 
-class TweenSequenceLoops : public TweenTest, public ::testing::WithParamInterface<SequenceLoopCase> {};
+class TweenSequenceLoops : public TweenTest,
+                           public ::testing::WithParamInterface<SequenceLoopCase> {};
 
-// Two moves of one object, 0 -> 1 then 1 -> 2, each 0.5 s, and a callback at the end; two loops.
+// A move along x, then one along y, each 0.5 s, and a callback at the end; two loops. A restart
+// puts y back although the first tween, which replays at once, only moves x.
 TEST_P(TweenSequenceLoops, RewindOrPlayBack) {
     Transform* finger = NewObject("finger");
     int callbacks = 0;
     int steps = 0;
     Sequence sequence = Tweens::CreateSequence();
     sequence.Append(Tweens::LocalMoveX(finger, 1, 0.5f).SetEase(Ease::Linear))
-        .Append(Tweens::LocalMoveX(finger, 2, 0.5f).SetEase(Ease::Linear))
+        .Append(Tweens::LocalMoveY(finger, 1, 0.5f).SetEase(Ease::Linear))
         .AppendCallback([&callbacks] { ++callbacks; })
         .SetLoops(2, GetParam().type)
         .OnStepComplete([&steps] { ++steps; });
-    std::vector<float> seen;
     for (size_t i = 0; i < GetParam().values.size(); ++i) {
         Frames(1, 0.25);
-        seen.push_back(finger->localPosition.x);
+        EXPECT_NEAR(finger->localPosition.x, GetParam().values[i].x, 1e-5f) << "frame " << i + 1;
+        EXPECT_NEAR(finger->localPosition.y, GetParam().values[i].y, 1e-5f) << "frame " << i + 1;
     }
-    for (size_t i = 0; i < seen.size(); ++i) EXPECT_NEAR(seen[i], GetParam().values[i], 1e-5f) << "frame " << i + 1;
     EXPECT_EQ(callbacks, GetParam().callbacks);
     EXPECT_EQ(steps, 2);
     EXPECT_FALSE(sequence.IsActive());
@@ -354,8 +459,17 @@ TEST_P(TweenSequenceLoops, RewindOrPlayBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     TweenSequenceLoopTable, TweenSequenceLoops,
-    ::testing::Values(SequenceLoopCase{"Restart", LoopType::Restart, {.5f, 1, 1.5f, 0, .5f, 1, 1.5f, 2, 2}, 2},
-                      SequenceLoopCase{"Yoyo", LoopType::Yoyo, {.5f, 1, 1.5f, 2, 1.5f, 1, .5f, 0, 0}, 1}),
+    ::testing::Values(
+        SequenceLoopCase{
+            "Restart",
+            LoopType::Restart,
+            {{.5f, 0}, {1, 0}, {1, .5f}, {0, 0}, {.5f, 0}, {1, 0}, {1, .5f}, {1, 1}, {1, 1}},
+            2},
+        SequenceLoopCase{
+            "Yoyo",
+            LoopType::Yoyo,
+            {{.5f, 0}, {1, 0}, {1, .5f}, {1, 1}, {1, .5f}, {1, 0}, {.5f, 0}, {0, 0}, {0, 0}},
+            1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TweenTest, AnEndlessSequenceOfPathsKeepsLooping) {
@@ -415,11 +529,16 @@ TEST_P(TweenKill, EndsEveryTweenOnTheTargetAndOnlyThose) {
 
 INSTANTIATE_TEST_SUITE_P(
     TweenKillTable, TweenKill,
-    ::testing::Values(KillCase{"WithoutCompleting", false, 1, 0.5f, {}},
-                      KillCase{"Completing", true, 1, 1.0f, {"step@0.50", "complete@0.50"}},
-                      KillCase{"CompletingTwoLoopsBackAndForth", true, 2, 0.0f,
-                               {"step@0.50", "step@0.50", "complete@0.50"}},
-                      KillCase{"CompletingAnEndlessOneEndsItsLoop", true, -1, 1.0f, {"step@0.50", "complete@0.50"}}),
+    ::testing::Values(
+        KillCase{"WithoutCompleting", false, 1, 0.5f, {}},
+        KillCase{"Completing", true, 1, 1.0f, {"step@0.50", "complete@0.50"}},
+        KillCase{"CompletingTwoLoopsBackAndForth",
+                 true,
+                 2,
+                 0.0f,
+                 {"step@0.50", "step@0.50", "complete@0.50"}},
+        KillCase{
+            "CompletingAnEndlessOneEndsItsLoop", true, -1, 1.0f, {"step@0.50", "complete@0.50"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TweenTest, KillingASequenceByANestedTargetAndCompletingFiresWhatIsLeft) {
@@ -454,7 +573,8 @@ TEST_F(TweenTest, StaleHandlesStayInactiveWhenTheirRecordIsReused) {
     for (const Tween& t : fresh) EXPECT_TRUE(t.IsActive());
     Frames(1, 0.25);
     for (Transform* box : boxes)
-        EXPECT_NEAR(box->localPosition.y, 0.4375f, 1e-5f) << "the default curve, untouched by the stale handle";
+        EXPECT_NEAR(box->localPosition.y, 0.4375f, 1e-5f)
+            << "the default curve, untouched by the stale handle";
 }
 
 // ---- time ----
@@ -503,7 +623,10 @@ TEST_F(TweenTest, ATweenWhoseObjectIsDestroyedIsDroppedWithoutACallback) {
         fill = v;
         ++sets;
     };
-    Tween value = Tweens::To([&fill] { return fill; }, setFill, 1, 1, owner).OnComplete([&completions] { ++completions; });
+    Tween value =
+        Tweens::To([&fill] { return fill; }, setFill, 1, 1, owner).OnComplete([&completions] {
+            ++completions;
+        });
     Sequence pan = Tweens::CreateSequence();
     pan.Append(Tweens::Move(camera, {1, 0, 0}, 0.5f))
         .Append(Tweens::LocalMoveY(customer, 3, 0.5f))
@@ -539,11 +662,11 @@ protected:
 
 Routine Swing(Transform* target, std::vector<std::string>* marks) {
     co_await Tweens::LocalMoveX(target, -122, 0.45f).WaitForCompletion();
-    marks->push_back("left " + std::to_string(static_cast<int>(target->localPosition.x)) + " frame " +
-                     std::to_string(Engine::Current().clock.frameCount));
+    marks->push_back("left " + std::to_string(static_cast<int>(target->localPosition.x)) +
+                     " frame " + std::to_string(Engine::Current().clock.frameCount));
     co_await Tweens::LocalMoveX(target, 138, 0.45f).WaitForCompletion();
-    marks->push_back("right " + std::to_string(static_cast<int>(target->localPosition.x)) + " frame " +
-                     std::to_string(Engine::Current().clock.frameCount));
+    marks->push_back("right " + std::to_string(static_cast<int>(target->localPosition.x)) +
+                     " frame " + std::to_string(Engine::Current().clock.frameCount));
 }
 
 TEST_F(TweenRoutine, ResumesInTheFrameTheTweenCompletes) {
@@ -581,7 +704,8 @@ TEST_F(TweenRoutine, AKilledOrDroppedTweenAlsoWakesItsRoutine) {
     Tween done = Tweens::Scale(host->transform(), 2.0f, 0);
     Frames(1);
     host->StartCoroutine(AwaitThenMark(done, &finished));
-    EXPECT_EQ(finished, (std::vector<std::string>{"resumed"})) << "an inactive tween does not suspend";
+    EXPECT_EQ(finished, (std::vector<std::string>{"resumed"}))
+        << "an inactive tween does not suspend";
     EXPECT_EQ(engine->routines.LiveCount(), 0u);
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+// Takes the camera off its virtual camera to show a point of interest: pans there the way it
+// frames the player, holds half a second, pans back and hands the camera back.
+
+#include <glm/glm.hpp>
+
+#include "framework/SingletonManager.h"
+#include "platform/Ref.h"
+
+class VirtualCamera;
+template <class C>
+class FieldTableBuilder;
+
+class MainCameraController final : public SingletonManager<MainCameraController> {
+public:
+    Ref<VirtualCamera> virtualCamera;
+    float speed = 1.3f;           // pan speed, units per second
+    float nearClipPlane = -3;     // given to the virtual camera's lens on the first frame
+    Ref<Transform> player;        // the point the camera normally frames
+    float costTime = 1;           // seconds per leg of the current pan
+
+    static void Reflect(FieldTableBuilder<MainCameraController>& fields);
+
+    void Start() override;
+    // Two legs of |player - point| / speed seconds and a 0.5 s pause between them.
+    void Follow(const glm::vec3& point);
+
+private:
+    void FollowPlay(const glm::vec3& point);
+};

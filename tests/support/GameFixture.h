@@ -1,0 +1,59 @@
+#pragma once
+// The real game on a fresh data directory, stepped at a fixed frame duration.
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/Game.h"
+#include "platform/AndroidBridge.h"
+#include "platform/DeviceInfo.h"
+#include "platform/Log.h"
+#include "support/TempDir.h"
+#include "ui/AndroidTaptic.h"
+
+class GameFixture : public ::testing::Test {
+protected:
+    static constexpr double kFrame = 1.0 / 60.0;
+
+    void SetUp() override {
+        AndroidBridge::Reset();
+        DeviceInfo::Reset();
+        AndroidTaptic::Forget();
+        log = std::make_shared<MemoryLogSink>();
+        Log::AddSink(log);
+    }
+    void TearDown() override {
+        game.reset();
+        Log::RemoveSink(log);
+    }
+
+    void Start() {
+        game.reset();
+        RunOptions options;
+        options.headless = true;
+        options.dataDir = data.path;
+        game = std::make_unique<Game>(options);
+        game->Start();
+        Frames(1);
+    }
+    void Frames(int count, double dt = kFrame) {
+        for (int i = 0; i < count; ++i) game->Frame(dt);
+    }
+    void RunFor(double seconds, double dt = kFrame) {
+        const double end = engine().clock.time + seconds;
+        while (engine().clock.time + 1e-9 < end) game->Frame(dt);
+    }
+    Engine& engine() { return game->engine(); }
+    GameObject* Object(const std::string& path) { return engine().scene.FindByPath(path); }
+    template <class T>
+    T* Find(const std::string& path) {
+        GameObject* object = Object(path);
+        return object ? object->GetComponent<T>() : nullptr;
+    }
+
+    TempDir data;
+    std::shared_ptr<MemoryLogSink> log;
+    std::unique_ptr<Game> game;
+};
