@@ -3,13 +3,13 @@
 // the bytes every allocation asks for (the whole benchmark program shares it; it only counts
 // and forwards to malloc).
 
-#include <benchmark/benchmark.h>
-
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "platform/Engine.h"
 #include "platform/Tweens.h"
@@ -94,13 +94,28 @@ void StartMixedTweens(Engine& engine, float* sink) {
     }
 }
 
-void ReportAllocations(benchmark::State& state, uint64_t bytesBefore, uint64_t countBefore) {
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["bytes_per_frame"] =
-        static_cast<double>(allocatedBytes.load() - bytesBefore) / frames;
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(allocationCount.load() - countBefore) / frames;
-}
+// Counts what `frame` allocates, one steady frame at a time, leaving out the benchmark's own
+// bookkeeping between iterations.
+class AllocationMeter {
+public:
+    template <class F>
+    void Measure(F&& frame) {
+        const uint64_t bytesBefore = allocatedBytes.load(std::memory_order_relaxed);
+        const uint64_t countBefore = allocationCount.load(std::memory_order_relaxed);
+        frame();
+        bytes += allocatedBytes.load(std::memory_order_relaxed) - bytesBefore;
+        count += allocationCount.load(std::memory_order_relaxed) - countBefore;
+    }
+    void Report(benchmark::State& state) const {
+        const double frames = static_cast<double>(state.iterations());
+        state.counters["bytes_per_frame"] = static_cast<double>(bytes) / frames;
+        state.counters["allocs_per_frame"] = static_cast<double>(count) / frames;
+    }
+
+private:
+    uint64_t bytes = 0;
+    uint64_t count = 0;
+};
 
 // The tween step alone (step 8 of the frame) over 10,000 live tweens, at a 60 Hz frame.
 void BM_StepTenThousandTweens(benchmark::State& state) {
@@ -113,13 +128,12 @@ void BM_StepTenThousandTweens(benchmark::State& state) {
         state.SkipWithError("tweens ended early");
         return;
     }
-    const uint64_t bytes = allocatedBytes.load();
-    const uint64_t count = allocationCount.load();
+    AllocationMeter meter;
     for (auto _ : state) {
-        tweens.StepTweens();
+        meter.Measure([&tweens] { tweens.StepTweens(); });
         benchmark::DoNotOptimize(sink);
     }
-    ReportAllocations(state, bytes, count);
+    meter.Report(state);
     state.counters["ns_per_tween"] =
         benchmark::Counter(static_cast<double>(kTweens) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -132,13 +146,12 @@ void BM_FrameWithTenThousandTweens(benchmark::State& state) {
     float sink = 0;
     StartMixedTweens(engine, &sink);
     for (int i = 0; i < 3; ++i) engine.Frame(1.0 / 60.0);
-    const uint64_t bytes = allocatedBytes.load();
-    const uint64_t count = allocationCount.load();
+    AllocationMeter meter;
     for (auto _ : state) {
-        engine.Frame(1.0 / 60.0);
+        meter.Measure([&engine] { engine.Frame(1.0 / 60.0); });
         benchmark::DoNotOptimize(sink);
     }
-    ReportAllocations(state, bytes, count);
+    meter.Report(state);
 }
 BENCHMARK(BM_FrameWithTenThousandTweens)->Unit(benchmark::kMicrosecond);
 
@@ -150,22 +163,16 @@ void BM_CreateAndFinishHundredTweensPerFrame(benchmark::State& state) {
     for (int i = 0; i < 100; ++i)
         targets.push_back(engine.scene.CreateObject("pulse")->transform());
     int completed = 0;
-    auto startAll = [&] {
+    const auto frame = [&] {
         for (Transform* t : targets)
             Tweens::Scale(t, 1.2f, 0.0f).OnComplete([&completed] { ++completed; });
+        engine.Frame(1.0 / 60.0);
     };
-    for (int i = 0; i < 3; ++i) {
-        startAll();
-        engine.Frame(1.0 / 60.0);
-    }
-    const uint64_t bytes = allocatedBytes.load();
-    const uint64_t count = allocationCount.load();
-    for (auto _ : state) {
-        startAll();
-        engine.Frame(1.0 / 60.0);
-    }
+    for (int i = 0; i < 3; ++i) frame();
+    AllocationMeter meter;
+    for (auto _ : state) meter.Measure(frame);
     benchmark::DoNotOptimize(completed);
-    ReportAllocations(state, bytes, count);
+    meter.Report(state);
 }
 BENCHMARK(BM_CreateAndFinishHundredTweensPerFrame)->Unit(benchmark::kMicrosecond);
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/CommandLine.h"
+#include "app/FenceWallCommand.h"
 #include "app/Game.h"
 #include "app/StoreCommand.h"
 #include "platform/Log.h"
@@ -67,6 +68,9 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
             auto store = SqliteSettingsStore::Open(line.run.dataDir.empty() ? DefaultDataDir() : line.run.dataDir);
             return RunStoreCommand(line.toolArgs, *store, out, err);
         }
+        case CommandLine::Kind::FenceWalls:
+            return RunFenceWallCommand(line.toolArgs[0], line.run.assetsDir.empty() ? DefaultAssetsDir() : line.run.assetsDir,
+                                       out, err);
         case CommandLine::Kind::Run:
             break;
     }

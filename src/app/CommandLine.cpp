@@ -41,6 +41,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (!args.empty() && args[0] == "check") {
         line.kind = CommandLine::Kind::Check;
         i = 1;
+    } else if (!args.empty() && args[0] == "fence-walls") {
+        line.kind = CommandLine::Kind::FenceWalls;
+        i = 1;
     }
     RunOptions& run = line.run;
     for (; i < args.size(); ++i) {
@@ -55,7 +58,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             run.dataDir = value();
         } else if (arg == "--assets") {
             run.assetsDir = value();
-        } else if (line.kind == CommandLine::Kind::Store) {
+        } else if (line.kind == CommandLine::Kind::Store || line.kind == CommandLine::Kind::FenceWalls) {
             line.toolArgs.push_back(arg);
         } else if (arg == "--headless") {
             run.headless = true;
@@ -73,6 +76,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             throw std::invalid_argument("unknown option '" + arg + "'");
         }
     }
+    if (line.kind == CommandLine::Kind::FenceWalls && line.toolArgs.size() != 1)
+        throw std::invalid_argument("fence-walls needs exactly one level file");
     return line;
 }
 
@@ -81,6 +86,7 @@ std::string UsageText() {
            "                  [--assets DIR] [--log FILE] [--dump-state FILE]\n"
            "       barbershop store list|get KEY|set [--int|--float|--string] KEY VALUE|delete KEY [--data-dir D]\n"
            "       barbershop check [--assets DIR]\n"
+           "       barbershop fence-walls FILE [--assets DIR]\n"
            "\n"
            "  --headless         run without a window\n"
            "  --seconds N        quit after N seconds of game time\n"
@@ -91,7 +97,8 @@ std::string UsageText() {
            "  --log FILE         also write the log to FILE\n"
            "  --dump-state FILE  write every object and its fields to FILE at the end\n"
            "  store ...          read and edit the saved keys\n"
-           "  check              validate every content file and print each error\n";
+           "  check              validate every content file and print each error\n"
+           "  fence-walls FILE   rebuild the walls of every FenceWall in a level file\n";
 }
 
 std::string DefaultDataDir() {

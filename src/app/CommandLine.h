@@ -17,10 +17,10 @@ struct RunOptions {
 };
 
 struct CommandLine {
-    enum class Kind { Run, Help, Store, Check };
+    enum class Kind { Run, Help, Store, Check, FenceWalls };
     Kind kind = Kind::Run;
     RunOptions run;
-    std::vector<std::string> toolArgs;  // the words after "store"
+    std::vector<std::string> toolArgs;  // the words after "store" or "fence-walls"
 };
 
 // Throws std::invalid_argument with a message for the user on a bad command line.

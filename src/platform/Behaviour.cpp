@@ -4,6 +4,10 @@
 #include "platform/GameObject.h"
 #include "platform/Guard.h"
 
+Behaviour::~Behaviour() {
+    if (liveRoutines > 0 && Engine::HasCurrent()) Engine::Current().routines.Forget(this);
+}
+
 void Behaviour::SetEnabled(bool enable) {
     if (isEnabled == enable) return;
     isEnabled = enable;

@@ -14,6 +14,8 @@ class Collider;
 
 class Behaviour : public Component {
 public:
+    ~Behaviour() override;
+
     bool enabled() const { return isEnabled; }
     void SetEnabled(bool enable);
     bool isActiveAndEnabled() const;
@@ -34,9 +36,13 @@ public:
     void StopCoroutine(Coroutine routine);
     void StopAllCoroutines();
 
+    Behaviour* AsBehaviour() final { return this; }
+
 private:
     friend class Scene;
     friend class Engine;
+    friend class RoutineScheduler;
+    int liveRoutines = 0;  // lets deactivation skip the scheduler when nothing runs
     bool isEnabled = true;
     bool awoken = false;
     bool enableCalled = false;  // OnEnable ran and OnDisable has not yet answered it

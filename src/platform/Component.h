@@ -6,6 +6,7 @@
 
 #include "platform/Object.h"
 
+class Behaviour;
 class GameObject;
 class Transform;
 
@@ -25,6 +26,9 @@ public:
 
     template <class T>
     T* GetComponent() const;
+
+    // Cheaper than a dynamic_cast on the engine's hot paths (activation, frame order).
+    virtual Behaviour* AsBehaviour() { return nullptr; }
 
 private:
     friend class GameObject;

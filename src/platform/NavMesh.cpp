@@ -115,105 +115,6 @@ bool ForEachFloorCell(const std::vector<std::array<glm::vec3, 4>>& floors, const
     return true;
 }
 
-// Floors that never lie over one another (a shop's) go straight into Recast's compact
-// heightfield: the general route through a span heightfield costs as much as the rest of the
-// build. Null when two floors cover one cell at different heights.
-RecastPtr<rcCompactHeightfield> BuildOneLayer(const std::vector<std::array<glm::vec3, 4>>& floors,
-                                              const rcConfig& cfg) {
-    const int w = cfg.width;
-    const int h = cfg.height;
-    std::vector<int> tops(static_cast<size_t>(w) * static_cast<size_t>(h), -1);
-    int spanCount = 0;
-    const bool oneLayer = ForEachFloorCell(floors, cfg, [&](int x, int z, int top) {
-        int& cell = tops[static_cast<size_t>(x + z * w)];
-        if (cell < 0) {
-            cell = top;
-            ++spanCount;
-        } else if (std::abs(cell - top) <= cfg.walkableClimb) {
-            cell = std::max(cell, top);  // where floors meet, as Recast merges close spans
-        } else {
-            return false;
-        }
-        return true;
-    });
-    if (!oneLayer || spanCount == 0) return nullptr;
-
-    RecastPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
-    if (!chf) return nullptr;
-    chf->width = w;
-    chf->height = h;
-    chf->spanCount = spanCount;
-    chf->walkableHeight = cfg.walkableHeight;
-    chf->walkableClimb = cfg.walkableClimb;
-    chf->borderSize = 0;
-    std::copy(cfg.bmin, cfg.bmin + 3, chf->bmin);
-    std::copy(cfg.bmax, cfg.bmax + 3, chf->bmax);
-    chf->bmax[1] += static_cast<float>(cfg.walkableHeight) * cfg.ch;
-    chf->cs = cfg.cs;
-    chf->ch = cfg.ch;
-    chf->cells =
-        static_cast<rcCompactCell*>(rcAlloc(sizeof(rcCompactCell) * tops.size(), RC_ALLOC_PERM));
-    chf->spans = static_cast<rcCompactSpan*>(
-        rcAlloc(sizeof(rcCompactSpan) * static_cast<size_t>(spanCount), RC_ALLOC_PERM));
-    chf->areas =
-        static_cast<unsigned char*>(rcAlloc(static_cast<size_t>(spanCount), RC_ALLOC_PERM));
-    if (!chf->cells || !chf->spans || !chf->areas) return nullptr;
-    std::fill(chf->areas, chf->areas + spanCount, RC_WALKABLE_AREA);
-    unsigned int next = 0;
-    for (size_t i = 0; i < tops.size(); ++i) {
-        rcCompactCell& cell = chf->cells[i];
-        cell.index = next;
-        cell.count = tops[i] < 0 ? 0 : 1;
-        if (tops[i] < 0) continue;
-        rcCompactSpan& span = chf->spans[next++];
-        span.y = static_cast<unsigned short>(tops[i]);
-        span.reg = 0;
-        span.h = 0xff;  // nothing above: all the headroom there is
-        span.con = 0;
-    }
-    // A neighbour within climbing height is connected to its only span, layer 0; Recast packs
-    // six bits per direction, all set for none.
-    const auto connected = [&](int x, int z, int top) {
-        if (x < 0 || z < 0 || x >= w || z >= h) return false;
-        const int other = tops[static_cast<size_t>(x + z * w)];
-        return other >= 0 && std::abs(other - top) <= cfg.walkableClimb;
-    };
-    for (int z = 0; z < h; ++z) {
-        for (int x = 0; x < w; ++x) {
-            const int top = tops[static_cast<size_t>(x + z * w)];
-            if (top < 0) continue;
-            unsigned int con = 0;
-            for (int dir = 0; dir < 4; ++dir)
-                if (!connected(x + rcGetDirOffsetX(dir), z + rcGetDirOffsetY(dir), top))
-                    con |= static_cast<unsigned int>(RC_NOT_CONNECTED) << (dir * 6);
-            chf->spans[chf->cells[x + z * w].index].con = con;
-        }
-    }
-    return chf;
-}
-
-// Any floors, through Recast's span heightfield; a lower floor under a higher one is walkable
-// only with an agent's headroom.
-RecastPtr<rcCompactHeightfield> BuildLayered(rcContext& context,
-                                             const std::vector<std::array<glm::vec3, 4>>& floors,
-                                             const rcConfig& cfg) {
-    RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&context, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
-                                       cfg.cs, cfg.ch))
-        return nullptr;
-    const bool filled = ForEachFloorCell(floors, cfg, [&](int x, int z, int top) {
-        const auto y = static_cast<unsigned short>(top);
-        return rcAddSpan(&context, *solid, x, z, y, y, RC_WALKABLE_AREA, cfg.walkableClimb);
-    });
-    if (!filled) return nullptr;
-    rcFilterWalkableLowHeightSpans(&context, cfg.walkableHeight, *solid);
-    RecastPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
-    if (!chf ||
-        !rcBuildCompactHeightfield(&context, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
-        return nullptr;
-    return chf;
-}
-
 // The outline of a box seen from above (x, z), as Recast's convex area marking wants it.
 std::vector<glm::vec2> FootprintOutline(const NavFootprint& box, float& bottom, float& top) {
     std::vector<glm::vec2> points;
@@ -246,132 +147,260 @@ std::vector<glm::vec2> FootprintOutline(const NavFootprint& box, float& bottom, 
     return hull;
 }
 
-// Recast's erosion walks the whole field twice; on a floor of one layer it is enough to stamp a
-// disc around each edge cell, a tenth of the work. The rule is Recast's: a walkable cell goes
-// when it lies closer than `radius` cells to an edge cell (one with a blocked or missing
-// neighbour), edge cells included. False, with nothing changed, where floors overlap.
-bool ErodeOneLayer(rcCompactHeightfield& chf, int radius) {
-    const int w = chf.width;
-    const int h = chf.height;
-    for (int i = 0; i < w * h; ++i)
-        if (chf.cells[i].count > 1) return false;
-    std::vector<glm::ivec2> disc;
-    for (int dz = -radius; dz <= radius; ++dz)
-        for (int dx = -radius; dx <= radius; ++dx)
-            if (dx * dx + dz * dz < radius * radius) disc.emplace_back(dx, dz);
-    // open: the cell's span is walkable. An edge cell is open with a neighbour that is not open
-    // or not connected.
-    std::vector<unsigned char> open(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-    for (int i = 0; i < w * h; ++i)
-        open[i] = chf.cells[i].count == 1 && chf.areas[chf.cells[i].index] != RC_NULL_AREA;
-    std::vector<unsigned char> eroded(static_cast<size_t>(chf.spanCount), 0);
-    for (int z = 0; z < h; ++z) {
-        for (int x = 0; x < w; ++x) {
-            if (!open[x + z * w]) continue;
-            const rcCompactSpan& span = chf.spans[chf.cells[x + z * w].index];
-            bool edge = false;
-            for (int dir = 0; dir < 4 && !edge; ++dir)
-                edge = rcGetCon(span, dir) == RC_NOT_CONNECTED ||
-                       !open[(x + rcGetDirOffsetX(dir)) + (z + rcGetDirOffsetY(dir)) * w];
-            if (!edge) continue;
-            for (const glm::ivec2& d : disc) {
-                const int cx = x + d.x;
-                const int cz = z + d.y;
-                if (cx < 0 || cz < 0 || cx >= w || cz >= h) continue;
-                const rcCompactCell& near = chf.cells[cx + cz * w];
-                if (near.count == 1) eroded[near.index] = 1;
-            }
-        }
-    }
-    for (int i = 0; i < chf.spanCount; ++i)
-        if (eroded[i]) chf.areas[i] = RC_NULL_AREA;
-    return true;
-}
+struct Obstacle {
+    std::vector<glm::vec2> outline;  // convex, counter-clockwise seen from above (x, z)
+    float bottom = 0;
+    float top = 0;
+};
 
-// Recast's distance field (distance to the edge of each region of one area, 2 a straight step,
-// 3 a diagonal one, then a 3 x 3 blur), computed on a floor of one layer from plain arrays at a
-// fifth of the cost. False, with nothing changed, where floors overlap.
-bool DistanceFieldOneLayer(rcCompactHeightfield& chf) {
-    const int w = chf.width;
-    const int h = chf.height;
-    const size_t cells = static_cast<size_t>(w) * static_cast<size_t>(h);
-    for (size_t i = 0; i < cells; ++i)
-        if (chf.cells[i].count > 1) return false;
-    // Per cell: the index of its span's neighbour in each direction, or -1.
-    std::vector<std::array<int, 4>> next(cells, {-1, -1, -1, -1});
-    for (int z = 0; z < h; ++z) {
-        for (int x = 0; x < w; ++x) {
-            const rcCompactCell& cell = chf.cells[x + z * w];
-            if (cell.count == 0) continue;
-            for (int dir = 0; dir < 4; ++dir)
-                if (rcGetCon(chf.spans[cell.index], dir) != RC_NOT_CONNECTED)
-                    next[x + z * w][dir] = (x + rcGetDirOffsetX(dir)) + (z + rcGetDirOffsetY(dir)) * w;
-        }
-    }
-    constexpr unsigned short kFar = 0xffff;
-    std::vector<unsigned short> dist(cells, kFar);
-    const auto area = [&](int c) { return chf.areas[chf.cells[c].index]; };
-    for (int c = 0; c < static_cast<int>(cells); ++c) {
-        if (chf.cells[c].count == 0) continue;
-        int same = 0;
-        for (int n : next[c]) same += n >= 0 && area(n) == area(c);
-        if (same != 4) dist[c] = 0;
-    }
-    const auto relax = [&](int c, int n, int step) {
-        if (n >= 0 && dist[n] + step < dist[c]) dist[c] = static_cast<unsigned short>(dist[n] + step);
-    };
-    // Directions: 0 -x, 1 +z, 2 +x, 3 -z. A diagonal is reached through a connected side.
-    for (int c = 0; c < static_cast<int>(cells); ++c) {
-        if (chf.cells[c].count == 0) continue;
-        if (const int a = next[c][0]; a >= 0) {
-            relax(c, a, 2);
-            relax(c, next[a][3], 3);
-        }
-        if (const int a = next[c][3]; a >= 0) {
-            relax(c, a, 2);
-            relax(c, next[a][2], 3);
-        }
-    }
-    for (int c = static_cast<int>(cells) - 1; c >= 0; --c) {
-        if (chf.cells[c].count == 0) continue;
-        if (const int a = next[c][2]; a >= 0) {
-            relax(c, a, 2);
-            relax(c, next[a][1], 3);
-        }
-        if (const int a = next[c][1]; a >= 0) {
-            relax(c, a, 2);
-            relax(c, next[a][0], 3);
-        }
-    }
-    auto* out = static_cast<unsigned short*>(
-        rcAlloc(sizeof(unsigned short) * static_cast<size_t>(chf.spanCount), RC_ALLOC_PERM));
-    if (!out) return false;
-    unsigned short maxDistance = 0;
-    for (int c = 0; c < static_cast<int>(cells); ++c) {
-        if (chf.cells[c].count == 0) continue;
-        const int cd = dist[c];
-        int blurred = cd;
-        if (cd > 2) {  // Recast's blur leaves the cells next to an edge alone
-            int d = cd;
-            for (int dir = 0; dir < 4; ++dir) {
-                const int a = next[c][dir];
-                if (a < 0) {
-                    d += cd * 2;
-                    continue;
-                }
-                d += dist[a];
-                const int diagonal = next[a][(dir + 1) & 3];
-                d += diagonal >= 0 ? dist[diagonal] : cd;
+// The shop's case, where no floor lies over another: the walkable cells as plain grids with a
+// border of empty cells, so no step needs a bounds check. Obstacle marking, erosion and the
+// distance field follow Recast's rules but cost a fraction of Recast's general versions, which
+// walk span lists and unpack links at every step and were over half of a rebuild. Directions
+// are Recast's: 0 is -x, 1 is +z, 2 is +x, 3 is -z.
+class FlatField {
+public:
+    // False when two floors cover one cell at heights more than a climb apart.
+    bool Fill(const std::vector<std::array<glm::vec3, 4>>& floors, const rcConfig& config) {
+        cfg = config;
+        pad = std::max(1, cfg.walkableRadius);
+        stride = cfg.width + 2 * pad;
+        step = {-1, stride, 1, -stride};
+        const size_t size = static_cast<size_t>(stride) * static_cast<size_t>(cfg.height + 2 * pad);
+        tops.assign(size, -1);
+        const bool oneLayer = ForEachFloorCell(floors, cfg, [&](int x, int z, int top) {
+            int& cell = tops[Index(x, z)];
+            if (cell < 0) {
+                cell = top;
+            } else if (std::abs(cell - top) <= cfg.walkableClimb) {
+                cell = std::max(cell, top);  // where floors meet, as Recast merges close spans
+            } else {
+                return false;
             }
-            blurred = (d + 5) / 9;
+            return true;
+        });
+        if (!oneLayer) return false;
+        areas.assign(size, RC_NULL_AREA);
+        links.assign(size, 0);
+        spanCount = 0;
+        for (size_t c = 0; c < size; ++c) {
+            if (tops[c] < 0) continue;
+            areas[c] = RC_WALKABLE_AREA;
+            ++spanCount;
+            for (int dir = 0; dir < 4; ++dir) {
+                const int near = tops[c + step[dir]];
+                if (near >= 0 && std::abs(near - tops[c]) <= cfg.walkableClimb)
+                    links[c] |= 1 << dir;
+            }
         }
-        out[chf.cells[c].index] = static_cast<unsigned short>(blurred);
-        maxDistance = std::max(maxDistance, static_cast<unsigned short>(cd));
+        return true;
     }
-    rcFree(chf.dist);
-    chf.dist = out;
-    chf.maxDistance = maxDistance;
-    return true;
+
+    int SpanCount() const { return spanCount; }
+
+    // As rcMarkConvexPolyArea: cells whose centre lies in the outline and whose floor lies
+    // between an agent's height under the obstacle and its top.
+    void MarkObstacle(const Obstacle& obstacle, float agentHeight) {
+        glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+        for (const glm::vec2& p : obstacle.outline) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        const int x0 = std::max(0, static_cast<int>((lo.x - cfg.bmin[0]) / cfg.cs));
+        const int x1 = std::min(cfg.width - 1, static_cast<int>((hi.x - cfg.bmin[0]) / cfg.cs));
+        const int z0 = std::max(0, static_cast<int>((lo.y - cfg.bmin[2]) / cfg.cs));
+        const int z1 = std::min(cfg.height - 1, static_cast<int>((hi.y - cfg.bmin[2]) / cfg.cs));
+        const int y0 = static_cast<int>((obstacle.bottom - agentHeight - cfg.bmin[1]) / cfg.ch);
+        const int y1 = static_cast<int>((obstacle.top - cfg.bmin[1]) / cfg.ch);
+        const size_t n = obstacle.outline.size();
+        for (int z = z0; z <= z1; ++z) {
+            for (int x = x0; x <= x1; ++x) {
+                const size_t c = Index(x, z);
+                if (areas[c] == RC_NULL_AREA || tops[c] < y0 || tops[c] > y1) continue;
+                const glm::vec2 centre{cfg.bmin[0] + (static_cast<float>(x) + 0.5f) * cfg.cs,
+                                       cfg.bmin[2] + (static_cast<float>(z) + 0.5f) * cfg.cs};
+                bool inside = true;
+                for (size_t i = 0; i < n && inside; ++i)
+                    inside =
+                        Cross2(obstacle.outline[i], obstacle.outline[(i + 1) % n], centre) >= 0;
+                if (inside) areas[c] = RC_NULL_AREA;
+            }
+        }
+    }
+
+    // As rcErodeWalkableArea: a walkable cell goes when it lies closer than `radius` cells to an
+    // edge cell (walkable, with a neighbour that is not, or none), edge cells included. Stamping
+    // a disc around each edge cell touches only the cells near an edge.
+    void Erode(int radius) {
+        std::vector<int> disc;
+        for (int dz = -radius; dz <= radius; ++dz)
+            for (int dx = -radius; dx <= radius; ++dx)
+                if (dx * dx + dz * dz < radius * radius) disc.push_back(dx + dz * stride);
+        std::vector<unsigned char> eroded(areas.size(), 0);
+        for (size_t c = 0; c < areas.size(); ++c) {
+            if (areas[c] == RC_NULL_AREA) continue;
+            bool edge = links[c] != 0xf;
+            for (int dir = 0; dir < 4 && !edge; ++dir) edge = areas[c + step[dir]] == RC_NULL_AREA;
+            if (!edge) continue;
+            for (int offset : disc) eroded[c + offset] = 1;
+        }
+        for (size_t c = 0; c < areas.size(); ++c)
+            if (eroded[c]) areas[c] = RC_NULL_AREA;
+    }
+
+    // Recast's compact heightfield of these cells, with rcBuildDistanceField's distance field:
+    // the distance to the edge of each area (2 a side step, 3 a diagonal), then a 3 x 3 blur
+    // away from the edges.
+    RecastPtr<rcCompactHeightfield> ToCompact() const {
+        constexpr unsigned short kFar = 0xffff;
+        std::vector<unsigned short> dist(tops.size(), kFar);
+        for (size_t c = 0; c < tops.size(); ++c) {
+            if (tops[c] < 0) continue;
+            int same = 0;
+            for (int dir = 0; dir < 4; ++dir)
+                same += Linked(c, dir) && areas[c + step[dir]] == areas[c];
+            if (same != 4) dist[c] = 0;
+        }
+        const auto relax = [&](size_t c, size_t from, int cost) {
+            if (dist[from] + cost < dist[c])
+                dist[c] = static_cast<unsigned short>(dist[from] + cost);
+        };
+        // Forward then backward, a diagonal reached through a linked side, as Recast does.
+        for (size_t c = 0; c < tops.size(); ++c) {
+            if (tops[c] < 0) continue;
+            for (const auto& [side, turn] : {std::pair{0, 3}, std::pair{3, 2}}) {
+                if (!Linked(c, side)) continue;
+                const size_t a = c + step[side];
+                relax(c, a, 2);
+                if (Linked(a, turn)) relax(c, a + step[turn], 3);
+            }
+        }
+        for (size_t c = tops.size(); c-- > 0;) {
+            if (tops[c] < 0) continue;
+            for (const auto& [side, turn] : {std::pair{2, 1}, std::pair{1, 0}}) {
+                if (!Linked(c, side)) continue;
+                const size_t a = c + step[side];
+                relax(c, a, 2);
+                if (Linked(a, turn)) relax(c, a + step[turn], 3);
+            }
+        }
+
+        RecastPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
+        if (!chf) return nullptr;
+        const int w = cfg.width;
+        const int h = cfg.height;
+        chf->width = w;
+        chf->height = h;
+        chf->spanCount = spanCount;
+        chf->walkableHeight = cfg.walkableHeight;
+        chf->walkableClimb = cfg.walkableClimb;
+        chf->borderSize = 0;
+        std::copy(cfg.bmin, cfg.bmin + 3, chf->bmin);
+        std::copy(cfg.bmax, cfg.bmax + 3, chf->bmax);
+        chf->bmax[1] += static_cast<float>(cfg.walkableHeight) * cfg.ch;
+        chf->cs = cfg.cs;
+        chf->ch = cfg.ch;
+        const auto spans = static_cast<size_t>(spanCount);
+        chf->cells = static_cast<rcCompactCell*>(
+            rcAlloc(sizeof(rcCompactCell) * static_cast<size_t>(w * h), RC_ALLOC_PERM));
+        chf->spans =
+            static_cast<rcCompactSpan*>(rcAlloc(sizeof(rcCompactSpan) * spans, RC_ALLOC_PERM));
+        chf->areas = static_cast<unsigned char*>(rcAlloc(spans, RC_ALLOC_PERM));
+        chf->dist =
+            static_cast<unsigned short*>(rcAlloc(sizeof(unsigned short) * spans, RC_ALLOC_PERM));
+        if (!chf->cells || !chf->spans || !chf->areas || !chf->dist) return nullptr;
+        unsigned int next = 0;
+        unsigned short maxDistance = 0;
+        for (int z = 0; z < h; ++z) {
+            for (int x = 0; x < w; ++x) {
+                const size_t c = Index(x, z);
+                rcCompactCell& cell = chf->cells[x + z * w];
+                cell.index = next;
+                cell.count = tops[c] < 0 ? 0 : 1;
+                if (tops[c] < 0) continue;
+                rcCompactSpan& span = chf->spans[next];
+                span.y = static_cast<unsigned short>(tops[c]);
+                span.reg = 0;
+                span.h = 0xff;  // nothing above: all the headroom there is
+                unsigned int con =
+                    0;  // six bits a direction: 0 the neighbour's only span, 0x3f none
+                for (int dir = 0; dir < 4; ++dir)
+                    if (!Linked(c, dir))
+                        con |= static_cast<unsigned int>(RC_NOT_CONNECTED) << (dir * 6);
+                span.con = con;
+                chf->areas[next] = areas[c];
+                chf->dist[next] = Blurred(dist, c);
+                maxDistance = std::max(maxDistance, dist[c]);
+                ++next;
+            }
+        }
+        chf->maxDistance = maxDistance;
+        return chf;
+    }
+
+private:
+    size_t Index(int x, int z) const { return static_cast<size_t>((x + pad) + (z + pad) * stride); }
+    bool Linked(size_t c, int dir) const { return (links[c] >> dir) & 1; }
+
+    unsigned short Blurred(const std::vector<unsigned short>& dist, size_t c) const {
+        const int cd = dist[c];
+        if (cd <= 2) return static_cast<unsigned short>(cd);  // next to an edge: kept
+        int d = cd;
+        for (int dir = 0; dir < 4; ++dir) {
+            if (!Linked(c, dir)) {
+                d += cd * 2;
+                continue;
+            }
+            const size_t a = c + step[dir];
+            d += dist[a];
+            const int turn = (dir + 1) & 3;
+            d += Linked(a, turn) ? dist[a + step[turn]] : cd;
+        }
+        return static_cast<unsigned short>((d + 5) / 9);
+    }
+
+    rcConfig cfg{};
+    int pad = 1;
+    int stride = 0;
+    std::array<int, 4> step{};
+    int spanCount = 0;
+    std::vector<int> tops;  // floor height in cells, -1 for no floor
+    std::vector<unsigned char> areas;
+    std::vector<unsigned char> links;  // bit `dir`: the neighbour that way is within a climb
+};
+
+// Any floors, through Recast's general route: a span heightfield, where a lower floor under a
+// higher one is walkable only with an agent's headroom.
+RecastPtr<rcCompactHeightfield> BuildLayered(rcContext& context,
+                                             const std::vector<std::array<glm::vec3, 4>>& floors,
+                                             const std::vector<Obstacle>& obstacles,
+                                             const rcConfig& cfg, float agentHeight) {
+    RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
+    if (!solid || !rcCreateHeightfield(&context, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
+                                       cfg.cs, cfg.ch))
+        return nullptr;
+    const bool filled = ForEachFloorCell(floors, cfg, [&](int x, int z, int top) {
+        const auto y = static_cast<unsigned short>(top);
+        return rcAddSpan(&context, *solid, x, z, y, y, RC_WALKABLE_AREA, cfg.walkableClimb);
+    });
+    if (!filled) return nullptr;
+    rcFilterWalkableLowHeightSpans(&context, cfg.walkableHeight, *solid);
+    RecastPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
+    if (!chf ||
+        !rcBuildCompactHeightfield(&context, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+        return nullptr;
+    solid.reset();
+    for (const Obstacle& obstacle : obstacles) {
+        std::vector<float> poly;
+        for (const glm::vec2& p : obstacle.outline)
+            poly.insert(poly.end(), {p.x, obstacle.bottom, p.y});
+        rcMarkConvexPolyArea(&context, poly.data(), static_cast<int>(obstacle.outline.size()),
+                             obstacle.bottom - agentHeight, obstacle.top, RC_NULL_AREA, *chf);
+    }
+    if (!rcErodeWalkableArea(&context, cfg.walkableRadius, *chf) ||
+        !rcBuildDistanceField(&context, *chf))
+        return nullptr;
+    return chf;
 }
 
 }  // namespace
@@ -436,33 +465,34 @@ bool NavMesh::Build(const NavMeshInput& input) {
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (cfg.width <= 0 || cfg.height <= 0) return false;
 
-    rcContext context(false);
+    // Obstacles are cut out before erosion, so erosion keeps every path an agent radius away
+    // from them as well as from the floor's edge.
+    std::vector<Obstacle> obstacles;
+    for (const NavFootprint& box : input.obstacles) {
+        Obstacle obstacle;
+        obstacle.outline = FootprintOutline(box, obstacle.bottom, obstacle.top);
+        if (obstacle.outline.size() >= 3) obstacles.push_back(std::move(obstacle));
+    }
     // Floors are flat convex quads: each cell whose centre lies on one gets one span at the
     // quad's height there. Filling cells directly costs a fraction of rasterising triangles and
     // needs none of the ledge filters: the floor's edge is eroded like an obstacle's.
-    RecastPtr<rcCompactHeightfield> compact = BuildOneLayer(input.floors, cfg);
-    if (!compact) compact = BuildLayered(context, input.floors, cfg);
-    if (!compact) return false;
-
-    // Obstacles are cut out before erosion, so erosion keeps every path an agent radius away
-    // from them as well as from the floor's edge.
-    for (const NavFootprint& box : input.obstacles) {
-        float bottom = 0, top = 0;
-        const std::vector<glm::vec2> outline = FootprintOutline(box, bottom, top);
-        if (outline.size() < 3) continue;
-        std::vector<float> poly;
-        for (const glm::vec2& p : outline) poly.insert(poly.end(), {p.x, bottom, p.y});
-        rcMarkConvexPolyArea(&context, poly.data(), static_cast<int>(outline.size()),
-                             bottom - s.agentHeight, top, RC_NULL_AREA, *compact);
+    rcContext context(false);
+    RecastPtr<rcCompactHeightfield> compact;
+    FlatField flat;
+    if (flat.Fill(input.floors, cfg)) {
+        if (flat.SpanCount() == 0) return false;
+        for (const Obstacle& obstacle : obstacles) flat.MarkObstacle(obstacle, s.agentHeight);
+        flat.Erode(cfg.walkableRadius);
+        compact = flat.ToCompact();
+    } else {
+        compact = BuildLayered(context, input.floors, obstacles, cfg, s.agentHeight);
     }
-    if (!ErodeOneLayer(*compact, cfg.walkableRadius) &&
-        !rcErodeWalkableArea(&context, cfg.walkableRadius, *compact))
-        return false;
+    if (!compact) return false;
     // Watershed regions, not monotone ones: monotone slabs are long and thin, and Detour's search,
     // which costs a path by the midpoints of polygon edges, then picks corridors that walk
     // up to twice as far (a quarter of random shop paths were over 5% longer).
-    if (!DistanceFieldOneLayer(*compact) && !rcBuildDistanceField(&context, *compact)) return false;
-    if (!rcBuildRegions(&context, *compact, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return false;
+    if (!rcBuildRegions(&context, *compact, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+        return false;
 
     RecastPtr<rcContourSet> contours(rcAllocContourSet());
     if (!contours ||
@@ -520,7 +550,11 @@ NavMesh::Nearest NavMesh::FindNearest(const glm::vec3& point) const {
     for (const auto& extents : kSearchExtents) {
         query->findNearestPoly(center, extents, &WalkableFilter(), &nearest.ref, nearest.point,
                                &overPoly);
-        if (nearest.ref) break;
+        // A polygon found in a small box is the nearest only if nothing outside the box can be
+        // nearer: the point is on it, or no farther than the box reaches.
+        const float dx = nearest.point[0] - center[0];
+        const float dz = nearest.point[2] - center[2];
+        if (nearest.ref && (overPoly || dx * dx + dz * dz <= extents[0] * extents[0])) break;
     }
     nearest.onFloor =
         nearest.ref && overPoly &&

@@ -396,6 +396,7 @@ Transform* RaycastHit::transform() const { return collider ? collider->transform
 
 Physics::~Physics() {
     for (Collider* collider : colliders) {
+        if (!collider) continue;
         collider->world = nullptr;
         collider->parentNode = -1;
         collider->hasShape = false;
@@ -433,16 +434,10 @@ void Physics::Register(Collider& collider) {
 
 void Physics::Unregister(Collider& collider) {
     if (collider.world != this) return;
-    // Order kept: it decides ties between equal ray distances and the order of contacts.
-    const auto at = static_cast<std::ptrdiff_t>(collider.slot);
-    colliders.erase(colliders.begin() + at);
-    transforms.erase(transforms.begin() + at);
-    broadX.erase(broadX.begin() + at);
-    broadY.erase(broadY.begin() + at);
-    broadZ.erase(broadZ.begin() + at);
-    broadR2.erase(broadR2.begin() + at);
-    shapes.erase(shapes.begin() + at);
-    for (size_t i = collider.slot; i < colliders.size(); ++i) colliders[i]->slot = i;
+    // The slot stays as a gap until the next query closes the gaps in one pass: a level's worth
+    // of colliders leaving one by one must not shift the lists once for each.
+    colliders[collider.slot] = nullptr;
+    ++gaps;
     collider.world = nullptr;
     if (collider.parentNode >= 0) ReleaseNode(collider.parentNode);
     collider.parentNode = -1;
@@ -451,6 +446,32 @@ void Physics::Unregister(Collider& collider) {
     touching.erase(std::remove_if(touching.begin(), touching.end(),
                                   [id](const Contact& c) { return c.low == id || c.high == id; }),
                    touching.end());
+}
+
+void Physics::CloseGaps() {
+    if (gaps == 0) return;
+    // Order kept: it decides ties between equal ray distances and the order of contacts.
+    size_t kept = 0;
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        if (!colliders[i]) continue;
+        colliders[kept] = colliders[i];
+        colliders[kept]->slot = kept;
+        transforms[kept] = transforms[i];
+        shapes[kept] = shapes[i];
+        broadX[kept] = broadX[i];
+        broadY[kept] = broadY[i];
+        broadZ[kept] = broadZ[i];
+        broadR2[kept] = broadR2[i];
+        ++kept;
+    }
+    colliders.resize(kept);
+    transforms.resize(kept);
+    shapes.resize(kept);
+    broadX.resize(kept);
+    broadY.resize(kept);
+    broadZ.resize(kept);
+    broadR2.resize(kept);
+    gaps = 0;
 }
 
 [[gnu::always_inline]] inline uint64_t Physics::ParamsDiff(const Collider& collider) {
@@ -500,6 +521,7 @@ void Physics::Cast(const Ray& ray, float maxDistance, unsigned layerMask, Trigge
     const float length = glm::length(ray.direction);
     if (!(length > 0) || !(maxDistance >= 0)) return;
     const UnitRay unit{ray.origin, ray.direction / length};
+    CloseGaps();
     BeginQuery();
     float limit = maxDistance;
     const size_t count = colliders.size();
@@ -692,6 +714,7 @@ bool Physics::Overlaps(const Collider& a, const Collider& b) {
 }
 
 void Physics::AfterPhysicsStep() {
+    CloseGaps();
     const size_t count = colliders.size();
     step.resize(count);
     BeginQuery();

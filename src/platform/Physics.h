@@ -69,7 +69,7 @@ public:
     // deactivated, destroyed) starts over when it comes back.
     void AfterPhysicsStep() override;
 
-    size_t colliderCount() const { return colliders.size(); }
+    size_t colliderCount() const { return colliders.size() - gaps; }
 
 private:
     friend class Collider;
@@ -100,6 +100,7 @@ private:
 
     void Register(Collider& collider);
     void Unregister(Collider& collider);
+    void CloseGaps();  // drops the slots of colliders that left
     template <class OnHit>
     void Cast(const Ray& ray, float maxDistance, unsigned layerMask, TriggerQuery triggers,
               OnHit&& onHit);
@@ -127,6 +128,7 @@ private:
     std::vector<const Transform*> transforms;
     std::vector<WorldShape> shapes;
     std::vector<float> broadX, broadY, broadZ, broadR2;
+    size_t gaps = 0;  // slots of colliders that left, not yet closed
     std::vector<Contact> touching;  // sorted: the trigger pairs touching at the last step
     std::vector<Node> nodes;
     std::vector<int32_t> freeNodes;

@@ -52,7 +52,10 @@ void NextPhysicsStep::await_suspend(Routine::Handle h) const {
 }
 
 RoutineScheduler::~RoutineScheduler() {
-    for (auto& runner : runners) Kill(*runner);
+    for (auto& runner : runners) {
+        runner->owner = nullptr;  // owners may be gone already
+        Kill(*runner);
+    }
 }
 
 void RoutineScheduler::SetWait(Routine::Handle h, const RoutineWait& wait) {
@@ -71,6 +74,7 @@ Coroutine RoutineScheduler::Start(Behaviour* owner, Routine routine) {
     auto runner = std::make_unique<RoutineRunner>();
     runner->id = nextId++;
     runner->owner = owner;
+    if (owner) ++owner->liveRoutines;
     handle.promise().runner = runner.get();
     runner->stack.push_back(handle);
     RoutineRunner& started = *runner;
@@ -122,6 +126,7 @@ void RoutineScheduler::Step(RoutineRunner& runner) {
 void RoutineScheduler::Kill(RoutineRunner& runner) {
     if (runner.finished) return;
     runner.finished = true;
+    if (runner.owner) --runner.owner->liveRoutines;
     // Innermost first: a parent's frame never outlives the child it awaits.
     while (!runner.stack.empty()) {
         Routine::Handle h = runner.stack.back();
@@ -143,6 +148,18 @@ void RoutineScheduler::Stop(Coroutine routine) {
 void RoutineScheduler::StopAll(const Behaviour* owner) {
     for (auto& runner : runners) {
         if (runner->owner != owner || runner->finished) continue;
+        if (runner->running) {
+            runner->stopRequested = true;
+        } else {
+            Kill(*runner);
+        }
+    }
+}
+
+void RoutineScheduler::Forget(const Behaviour* owner) {
+    for (auto& runner : runners) {
+        if (runner->owner != owner || runner->finished) continue;
+        runner->owner = nullptr;
         if (runner->running) {
             runner->stopRequested = true;
         } else {

@@ -30,6 +30,8 @@ public:
     Coroutine Start(Behaviour* owner, Routine routine);
     void Stop(Coroutine routine);
     void StopAll(const Behaviour* owner);
+    // The owner is going away: its routines stop and never refer to it again.
+    void Forget(const Behaviour* owner);
     bool IsRunning(Coroutine routine) const;
 
     // Step 2 of the frame, after each physics step.

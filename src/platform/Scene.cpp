@@ -94,8 +94,16 @@ void Scene::CollectSubtree(GameObject* root, std::vector<GameObject*>& into) {
 }
 
 void Scene::RefreshActive(GameObject* subtreeRoot) {
-    std::vector<GameObject*> subtree;
+    // One list per nesting depth (a callback may activate other objects), kept for reuse so
+    // handing out a pooled copy allocates nothing.
+    if (refreshDepth == refreshScratch.size()) refreshScratch.emplace_back();
+    std::vector<GameObject*>& subtree = refreshScratch[refreshDepth++];
+    subtree.clear();
     CollectSubtree(subtreeRoot, subtree);
+    struct DepthGuard {
+        size_t& depth;
+        ~DepthGuard() { --depth; }
+    } guard{refreshDepth};
     RoutineScheduler& routines = Engine::Current().routines;
     for (GameObject* object : subtree) {
         const bool active = ShouldBeActive(*object);
@@ -104,7 +112,7 @@ void Scene::RefreshActive(GameObject* subtreeRoot) {
         auto& components = object->components;
         // Index loop: a callback may add components to this very object.
         for (size_t i = 0; i < components.size(); ++i) {
-            auto* behaviour = dynamic_cast<Behaviour*>(components[i].get());
+            auto* behaviour = components[i]->AsBehaviour();
             if (!behaviour || behaviour->destroyed) continue;
             if (active) {
                 if (!object->hierarchyActive) break;  // a callback switched it off again
@@ -118,7 +126,7 @@ void Scene::RefreshActive(GameObject* subtreeRoot) {
                 }
             } else {
                 if (object->hierarchyActive) break;  // a callback switched it on again
-                routines.StopAll(behaviour);
+                if (behaviour->liveRoutines > 0) routines.StopAll(behaviour);
                 if (behaviour->enableCalled) {
                     behaviour->enableCalled = false;
                     Guarded(*behaviour, "OnDisable", [behaviour] { behaviour->OnDisable(); });
@@ -130,7 +138,7 @@ void Scene::RefreshActive(GameObject* subtreeRoot) {
 
 void Scene::OnComponentAdded(GameObject* object, Component* component) {
     orderDirty = true;
-    auto* behaviour = dynamic_cast<Behaviour*>(component);
+    auto* behaviour = component->AsBehaviour();
     if (!behaviour || !object->hierarchyActive) return;
     behaviour->awoken = true;
     Guarded(*behaviour, "Awake", [behaviour] { behaviour->Awake(); });
@@ -171,7 +179,7 @@ void Scene::FlushDestroyed() {
 
 void Scene::DestroyNow(Component* component) {
     GameObject* object = component->gameObject();
-    if (auto* behaviour = dynamic_cast<Behaviour*>(component)) {
+    if (auto* behaviour = component->AsBehaviour()) {
         if (behaviour->destroyed) return;
         behaviour->destroyed = true;
         Engine::Current().routines.StopAll(behaviour);
@@ -196,7 +204,7 @@ void Scene::DestroyNow(GameObject* object) {
     for (auto& each : alive) {
         if (!each) continue;
         for (size_t i = 0; i < each->components.size(); ++i) {
-            auto* behaviour = dynamic_cast<Behaviour*>(each->components[i].get());
+            auto* behaviour = each->components[i]->AsBehaviour();
             if (behaviour && behaviour->enableCalled) {
                 behaviour->enableCalled = false;
                 Guarded(*behaviour, "OnDisable", [behaviour] { behaviour->OnDisable(); });
@@ -207,7 +215,7 @@ void Scene::DestroyNow(GameObject* object) {
     for (auto& each : alive) {
         if (!each) continue;
         for (size_t i = 0; i < each->components.size(); ++i) {
-            auto* behaviour = dynamic_cast<Behaviour*>(each->components[i].get());
+            auto* behaviour = each->components[i]->AsBehaviour();
             if (!behaviour || behaviour->destroyed) continue;
             behaviour->destroyed = true;
             routines.StopAll(behaviour);
@@ -265,7 +273,7 @@ const std::vector<Behaviour*>& Scene::BehavioursInOrder() {
     for (Transform* root : roots) CollectSubtree(root->gameObject(), walk);
     for (GameObject* object : walk)
         for (const auto& c : object->components)
-            if (auto* behaviour = dynamic_cast<Behaviour*>(c.get())) ordered.push_back(behaviour);
+            if (Behaviour* behaviour = c->AsBehaviour()) ordered.push_back(behaviour);
     orderDirty = false;
     return ordered;
 }

@@ -3,6 +3,7 @@
 // destruction. Lists are never changed while they are walked: destruction waits for the end of
 // the frame, and the frame rounds walk a copy of the behaviour order.
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -88,6 +89,8 @@ private:
     std::vector<Transform*> roots;
     std::vector<Behaviour*> ordered;
     bool orderDirty = true;
+    std::deque<std::vector<GameObject*>> refreshScratch;  // a deque: nested calls keep their list
+    size_t refreshDepth = 0;
     std::vector<Ref<GameObject>> pendingObjects;
     std::vector<Ref<Component>> pendingComponents;
 };

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <glm/gtc/quaternion.hpp>
 #include <string>
 #include <utility>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -118,104 +119,57 @@ Tween Tweens::Create(Kind kind, Transform* transform, float duration) {
     return Tween(index, record.generation);
 }
 
-namespace {
-Transform* Required(Transform* target) {
+Tween Tweens::CreateOn(Transform* target, Kind kind, float duration, const glm::vec4& to,
+                       int axis) {
     if (!target) throw MissingReferenceError();
-    return target;
+    Tweens& tweens = Get();
+    Tween tween = tweens.Create(kind, target, duration);
+    Record& record = tweens.At(tween.index);
+    record.to = to;
+    record.axis = axis;
+    return tween;
 }
-}  // namespace
 
 Tween Tweens::Move(Transform* target, const glm::vec3& to, float duration) {
-    Tweens& tweens = Get();
-    Tween tween = tweens.Create(Kind::Move, Required(target), duration);
-    tweens.At(tween.index).to = glm::vec4(to, 0.0f);
-    return tween;
+    return CreateOn(target, Kind::Move, duration, glm::vec4(to, 0.0f));
 }
-
-Tween Tweens::LocalMove(Transform* target, const glm::vec3& to, float duration) {
-    Tweens& tweens = Get();
-    Tween tween = tweens.Create(Kind::LocalMove, Required(target), duration);
-    tweens.At(tween.index).to = glm::vec4(to, 0.0f);
-    return tween;
-}
-
 Tween Tweens::MoveX(Transform* target, float to, float duration) {
-    Tweens& tweens = Get();
-    Tween tween = tweens.Create(Kind::MoveAxis, Required(target), duration);
-    tweens.At(tween.index).axis = 0;
-    tweens.At(tween.index).to.x = to;
-    return tween;
+    return CreateOn(target, Kind::MoveAxis, duration, glm::vec4(to, 0, 0, 0), 0);
 }
-
 Tween Tweens::MoveY(Transform* target, float to, float duration) {
-    Tweens& tweens = Get();
-    Tween tween = tweens.Create(Kind::MoveAxis, Required(target), duration);
-    tweens.At(tween.index).axis = 1;
-    tweens.At(tween.index).to.x = to;
-    return tween;
+    return CreateOn(target, Kind::MoveAxis, duration, glm::vec4(to, 0, 0, 0), 1);
 }
-
 Tween Tweens::MoveZ(Transform* target, float to, float duration) {
-    Tweens& tweens = Get();
-    Tween tween = tweens.Create(Kind::MoveAxis, Required(target), duration);
-    tweens.At(tween.index).axis = 2;
-    tweens.At(tween.index).to.x = to;
-    return tween;
+    return CreateOn(target, Kind::MoveAxis, duration, glm::vec4(to, 0, 0, 0), 2);
 }
-
+Tween Tweens::LocalMove(Transform* target, const glm::vec3& to, float duration) {
+    return CreateOn(target, Kind::LocalMove, duration, glm::vec4(to, 0.0f));
+}
 Tween Tweens::LocalMoveX(Transform* target, float to, float duration) {
-    Tweens& tweens = Get();
-    Tween tween = tweens.Create(Kind::LocalMoveAxis, Required(target), duration);
-    tweens.At(tween.index).axis = 0;
-    tweens.At(tween.index).to.x = to;
-    return tween;
+    return CreateOn(target, Kind::LocalMoveAxis, duration, glm::vec4(to, 0, 0, 0), 0);
 }
-
 Tween Tweens::LocalMoveY(Transform* target, float to, float duration) {
-    Tweens& tweens = Get();
-    Tween tween = tweens.Create(Kind::LocalMoveAxis, Required(target), duration);
-    tweens.At(tween.index).axis = 1;
-    tweens.At(tween.index).to.x = to;
-    return tween;
+    return CreateOn(target, Kind::LocalMoveAxis, duration, glm::vec4(to, 0, 0, 0), 1);
 }
-
 Tween Tweens::LocalMoveZ(Transform* target, float to, float duration) {
-    Tweens& tweens = Get();
-    Tween tween = tweens.Create(Kind::LocalMoveAxis, Required(target), duration);
-    tweens.At(tween.index).axis = 2;
-    tweens.At(tween.index).to.x = to;
-    return tween;
+    return CreateOn(target, Kind::LocalMoveAxis, duration, glm::vec4(to, 0, 0, 0), 2);
 }
-
 Tween Tweens::Rotate(Transform* target, const glm::vec3& toEuler, float duration) {
-    Tweens& tweens = Get();
-    Tween tween = tweens.Create(Kind::Rotate, Required(target), duration);
-    tweens.At(tween.index).to = AsVector(MathUtil::EulerToQuat(toEuler));
-    return tween;
+    return CreateOn(target, Kind::Rotate, duration, AsVector(MathUtil::EulerToQuat(toEuler)));
 }
-
 Tween Tweens::LocalRotate(Transform* target, const glm::vec3& toEuler, float duration) {
-    Tweens& tweens = Get();
-    Tween tween = tweens.Create(Kind::LocalRotate, Required(target), duration);
-    tweens.At(tween.index).to = AsVector(MathUtil::EulerToQuat(toEuler));
-    return tween;
+    return CreateOn(target, Kind::LocalRotate, duration, AsVector(MathUtil::EulerToQuat(toEuler)));
 }
-
 Tween Tweens::Scale(Transform* target, const glm::vec3& to, float duration) {
-    Tweens& tweens = Get();
-    Tween tween = tweens.Create(Kind::Scale, Required(target), duration);
-    tweens.At(tween.index).to = glm::vec4(to, 0.0f);
-    return tween;
+    return CreateOn(target, Kind::Scale, duration, glm::vec4(to, 0.0f));
 }
-
 Tween Tweens::Scale(Transform* target, float to, float duration) {
     return Scale(target, glm::vec3(to), duration);
 }
 
 Tween Tweens::Path(Transform* target, const std::vector<glm::vec3>& points, float duration) {
-    Tweens& tweens = Get();
-    Tween tween = tweens.Create(Kind::Path, Required(target), duration);
-    Record& record = tweens.At(tween.index);
+    Tween tween = CreateOn(target, Kind::Path, duration, glm::vec4(0.0f));
+    Record& record = Get().At(tween.index);
     record.path.reserve(points.size() + 1);  // the start point joins at the first step
     for (const glm::vec3& point : points) record.path.emplace_back(point, 0.0f);
     return tween;

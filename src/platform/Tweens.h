@@ -15,9 +15,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "platform/FrameService.h"
 #include "platform/Tween.h"
@@ -171,6 +172,8 @@ private:
     // The record behind a handle while its tween is active, or null.
     static Record* Editable(const Tween& handle);
     Tween Create(Kind kind, Transform* transform, float duration);
+    static Tween CreateOn(Transform* target, Kind kind, float duration, const glm::vec4& to,
+                          int axis = 0);
     uint32_t Allocate();
     void Release(uint32_t index);
     Record& At(uint32_t index) const;

@@ -96,6 +96,8 @@ struct BadLineCase {
     const char* message;
 };
 
+void PrintTo(const BadLineCase& c, std::ostream* out) { *out << c.message; }
+
 class BadCommandLine : public ::testing::TestWithParam<BadLineCase> {};
 
 TEST_P(BadCommandLine, IsRefusedWithAMessage) {

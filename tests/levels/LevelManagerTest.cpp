@@ -46,6 +46,8 @@ struct StartCase {
     const char* label;
 };
 
+void PrintTo(const StartCase& c, std::ostream* out) { *out << "stored " << c.stored << (c.isUsePre ? " resumed" : " fresh"); }
+
 class LevelStart : public LevelManagerTest, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(LevelStart, LoadsTheLevelForTheStoredNumber) {

@@ -10,8 +10,8 @@
 #include "platform/Camera.h"
 #include "platform/CapsuleCollider.h"
 #include "platform/CharacterController.h"
-#include "platform/ComponentRegistry.h"
 #include "platform/Layers.h"
+#include "platform/MathUtil.h"
 #include "platform/Physics.h"
 #include "platform/SphereCollider.h"
 #include "platform/StateDump.h"
@@ -92,15 +92,6 @@ Ray MakeRay(glm::vec3 origin, glm::vec3 direction) {
 
 class PhysicsTest : public EngineFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        ComponentRegistry& registry = ComponentRegistry::Instance();
-        registry.Add<BoxCollider>();
-        registry.Add<SphereCollider>();
-        registry.Add<CapsuleCollider>();
-        registry.Add<CharacterController>();
-    }
-
     Collider* Box(const std::string& name, glm::vec3 position, glm::vec3 size = glm::vec3(1.0f)) {
         return Build(engine->scene, {.shape = Shape::Box, .dims = size, .position = position}, name);
     }
@@ -402,6 +393,46 @@ TEST_F(PhysicsTest, MovesBetweenQueriesInOneFrameAreSeen) {
     EXPECT_NEAR(distance(), 10 - 1.5f, 1e-5f);  // the old parent is gone; nothing reads it
     otherParent->transform()->localPosition = {0, 0, 1};
     EXPECT_NEAR(distance(), 11 - 1.5f, 1e-5f);
+}
+
+// Colliders under one parent share the record of its chain: a move of any ancestor must reach
+// every one of them, not only the first one a query looks at.
+TEST_F(PhysicsTest, EveryColliderUnderAMovedAncestorFollowsIt) {
+    Transform* root = engine->scene.CreateObject("Root")->transform();
+    Transform* group = engine->scene.CreateObject("Group", root)->transform();
+    std::vector<Collider*> boxes;
+    for (int i = 0; i < 4; ++i) {
+        Collider* box = Build(engine->scene, {.position = {static_cast<float>(i) * 3, 0, 5}}, "Box" + std::to_string(i));
+        box->transform()->SetParent(group, false);
+        boxes.push_back(box);
+    }
+    auto hitAt = [](float x) { return FirstHit(MakeRay({x, 0, 0}, {0, 0, 1})); };
+    ASSERT_EQ(hitAt(0), "Box0");
+    ASSERT_EQ(hitAt(9), "Box3");
+
+    root->localPosition = {0, 10, 0};  // lifts every box off the rays
+    for (float x : {0.0f, 3.0f, 6.0f, 9.0f}) EXPECT_EQ(hitAt(x), "") << x;
+    group->localPosition = {1, -10, 0};  // back down, one unit to the right
+    EXPECT_EQ(hitAt(0), "");
+    EXPECT_EQ(hitAt(1), "Box0");
+    EXPECT_EQ(hitAt(10), "Box3");
+    EXPECT_EQ(Physics::RaycastAll(MakeRay({1, 0, 0}, {0, 0, 1})).size(), 1u);
+}
+
+TEST_F(PhysicsTest, CollidersThatLeaveKeepTheJoinOrderOfTheRest) {
+    std::vector<Collider*> boxes;
+    for (int i = 0; i < 5; ++i) boxes.push_back(Box("B" + std::to_string(i), {0, 0, 5}));
+    const Ray ray = MakeRay({0, 0, 0}, {0, 0, 1});
+    boxes[0]->SetEnabled(false);
+    boxes[2]->gameObject()->SetActive(false);
+    EXPECT_EQ(FirstHit(ray), "B1");
+    boxes[1]->SetEnabled(false);
+    boxes[0]->SetEnabled(true);  // joins again, now after the others
+    EXPECT_EQ(FirstHit(ray), "B3");
+    EXPECT_EQ(Physics::Get().colliderCount(), 3u);
+    std::vector<std::string> order;
+    for (const RaycastHit& hit : Physics::RaycastAll(ray)) order.push_back(hit.gameObject()->name);
+    EXPECT_EQ(order, (std::vector<std::string>{"B3", "B4", "B0"}));
 }
 
 TEST_F(PhysicsTest, ContentSetsEveryColliderField) {

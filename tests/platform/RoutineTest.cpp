@@ -88,6 +88,8 @@ struct SecondsCase {
     bool resumes;
 };
 
+void PrintTo(const SecondsCase& c, std::ostream* out) { *out << "scale " << c.timeScale << " wait " << c.wait; }
+
 class RoutineSeconds : public RoutineTest, public ::testing::WithParamInterface<SecondsCase> {};
 
 TEST_P(RoutineSeconds, WaitsGameTimeUnderTheTimeScale) {

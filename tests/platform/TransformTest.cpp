@@ -18,6 +18,8 @@ struct EulerCase {
     glm::vec3 forward;
 };
 
+void PrintTo(const EulerCase& c, std::ostream* out) { *out << c.euler.x << " " << c.euler.y << " " << c.euler.z; }
+
 class EulerAngles : public ::testing::TestWithParam<EulerCase> {};
 
 TEST_P(EulerAngles, TurnForwardAndSurviveARoundTrip) {

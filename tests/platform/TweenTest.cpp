@@ -1,8 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/Behaviour.h"
 #include "platform/Ease.h"
@@ -49,6 +50,9 @@ struct EaseCase {
     bool setEase;  // false: the default curve is used
     float at25, at50, at75;
 };
+void PrintTo(const EaseCase& c, std::ostream* os) {
+    *os << "curve " << static_cast<int>(c.ease) << (c.setEase ? "" : " by default");
+}
 
 class TweenEase : public TweenTest, public ::testing::WithParamInterface<EaseCase> {};
 
@@ -106,6 +110,9 @@ struct DurationCase {
     double dt;
     std::vector<uint64_t> loopEnds;  // frames in which a loop ends; the last one completes
 };
+void PrintTo(const DurationCase& c, std::ostream* os) {
+    *os << c.duration << " s x " << c.loops << " at frames of " << c.dt << " s";
+}
 
 class TweenDurations : public TweenTest, public ::testing::WithParamInterface<DurationCase> {};
 
@@ -156,6 +163,7 @@ struct KindCase {
     glm::vec3 half;  // after half the duration, linear
     glm::vec3 end;
 };
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
 
 // The child starts at local (1, 2, 3) under a parent at (10, 0, 0) scaled 2, so world and local
 // values differ: world = (10, 0, 0) + 2 * local.
@@ -306,6 +314,7 @@ struct LoopCase {
     int stepsCompleted;
     bool completed;
 };
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
 
 class TweenLoops : public TweenTest, public ::testing::WithParamInterface<LoopCase> {};
 
@@ -431,6 +440,7 @@ struct SequenceLoopCase {
     std::vector<glm::vec2> values;  // local (x, y) after each frame of 0.25 s
     int callbacks;                  // the callback at 1 s
 };
+void PrintTo(const SequenceLoopCase& c, std::ostream* os) { *os << c.name; }
 
 class TweenSequenceLoops : public TweenTest,
                            public ::testing::WithParamInterface<SequenceLoopCase> {};
@@ -500,6 +510,7 @@ struct KillCase {
     float value;  // after the kill at 0.5 s of a 0 -> 1 linear 1 s move
     std::vector<std::string> events;
 };
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
 
 class TweenKill : public TweenTest, public ::testing::WithParamInterface<KillCase> {};
 

@@ -42,6 +42,8 @@ struct LevelCase {
     std::vector<std::string> pulses;
 };
 
+void PrintTo(const LevelCase& c, std::ostream* out) { *out << "api " << c.apiLevel << " level " << c.level; }
+
 class VibrationLevels : public Vibration, public ::testing::WithParamInterface<LevelCase> {};
 
 TEST_P(VibrationLevels, BecomeBridgeCallsByApiLevel) {

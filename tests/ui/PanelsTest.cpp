@@ -87,6 +87,8 @@ struct PulseCase {
     int pulses;
 };
 
+void PrintTo(const PulseCase& c, std::ostream* out) { *out << "gap " << c.gap << " s"; }
+
 class MoneyPulse : public Panels, public ::testing::WithParamInterface<PulseCase> {};
 
 TEST_P(MoneyPulse, ArrivalsDuringAPulseAreIgnored) {
