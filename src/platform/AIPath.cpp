@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/FieldTraits.h"
 #include "platform/MathUtil.h"

@@ -6,7 +6,6 @@
 // It moves in the physics step: the game judges arrival there, by distance, once per step, so
 // each check sees the position of the same step, and a run does not depend on frame durations.
 
-#include <limits>
 #include <vector>
 
 #include <glm/glm.hpp>

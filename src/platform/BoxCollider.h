@@ -4,12 +4,18 @@
 #include <glm/glm.hpp>
 
 #include "platform/Collider.h"
+#include "platform/NavObstacleSource.h"
 
-class BoxCollider final : public Collider {
+// A solid box on an obstacle layer (stations, walls, fences) also blocks walking; a trigger
+// box does not.
+class BoxCollider final : public Collider, public NavObstacleSource {
 public:
     glm::vec3 size{1.0f};  // full edge lengths in the object's local space
 
     BoxCollider() : Collider(Form::Box) {}
 
     static void Reflect(FieldTableBuilder<BoxCollider>& fields);
+
+    bool NavObstacleEnabled() const override { return enabled() && !isTrigger; }
+    void AppendNavFootprints(std::vector<NavFootprint>& out) const override;
 };

@@ -1,5 +1,6 @@
 #include "platform/Engine.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/Behaviour.h"
@@ -7,12 +8,17 @@
 #include "platform/MemorySettingsStore.h"
 
 namespace {
+// Live engines, newest last; the newest is current. Engines may end in any order.
+std::vector<Engine*>& LiveEngines() {
+    static std::vector<Engine*> live;
+    return live;
+}
 Engine* current = nullptr;
 constexpr double kStepEpsilon = 1e-9;
 }  // namespace
 
 Engine::Engine(uint64_t seed) : random(seed), settingsStore(std::make_unique<MemorySettingsStore>()) {
-    previous = current;
+    LiveEngines().push_back(this);
     current = this;
 }
 
@@ -21,7 +27,9 @@ Engine::~Engine() {
     current = this;  // the scene's last callbacks run against this engine
     scene.DestroyAll();
     services.clear();
-    current = outer == this ? previous : outer;
+    auto& live = LiveEngines();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    current = outer != this ? outer : (live.empty() ? nullptr : live.back());
 }
 
 Engine& Engine::Current() {
@@ -45,20 +53,25 @@ void Engine::Frame(double realSeconds) {
         ++clock.physicsStepCount;
         clock.inFixedStep = true;
         RunRound(Round::FixedUpdate);
-        for (auto& service : services) service->AfterPhysicsStep();
+        ForEachService(&FrameService::AfterPhysicsStep);
         routines.ResumePhysicsWaiters();
         clock.inFixedStep = false;
     }
 
-    for (auto& service : services) service->DeliverResults();
+    ForEachService(&FrameService::DeliverResults);
     RunRound(Round::Start);
-    for (auto& service : services) service->PollInput();
+    ForEachService(&FrameService::PollInput);
     RunRound(Round::Update);
     routines.ResumeFrameWaiters();
-    for (auto& service : services) service->StepTweens();
+    ForEachService(&FrameService::StepTweens);
     RunRound(Round::LateUpdate);
-    for (auto& service : services) service->Render();
+    ForEachService(&FrameService::Render);
     scene.FlushDestroyed();
+}
+
+void Engine::ForEachService(void (FrameService::*hook)()) {
+    // By index: a hook may add a service (the first tween adds the tween service).
+    for (size_t i = 0; i < services.size(); ++i) (services[i].get()->*hook)();
 }
 
 void Engine::RunRound(Round round) {

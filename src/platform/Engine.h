@@ -15,7 +15,7 @@
 
 class Engine {
 public:
-    // Becomes the current engine; the previous one is current again when this one ends.
+    // Becomes the current engine; when it ends, the newest engine still alive is current again.
     explicit Engine(uint64_t seed = 1);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -48,9 +48,9 @@ public:
 private:
     enum class Round { FixedUpdate, Start, Update, LateUpdate };
     void RunRound(Round round);
+    void ForEachService(void (FrameService::*hook)());
 
     std::unique_ptr<SettingsStore> settingsStore;
     std::vector<std::unique_ptr<FrameService>> services;
     std::vector<Behaviour*> roundBuffer;
-    Engine* previous = nullptr;
 };

@@ -513,7 +513,7 @@ bool NavMesh::Build(const NavMeshInput& input) {
     params.polyCount = polys->npolys;
     params.nvp = polys->nvp;
     // No height detail: the floors are planar, so Detour's own triangulation of each polygon
-    // gives the exact height (and rcBuildPolyMeshDetail is a third of the build time).
+    // gives the exact height, and rcBuildPolyMeshDetail's eighth of the build is saved.
     params.walkableHeight = s.agentHeight;
     params.walkableRadius = s.agentRadius;
     params.walkableClimb = s.agentMaxClimb;

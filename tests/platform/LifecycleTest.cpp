@@ -191,3 +191,32 @@ TEST_F(EngineFixture, ComponentLookupFollowsHierarchyOrderWithOrWithoutInactive)
 }
 
 }  // namespace
+
+namespace {
+
+// Adds a service from inside a frame hook, as the first tween of a run does.
+class AddsAServiceFromAHook final : public FrameService {
+public:
+    void DeliverResults() override {
+        if (!added) Engine::Current().AddService(std::make_unique<FrameService>());
+        added = true;
+    }
+    bool added = false;
+};
+
+TEST_F(EngineFixture, AServiceAddedDuringAHookJoinsSafely) {
+    for (int i = 0; i < 3; ++i) engine->AddService(std::make_unique<AddsAServiceFromAHook>());
+    Frames(2);
+    EXPECT_NE(engine->Service<AddsAServiceFromAHook>(), nullptr);
+}
+
+}  // namespace
+
+TEST(EngineCurrent, EnginesEndingInAnyOrderLeaveNoDeadCurrent) {
+    auto first = std::make_unique<Engine>();
+    auto second = std::make_unique<Engine>();
+    first.reset();
+    EXPECT_EQ(&Engine::Current(), second.get());
+    second.reset();
+    EXPECT_FALSE(Engine::HasCurrent());
+}

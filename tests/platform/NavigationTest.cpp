@@ -2,6 +2,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,6 @@
 #include "platform/AIPath.h"
 #include "platform/AstarPath.h"
 #include "platform/Behaviour.h"
-#include "platform/ComponentRegistry.h"
 #include "platform/Layers.h"
 #include "platform/MathUtil.h"
 #include "platform/NavObstacle.h"
@@ -66,10 +66,14 @@ class Recorder : public Behaviour {
 public:
     std::vector<std::string>* events = nullptr;
     std::string label;
+    std::function<void()> onFixedUpdate;
     std::function<void()> onUpdate;
 
     void Start() override { Mark("start"); }
-    void FixedUpdate() override { Mark("fixed"); }
+    void FixedUpdate() override {
+        Mark("fixed");
+        if (onFixedUpdate) onFixedUpdate();
+    }
     void Update() override {
         Mark("update");
         if (onUpdate) onUpdate();
@@ -98,18 +102,9 @@ public:
     }
 };
 
+// Helpers are public: lambdas of the tests call them through a fixture reference.
 class NavigationFixture : public EngineFixture {
 public:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        ComponentRegistry& registry = ComponentRegistry::Instance();
-        registry.Add<NavSurface>();
-        registry.Add<NavObstacle>();
-        registry.Add<Seeker>();
-        registry.Add<AIPath>();
-        registry.Add<AstarPath>();
-    }
-
     NavSurface* MakeFloor(glm::vec2 size, glm::vec3 position = glm::vec3(0.0f), float yaw = 0) {
         GameObject* floor = engine->scene.CreateObject("Floor");
         floor->transform()->localPosition = position;
@@ -162,6 +157,8 @@ struct ObstacleCase {
     Rect footprint;  // where the obstacle stands in the world
     bool blocks;
 };
+
+void PrintTo(const ObstacleCase& c, std::ostream* os) { *os << c.name; }
 
 GameObject* MakeParent() { return Engine::Current().scene.CreateObject("Parent"); }
 
@@ -337,6 +334,55 @@ TEST_F(NavigationFixture, NavigationSurfacesJoinWhereTheyTouchAndFollowTheirTran
     EXPECT_TRUE(off.error || off.partial);
 }
 
+// Floors over one another take Recast's general route; a shelf too low to stand under blocks the
+// floor beneath it, a mezzanine high enough does not.
+TEST_F(NavigationFixture, NavigationSurfacesOverOneAnotherKeepHeadroomRules) {
+    MakeFloor({12, 12});
+    MakeFloor({4, 4}, {0, 3, 0});           // a mezzanine, 3 units up
+    MakeFloor({3, 1.5f}, {-3, 1, -2.25f});  // a shelf 1 unit up, lower than an agent
+    Navigation::Get().Scan();
+
+    const Path under = FindPath(kSouth, kNorth);
+    ASSERT_FALSE(under.error);
+    EXPECT_FALSE(under.partial);
+    EXPECT_EQ(under.vectorPath.size(), 2u) << "walks under the mezzanine";
+
+    const Path upstairs = FindPath({-1, 3, -1}, {1, 3, 1});
+    ASSERT_FALSE(upstairs.error);
+    EXPECT_FALSE(upstairs.partial);
+    ExpectSamePoint(upstairs.vectorPath.back(), {1, 3, 1});
+    EXPECT_TRUE(FindPath(kSouth, {1, 3, 1}).partial) << "no stairs: the mezzanine is cut off";
+
+    const Path aroundShelf = FindPath({-5, 0, -2.25f}, {-1, 0, -2.25f});
+    ASSERT_FALSE(aroundShelf.error);
+    EXPECT_GT(aroundShelf.vectorPath.size(), 2u);
+    EXPECT_GT(Clearance(aroundShelf.vectorPath, {{-3, 0, -2.25f}, {1.5f, 0.75f}}), 0.1f);
+}
+
+struct StepCase {
+    float height;
+    bool joined;
+};
+
+void PrintTo(const StepCase& c, std::ostream* os) { *os << "step " << c.height; }
+
+class NavigationStep : public NavigationFixture, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(NavigationStep, FloorsSideBySideJoinOnlyWithinAClimb) {
+    MakeFloor({6, 6}, {-3, 0, 0});
+    MakeFloor({6, 6}, {3, GetParam().height, 0});
+    Navigation::Get().Scan();
+    const glm::vec3 end{4, GetParam().height, 1};
+    const Path path = FindPath({-4, 0, -1}, end);
+    ASSERT_FALSE(path.error);
+    EXPECT_EQ(path.partial, !GetParam().joined);
+    if (GetParam().joined) ExpectSamePoint(path.vectorPath.back(), end);
+}
+
+INSTANTIATE_TEST_SUITE_P(Navigation, NavigationStep,
+                         ::testing::Values(StepCase{0.0f, true}, StepCase{0.2f, true},
+                                           StepCase{0.5f, false}, StepCase{-0.5f, false}));
+
 // --- Delivery ----------------------------------------------------------------------------------
 
 class NavigationDelivery : public NavigationFixture {
@@ -369,14 +415,20 @@ protected:
     bool insideCallback = false;
 };
 
-TEST_F(NavigationDelivery, CallbackComesAtStepThreeOfTheNextFrame) {
+// Asked in the physics step or in the frame step of frame 5: answered at step 3 of frame 6, even
+// though step 3 of frame 5 comes after the physics step.
+class NavigationDeliveryTiming : public NavigationDelivery,
+                                 public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NavigationDeliveryTiming, CallbackComesAtStepThreeOfTheNextFrame) {
     Recorder* agent = MakeRecordedAgent(kSouth);
     Frames(3, kStep);
-    clock->onUpdate = [&] {
+    const auto ask = [&] {
         if (Time::frameCount() != 5) return;
         agent->GetComponent<Seeker>()->StartPath(kSouth, kNorth, MarkCallback(agent));
         EXPECT_FALSE(insideCallback) << "never inside the request";
     };
+    (GetParam() ? clock->onFixedUpdate : clock->onUpdate) = ask;
     Frames(4, kStep);
 
     EXPECT_EQ(callbacks, 1);
@@ -385,6 +437,11 @@ TEST_F(NavigationDelivery, CallbackComesAtStepThreeOfTheNextFrame) {
     EXPECT_LT(IndexOf(events, "clock:fixed@6"), callback) << "after the physics steps";
     EXPECT_LT(callback, IndexOf(events, "clock:update@6")) << "before the frame step";
 }
+
+INSTANTIATE_TEST_SUITE_P(Navigation, NavigationDeliveryTiming, ::testing::Bool(),
+                         [](const auto& info) {
+                             return std::string(info.param ? "FromPhysicsStep" : "FromFrameStep");
+                         });
 
 TEST_F(NavigationDelivery, NewAgentRunsItsFirstFrameStepBeforeItsFirstCallback) {
     // Made and asking in a frame step, as a spawned customer does.
@@ -401,9 +458,17 @@ TEST_F(NavigationDelivery, NewAgentRunsItsFirstFrameStepBeforeItsFirstCallback) 
     Frames(6, kStep);
 
     EXPECT_EQ(callbacks, 2);
-    EXPECT_LT(IndexOf(events, "early:start@1"), IndexOf(events, "early:callback@2"));
-    EXPECT_LT(IndexOf(events, "agent:start@4"), IndexOf(events, "agent:callback@5"));
-    EXPECT_LT(IndexOf(events, "clock:fixed@5"), IndexOf(events, "agent:callback@5"));
+    // Each agent's own steps: its first frame runs whole, then the answer at step 3 of the next.
+    const auto firstOf = [&](const std::string& label) {
+        std::vector<std::string> own;
+        for (const std::string& e : events)
+            if (e.rfind(label + ":", 0) == 0 && own.size() < 4) own.push_back(e);
+        return own;
+    };
+    EXPECT_EQ(firstOf("early"), (std::vector<std::string>{"early:start@1", "early:update@1",
+                                                          "early:fixed@2", "early:callback@2"}));
+    EXPECT_EQ(firstOf("agent"), (std::vector<std::string>{"agent:start@4", "agent:update@4",
+                                                          "agent:fixed@5", "agent:callback@5"}));
 }
 
 TEST_F(NavigationDelivery, LaterRequestReplacesAnUnansweredOne) {
@@ -637,6 +702,8 @@ const Rect kPen[4] = {{{4, 0, 5.2f}, {1.4f, 0.2f}},
                       {{2.8f, 0, 4}, {0.2f, 1.4f}}};
 const Rect kBlock{{-4, 0, -4}, {1, 1}};
 
+void PrintTo(const UnreachableCase& c, std::ostream* os) { *os << c.name; }
+
 class NavigationUnreachable : public NavigationFixture,
                               public ::testing::WithParamInterface<UnreachableCase> {};
 
@@ -696,16 +763,17 @@ TEST_F(NavigationFixture, NavigationComponentsLoadTheirFieldsFromContent) {
         "name": "Shop",
         "children": [
             {"name": "Floor", "position": [0, 0, 0],
-             "components": [{"type": "NavSurface", "center": [0, 0, 0], "size": [12, 12], "agentRadius": 0.4,
-                             "obstacleLayers": 256}]},
+             "components": [{"type": "NavSurface", "center": [0, 0, 0], "size": [12, 12],
+                             "agentRadius": 0.4, "obstacleLayers": 256}]},
             {"name": "Fence", "layer": "Wall", "position": [0, 0.5, 0],
              "components": [{"type": "NavObstacle", "center": [0, 0, 0], "size": [6, 1, 0.4]}]},
             {"name": "Counter", "layer": "Default", "position": [4, 0.5, 4],
              "components": [{"type": "NavObstacle", "size": [1, 1, 1]}]},
             {"name": "Customer", "position": [0, 0, -4],
              "components": [{"type": "Seeker"},
-                            {"type": "AIPath", "maxSpeed": 3, "radius": 0.35, "endReachedDistance": 0.1,
-                             "rotationSpeed": 180, "canMove": true, "enableRotation": false}]},
+                            {"type": "AIPath", "maxSpeed": 3, "radius": 0.35,
+                             "endReachedDistance": 0.1, "rotationSpeed": 180, "canMove": true,
+                             "enableRotation": false}]},
             {"name": "Graphs", "components": [{"type": "AstarPath"}]}
         ]
     })");

@@ -706,6 +706,11 @@ TEST_F(PhysicsTrigger, LeavingTheWorldWhileOverlappingStartsTheContactOver) {
     Steps(1);
     EXPECT_EQ(Take(), kBothWays);
 
+    player->SetEnabled(false);
+    player->SetEnabled(true);  // between two steps: the contact still starts over
+    Steps(1);
+    EXPECT_EQ(Take(), kBothWays);
+
     arrow->gameObject()->SetActive(false);
     Steps(1);
     arrow->gameObject()->SetActive(true);  // it joins the world again, after the player now
