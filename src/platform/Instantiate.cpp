@@ -139,8 +139,9 @@ void FieldTraits<TemplateRef>::Apply(const Json& v, TemplateRef& out, ApplyConte
     out = TemplateRef(v.is_null() ? nullptr : context.library.Find(v.get<std::string>()));
 }
 
-GameObject* Instantiate(const Template& source, Transform* parent) {
-    Scene& scene = Engine::Current().scene;
+namespace {
+// The template's hierarchy with every field applied, not yet part of the scene.
+GameObject* BuildInstance(Scene& scene, const Template& source) {
     Builder builder(scene);
     GameObject* root = builder.BuildTemplate(source, nullptr);
     try {
@@ -149,6 +150,13 @@ GameObject* Instantiate(const Template& source, Transform* parent) {
         scene.DiscardDetached(root);
         throw;
     }
+    return root;
+}
+}  // namespace
+
+GameObject* Instantiate(const Template& source, Transform* parent) {
+    Scene& scene = Engine::Current().scene;
+    GameObject* root = BuildInstance(scene, source);
     scene.AttachBuilt(root, parent);
     return root;
 }
@@ -156,14 +164,7 @@ GameObject* Instantiate(const Template& source, Transform* parent) {
 GameObject* Instantiate(const Template& source, const glm::vec3& position, const glm::quat& rotation,
                         Transform* parent) {
     Scene& scene = Engine::Current().scene;
-    Builder builder(scene);
-    GameObject* root = builder.BuildTemplate(source, nullptr);
-    try {
-        builder.ApplyFields();
-    } catch (...) {
-        scene.DiscardDetached(root);
-        throw;
-    }
+    GameObject* root = BuildInstance(scene, source);
     // World placement against the parent the object is about to join.
     Transform* t = root->transform();
     t->localPosition = parent ? parent->InverseTransformPoint(position) : position;

@@ -135,36 +135,29 @@ void RoutineScheduler::Kill(RoutineRunner& runner) {
     }
 }
 
-void RoutineScheduler::Stop(Coroutine routine) {
-    if (RoutineRunner* runner = Find(routine.id)) {
-        if (runner->running) {
-            runner->stopRequested = true;
-        } else {
-            Kill(*runner);
-        }
+void RoutineScheduler::Halt(RoutineRunner& runner) {
+    // A running routine cannot lose its frame under its feet: it ends at its next wait.
+    if (runner.running) {
+        runner.stopRequested = true;
+    } else {
+        Kill(runner);
     }
 }
 
+void RoutineScheduler::Stop(Coroutine routine) {
+    if (RoutineRunner* runner = Find(routine.id)) Halt(*runner);
+}
+
 void RoutineScheduler::StopAll(const Behaviour* owner) {
-    for (auto& runner : runners) {
-        if (runner->owner != owner || runner->finished) continue;
-        if (runner->running) {
-            runner->stopRequested = true;
-        } else {
-            Kill(*runner);
-        }
-    }
+    for (auto& runner : runners)
+        if (runner->owner == owner && !runner->finished) Halt(*runner);
 }
 
 void RoutineScheduler::Forget(const Behaviour* owner) {
     for (auto& runner : runners) {
         if (runner->owner != owner || runner->finished) continue;
         runner->owner = nullptr;
-        if (runner->running) {
-            runner->stopRequested = true;
-        } else {
-            Kill(*runner);
-        }
+        Halt(*runner);
     }
 }
 

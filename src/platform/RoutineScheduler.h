@@ -50,6 +50,7 @@ public:
 private:
     void Step(RoutineRunner& runner);
     void Kill(RoutineRunner& runner);
+    void Halt(RoutineRunner& runner);
     void Sweep();
     RoutineRunner* Find(uint64_t id) const;
 

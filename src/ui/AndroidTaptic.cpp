@@ -71,18 +71,14 @@ void AndroidTaptic::AndroidVibrate(int64_t milliseconds, int amplitude) {
 }
 
 void AndroidTaptic::AndroidVibrate(const std::vector<int64_t>& pattern, int repeat) {
-    Handles& state = State();
-    if (AndroidSDKVersion() <= 25) {
-        if (state.vibrator) state.vibrator.Call("vibrate", pattern, int32_t{repeat});
-        return;
-    }
-    VibrationEffectClassInitialization();
-    if (!state.vibrationEffectClass) return;
-    state.vibrationEffect = state.vibrationEffectClass.CallStatic<AndroidJavaObject>("createWaveform", pattern, int32_t{repeat});
-    if (state.vibrationEffect && state.vibrator) state.vibrator.Call("vibrate", state.vibrationEffect);
+    PlayWaveform(pattern, nullptr, repeat);
 }
 
 void AndroidTaptic::AndroidVibrate(const std::vector<int64_t>& pattern, const std::vector<int>& amplitudes, int repeat) {
+    PlayWaveform(pattern, &amplitudes, repeat);
+}
+
+void AndroidTaptic::PlayWaveform(const std::vector<int64_t>& pattern, const std::vector<int>* amplitudes, int repeat) {
     Handles& state = State();
     if (AndroidSDKVersion() <= 25) {
         if (state.vibrator) state.vibrator.Call("vibrate", pattern, int32_t{repeat});
@@ -90,9 +86,13 @@ void AndroidTaptic::AndroidVibrate(const std::vector<int64_t>& pattern, const st
     }
     VibrationEffectClassInitialization();
     if (!state.vibrationEffectClass) return;
-    const std::vector<int32_t> strengths(amplitudes.begin(), amplitudes.end());
-    state.vibrationEffect =
-        state.vibrationEffectClass.CallStatic<AndroidJavaObject>("createWaveform", pattern, strengths, int32_t{repeat});
+    if (amplitudes) {
+        const std::vector<int32_t> strengths(amplitudes->begin(), amplitudes->end());
+        state.vibrationEffect =
+            state.vibrationEffectClass.CallStatic<AndroidJavaObject>("createWaveform", pattern, strengths, int32_t{repeat});
+    } else {
+        state.vibrationEffect = state.vibrationEffectClass.CallStatic<AndroidJavaObject>("createWaveform", pattern, int32_t{repeat});
+    }
     if (state.vibrationEffect && state.vibrator) state.vibrator.Call("vibrate", state.vibrationEffect);
 }
 

@@ -45,4 +45,6 @@ private:
     };
     // The class set-up, once before the first use.
     static Handles& State();
+    // Levels 25 and below drop the amplitudes; `amplitudes` null: a waveform without them.
+    static void PlayWaveform(const std::vector<int64_t>& pattern, const std::vector<int>* amplitudes, int repeat);
 };

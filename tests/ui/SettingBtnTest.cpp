@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Game.h"
 #include "framework/FuncManager.h"
 #include "framework/NameCode.h"
 #include "platform/AudioSource.h"
@@ -11,39 +10,24 @@
 #include "platform/null/ScriptedInputBackend.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "support/TempDir.h"
+#include "support/GameFixture.h"
 #include "ui/AudioManager.h"
 #include "ui/SettingBtn.h"
 #include "ui/VibratorManager.h"
 
 namespace {
 
-// The real main scene on a data directory, played through taps on screen points.
-class SettingsOnScreen : public ::testing::Test {
+// The real main scene, played through taps on screen points.
+class SettingsOnScreen : public GameFixture {
 protected:
-    void Start() {
-        RunOptions options;
-        options.headless = true;
-        options.dataDir = data.path;
-        game = std::make_unique<Game>(options);
-        game->Start();
-        Frames(2);
-    }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) game->Frame(1.0 / 60.0);
-    }
-    GameObject* Object(const std::string& path) { return game->engine().scene.FindByPath(path); }
     void Tap(const std::string& path) {
         const glm::vec2 point = Object(path)->GetComponent<RectTransform>()->ScreenRect().center();
-        auto* input = game->engine().Service<InputService>();
+        auto* input = engine().Service<InputService>();
         static_cast<ScriptedInputBackend*>(input->backend())->Tap(point);
         Frames(3);
     }
     std::string Picture(const std::string& path) { return Object(path)->GetComponent<Image>()->sprite; }
-    int Stored(const std::string& key) { return game->engine().settings().GetInt(key, -1); }
-
-    TempDir data;
-    std::unique_ptr<Game> game;
+    int Stored(const std::string& key) { return engine().settings().GetInt(key, -1); }
 };
 
 TEST_F(SettingsOnScreen, AFreshInstallShowsBothSwitchesOnAndFoldsTheChildButtons) {
@@ -70,8 +54,7 @@ TEST_F(SettingsOnScreen, TheSwitchesFlipStoreAndSurviveARestart) {
     EXPECT_EQ(Stored(VibratorManager::kEnableKey), 0) << "the switch drives the vibration gate";
     EXPECT_FALSE(VibratorManager::VibratorEnable());
 
-    game.reset();
-    Start();
+    Start();  // a new game on the same data directory
     EXPECT_EQ(Picture("Canvas/SettingBtn/S-On-OFF"), "sound_off");
     EXPECT_EQ(Picture("Canvas/SettingBtn/V-On-OFF"), "vibration_off");
     EXPECT_FALSE(VibratorManager::VibratorEnable());
