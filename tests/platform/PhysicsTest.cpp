@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Ray casts checked against an independent inside-test ------------------------------------
 
-// Whether a point lies inside the spec's shape, from the spec alone (no parent scale, uniform
+// Whether a point lies inside the described shape, from its description alone (no parent scale, uniform
 // scale for round shapes).
 bool Inside(const ShapeSpec& spec, Transform& t, glm::vec3 point) {
     const glm::vec3 local = t.InverseTransformPoint(point) - spec.center;

@@ -17,16 +17,6 @@
 #include "platform/ui/Text3D.h"
 #include "support/EngineFixture.h"
 
-inline void RegisterUiComponents() {
-    ComponentRegistry& registry = ComponentRegistry::Instance();
-    registry.Add<Canvas>();
-    registry.Add<RectTransform>();
-    registry.Add<Image>();
-    registry.Add<Text>();
-    registry.Add<Text3D>();
-    registry.Add<Button>();
-}
-
 // A root canvas object with a RectTransform, set up before its creation step sizes it.
 inline Canvas* MakeCanvas(const std::string& name, int sortingOrder = 0,
                           Canvas::RenderMode mode = Canvas::RenderMode::ScreenSpaceOverlay) {
@@ -71,8 +61,7 @@ inline Image* AddImage(Transform* parent, const std::string& name, glm::vec2 pos
 class UiFixture : public EngineFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        RegisterUiComponents();
+        EngineFixture::SetUp();  // registers every component type
         Screen::SetSize(540, 960);
     }
     void TearDown() override {
