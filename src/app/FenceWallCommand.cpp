@@ -99,7 +99,7 @@ int RunFenceWallCommand(const std::string& file, const std::string& assetsDir, s
     std::vector<ContentError> errors = library.LoadFolder(assetsDir);
     const Template* level = nullptr;
     std::error_code ignored;
-    for (const std::string& folder : {"levels", "templates"}) {
+    for (const char* folder : {"levels", "templates"}) {
         const fs::path candidate = fs::path(assetsDir) / folder / fs::path(file).filename();
         if (fs::equivalent(candidate, file, ignored)) level = library.Find(fs::path(file).stem().string());
     }
