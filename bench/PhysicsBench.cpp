@@ -1,5 +1,7 @@
 // What physics must keep fast: a tap's ray cast against a full shop (goal: 500 colliders in at
 // most 5 us), the same while things move between casts, and one physics step's trigger contacts.
+// BM_ReferenceSphereSweep times the plainest possible pass over 500 bounding spheres in one flat
+// list, as a yardstick of the machine the other figures were taken on.
 
 #include <random>
 #include <vector>
@@ -12,7 +14,6 @@
 #include "platform/CharacterController.h"
 #include "platform/Engine.h"
 #include "platform/Layers.h"
-#include "platform/MathUtil.h"
 #include "platform/Physics.h"
 #include "platform/SphereCollider.h"
 
@@ -74,7 +75,7 @@ Ray TapRay() {
     return ray;
 }
 
-void BM_Raycast500Colliders(benchmark::State& state) {
+void BM_Raycast(benchmark::State& state) {
     Shop shop(static_cast<int>(state.range(0)), 0);
     const Ray ray = TapRay();
     RaycastHit hit;
@@ -86,7 +87,25 @@ void BM_Raycast500Colliders(benchmark::State& state) {
     state.counters["hit"] = hits > 0 ? 1 : 0;
     state.counters["colliders"] = static_cast<double>(Physics::Get().colliderCount());
 }
-BENCHMARK(BM_Raycast500Colliders)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Raycast)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+// As in play: one cast per frame, after the rest of the frame has pushed the colliders and
+// transforms out of the caches.
+void BM_RaycastColdCaches(benchmark::State& state) {
+    Shop shop(static_cast<int>(state.range(0)), 0);
+    const Ray ray = TapRay();
+    RaycastHit hit;
+    std::vector<char> other(16 << 20);  // twice the last-level cache of the machines we use
+    char fill = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (size_t i = 0; i < other.size(); i += 64) other[i] = ++fill;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Physics::Raycast(ray, hit, 1000, 1u));
+    }
+    benchmark::DoNotOptimize(other.data());
+}
+BENCHMARK(BM_RaycastColdCaches)->Arg(500)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // One prop (a walking customer) moves before each cast, so one shape is rebuilt per cast.
 void BM_Raycast500CollidersOneMoving(benchmark::State& state) {
@@ -124,5 +143,24 @@ void BM_TriggerStep500Colliders(benchmark::State& state) {
     for (auto _ : state) physics.AfterPhysicsStep();
 }
 BENCHMARK(BM_TriggerStep500Colliders)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+void BM_ReferenceSphereSweep(benchmark::State& state) {
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> across(-10, 10);
+    std::vector<glm::vec4> spheres(500);
+    for (glm::vec4& sphere : spheres) sphere = {across(random), 0, across(random), 1.2f};
+    const Ray ray = TapRay();
+    for (auto _ : state) {
+        int near = 0;
+        for (const glm::vec4& sphere : spheres) {
+            const glm::vec3 m = ray.origin - glm::vec3(sphere);
+            const float c = glm::dot(m, m) - sphere.w * sphere.w;
+            const float b = glm::dot(m, ray.direction);
+            near += c <= 0 || (b <= 0 && b * b >= c) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(near);
+    }
+}
+BENCHMARK(BM_ReferenceSphereSweep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,5 +4,6 @@
 
 void CharacterController::Reflect(FieldTableBuilder<CharacterController>& fields) {
     ReflectCollider(fields);
-    fields.Field("radius", &CharacterController::radius).Field("height", &CharacterController::height);
+    fields.Field("radius", &CharacterController::radius)
+        .Field("height", &CharacterController::height);
 }

@@ -50,7 +50,8 @@ void Collider::ReflectCollider(FieldTableBuilder<C>& fields) {
 template void Collider::ReflectCollider<BoxCollider>(FieldTableBuilder<BoxCollider>&);
 template void Collider::ReflectCollider<SphereCollider>(FieldTableBuilder<SphereCollider>&);
 template void Collider::ReflectCollider<CapsuleCollider>(FieldTableBuilder<CapsuleCollider>&);
-template void Collider::ReflectCollider<CharacterController>(FieldTableBuilder<CharacterController>&);
+template void Collider::ReflectCollider<CharacterController>(
+    FieldTableBuilder<CharacterController>&);
 
 WorldShape Collider::worldShape() const {
     if (world) return world->CurrentShape(*this);

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "platform/Behaviour.h"
 
@@ -25,10 +24,10 @@ struct WorldShape {
     Kind kind = Kind::Sphere;
     glm::vec3 center{0.0f};  // middle of the box, the sphere or the capsule's core segment
     glm::vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // box: unit axes; capsule: axes[0]
-    glm::vec3 halfExtents{0.0f};                             // box
-    float halfLength = 0;                                    // capsule: half its core segment
-    float radius = 0;                                        // sphere and capsule
-    float reach = 0;  // radius of a sphere about the centre that holds the whole shape
+    glm::vec3 halfExtents{0.0f};                            // box
+    float halfLength = 0;                                   // capsule: half its core segment
+    float radius = 0;                                       // sphere and capsule
+    float reach = 0;            // radius of a sphere about the centre that holds the whole shape
     glm::vec3 boundsMin{0.0f};  // world axis-aligned bounds
     glm::vec3 boundsMax{0.0f};
 
@@ -49,7 +48,7 @@ private:
 
 class Collider : public Behaviour {
 public:
-    bool isTrigger = false;  // reports OnTriggerEnter to both objects instead of blocking
+    bool isTrigger = false;  // its overlaps reach both objects as OnTriggerEnter
     glm::vec3 center{0.0f};  // local offset of the shape from the object's origin
 
     ~Collider() override;
@@ -76,30 +75,7 @@ protected:
 private:
     friend class Physics;
 
-    // What the shape is built from, compared bit for bit to see whether it is still current.
-    struct Params {
-        glm::vec3 center;
-        glm::vec3 dims;  // box: size; sphere: radius, 0, 0; capsule: radius, height, 0
-        int axis;        // capsule: its direction field as set; a character: 1
-    };
-    // A transform's own placement and parent as they stood when a shape was built.
-    struct Link {
-        const Transform* parent;
-        glm::vec3 position;
-        glm::quat rotation;
-        glm::vec3 scale;
-    };
-
-    // Read by every ray cast, so kept together and first: the physics world's record of what
-    // the cached shape was built from. The shape is current while the object's own placement,
-    // the fields and the version of its parent's chain are unchanged.
     Form form;
-    mutable bool hasShape = false;
-    mutable int32_t parentNode = -1;  // the world's record of the parent's chain; -1 at the root
-    mutable uint64_t parentVersion = 0;
-    mutable Link own{};
-    mutable Params built{};
-
     BehaviourEnabledField enabledField{*this};
     uint64_t serial;
     Physics* world = nullptr;  // the physics world this collider is registered with

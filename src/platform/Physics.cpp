@@ -61,8 +61,9 @@ template <class T>
 // Whether a transform still stands as `link` recorded it (same parent, same local placement).
 template <class Link>
 bool Matches(const Transform& t, const Link& link) {
-    return (DiffBits<const Transform*>(t.parent(), link.parent) | DiffBits(t.localPosition, link.position) |
-            DiffBits(t.localRotation, link.rotation) | DiffBits(t.localScale, link.scale)) == 0;
+    return (DiffBits<const Transform*>(t.parent(), link.parent) |
+            DiffBits(t.localPosition, link.position) | DiffBits(t.localRotation, link.rotation) |
+            DiffBits(t.localScale, link.scale)) == 0;
 }
 
 template <class Link>
@@ -91,7 +92,8 @@ void BroadPhase(const float* x, const float* y, const float* z, const float* r2,
     candidates.clear();
     const Float4 zero{};
     const Float4 ox = zero + ray.origin.x, oy = zero + ray.origin.y, oz = zero + ray.origin.z;
-    const Float4 dx = zero + ray.direction.x, dy = zero + ray.direction.y, dz = zero + ray.direction.z;
+    const Float4 dx = zero + ray.direction.x, dy = zero + ray.direction.y,
+                 dz = zero + ray.direction.z;
     const Float4 far = zero + limit;
     auto test = [&](const Float4& cx, const Float4& cy, const Float4& cz, const Float4& rr) {
         const Float4 mx = ox - cx, my = oy - cy, mz = oz - cz;
@@ -99,8 +101,8 @@ void BroadPhase(const float* x, const float* y, const float* z, const float* r2,
         const Float4 b = mx * dx + my * dy + mz * dz;
         const Float4 discriminant = b * b - c;
         const Float4 beyond = -b - far;
-        return (c <= zero) |
-               ((b <= zero) & (discriminant >= zero) & ~((beyond > zero) & (discriminant < beyond * beyond)));
+        return (c <= zero) | ((b <= zero) & (discriminant >= zero) &
+                              ~((beyond > zero) & (discriminant < beyond * beyond)));
     };
     size_t i = 0;
     for (; i + 4 <= count; i += 4) {
@@ -238,7 +240,8 @@ bool RayCapsule(const UnitRay& ray, const WorldShape& capsule, float limit, floa
     return true;
 }
 
-bool RayShape(const UnitRay& ray, const WorldShape& shape, float limit, float& t, glm::vec3& normal) {
+bool RayShape(const UnitRay& ray, const WorldShape& shape, float limit, float& t,
+              glm::vec3& normal) {
     switch (shape.kind) {
         case Kind::Box:
             return RayBox(ray, shape, limit, t, normal);
@@ -380,11 +383,13 @@ void NotifyObject(Collider& self, Collider& other) {
     GameObject* object = self.gameObject();
     std::vector<Ref<Behaviour>> receivers;
     for (const auto& component : object->Components())
-        if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) receivers.emplace_back(behaviour);
+        if (auto* behaviour = dynamic_cast<Behaviour*>(component.get()))
+            receivers.emplace_back(behaviour);
     for (const Ref<Behaviour>& receiver : receivers) {
         Behaviour* behaviour = receiver.get();
         if (!behaviour || !object->activeInHierarchy()) continue;
-        Guarded(*behaviour, "OnTriggerEnter", [behaviour, &other] { behaviour->OnTriggerEnter(&other); });
+        Guarded(*behaviour, "OnTriggerEnter",
+                [behaviour, &other] { behaviour->OnTriggerEnter(&other); });
     }
 }
 
@@ -395,12 +400,8 @@ GameObject* RaycastHit::gameObject() const { return collider ? collider->gameObj
 Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
 
 Physics::~Physics() {
-    for (Collider* collider : colliders) {
-        if (!collider) continue;
-        collider->world = nullptr;
-        collider->parentNode = -1;
-        collider->hasShape = false;
-    }
+    for (Collider* collider : colliders)
+        if (collider) collider->world = nullptr;
     if (cachedWorld == this) {
         cachedWorld = nullptr;
         cachedEngine = nullptr;
@@ -422,9 +423,9 @@ void Physics::Register(Collider& collider) {
     if (collider.world) collider.world->Unregister(collider);
     collider.world = this;
     collider.slot = colliders.size();
-    collider.hasShape = false;
     colliders.push_back(&collider);
     transforms.push_back(collider.transform());
+    records.emplace_back();
     broadX.push_back(0);
     broadY.push_back(0);
     broadZ.push_back(0);
@@ -439,9 +440,9 @@ void Physics::Unregister(Collider& collider) {
     colliders[collider.slot] = nullptr;
     ++gaps;
     collider.world = nullptr;
-    if (collider.parentNode >= 0) ReleaseNode(collider.parentNode);
-    collider.parentNode = -1;
-    collider.hasShape = false;
+    Record& record = records[collider.slot];
+    if (record.parentNode >= 0) ReleaseNode(record.parentNode);
+    record = Record{};
     const uint64_t id = collider.id();
     touching.erase(std::remove_if(touching.begin(), touching.end(),
                                   [id](const Contact& c) { return c.low == id || c.high == id; }),
@@ -457,6 +458,7 @@ void Physics::CloseGaps() {
         colliders[kept] = colliders[i];
         colliders[kept]->slot = kept;
         transforms[kept] = transforms[i];
+        records[kept] = records[i];
         shapes[kept] = shapes[i];
         broadX[kept] = broadX[i];
         broadY[kept] = broadY[i];
@@ -466,6 +468,7 @@ void Physics::CloseGaps() {
     }
     colliders.resize(kept);
     transforms.resize(kept);
+    records.resize(kept);
     shapes.resize(kept);
     broadX.resize(kept);
     broadY.resize(kept);
@@ -474,18 +477,19 @@ void Physics::CloseGaps() {
     gaps = 0;
 }
 
-[[gnu::always_inline]] inline uint64_t Physics::ParamsDiff(const Collider& collider) {
-    const Collider::Params& built = collider.built;
+[[gnu::always_inline]] inline uint64_t Physics::ParamsDiff(const Collider& collider,
+                                                           const Params& built) {
     const uint64_t center = DiffBits(collider.center, built.center);
     switch (collider.form) {
         case Collider::Form::Box:
             return center | DiffBits(static_cast<const BoxCollider&>(collider).size, built.dims);
         case Collider::Form::Sphere:
-            return center | DiffBits(static_cast<const SphereCollider&>(collider).radius, built.dims.x);
+            return center |
+                   DiffBits(static_cast<const SphereCollider&>(collider).radius, built.dims.x);
         case Collider::Form::Capsule: {
             const auto& capsule = static_cast<const CapsuleCollider&>(collider);
-            return center | DiffBits(capsule.radius, built.dims.x) | DiffBits(capsule.height, built.dims.y) |
-                   DiffBits(capsule.direction, built.axis);
+            return center | DiffBits(capsule.radius, built.dims.x) |
+                   DiffBits(capsule.height, built.dims.y) | DiffBits(capsule.direction, built.axis);
         }
         case Collider::Form::CharacterController: {
             const auto& controller = static_cast<const CharacterController&>(collider);
@@ -496,23 +500,26 @@ void Physics::CloseGaps() {
     return 1;
 }
 
-[[gnu::always_inline]] inline bool Physics::IsCurrent(const Collider& collider, const Transform& t) {
+[[gnu::always_inline]] inline bool Physics::IsCurrent(const Collider& collider, const Transform& t,
+                                                      const Record& record) {
     // One test of every word: cheaper than a branch per field on the hot path of every cast.
     // The parent's chain is read only after the object's own recorded parent matched its live
     // one, so a re-parented or destroyed ancestor is never read.
-    const Collider::Link& own = collider.own;
-    const uint64_t diff = static_cast<uint64_t>(!collider.hasShape) | DiffBits<const Transform*>(t.parent(), own.parent) |
-                          DiffBits(t.localPosition, own.position) | DiffBits(t.localRotation, own.rotation) |
-                          DiffBits(t.localScale, own.scale) | ParamsDiff(collider);
+    const Link& own = record.own;
+    const uint64_t diff = static_cast<uint64_t>(!record.hasShape) |
+                          DiffBits<const Transform*>(t.parent(), own.parent) |
+                          DiffBits(t.localPosition, own.position) |
+                          DiffBits(t.localRotation, own.rotation) |
+                          DiffBits(t.localScale, own.scale) | ParamsDiff(collider, record.built);
     if (diff != 0) return false;
-    if (collider.parentNode < 0) return true;
-    Node& node = nodes[static_cast<size_t>(collider.parentNode)];
+    if (record.parentNode < 0) return true;
+    Node& node = nodes[static_cast<size_t>(record.parentNode)];
     if (node.checkedAt != query) CheckNode(node);
-    return node.version == collider.parentVersion;
+    return node.version == record.parentVersion;
 }
 
 void Physics::Refresh(size_t slot) {
-    if (!IsCurrent(*colliders[slot], *transforms[slot])) Rebuild(slot);
+    if (!IsCurrent(*colliders[slot], *transforms[slot], records[slot])) Rebuild(slot);
 }
 
 template <class OnHit>
@@ -529,8 +536,9 @@ void Physics::Cast(const Ray& ray, float maxDistance, unsigned layerMask, Trigge
     // time, then the exact tests of the few that may be hit, the nearest limit shrinking.
     Collider* const* const live = colliders.data();
     const Transform* const* const places = transforms.data();
+    const Record* const built = records.data();
     for (size_t i = 0; i < count; ++i)
-        if (!IsCurrent(*live[i], *places[i])) Rebuild(i);
+        if (!IsCurrent(*live[i], *places[i], built[i])) Rebuild(i);
     BroadPhase(broadX.data(), broadY.data(), broadZ.data(), broadR2.data(), count, unit, limit,
                candidates);
     for (const uint32_t i : candidates) {
@@ -548,7 +556,8 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, unsign
                       TriggerQuery triggers) {
     bool any = false;
     Get().Cast(ray, maxDistance, layerMask, triggers,
-               [&](Collider& collider, const UnitRay& unit, float t, const glm::vec3& normal, float& limit) {
+               [&](Collider& collider, const UnitRay& unit, float t, const glm::vec3& normal,
+                   float& limit) {
                    if (any && t >= hit.distance) return;
                    any = true;
                    hit.collider = &collider;
@@ -563,12 +572,14 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, unsign
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, unsigned layerMask,
                                             TriggerQuery triggers) {
     std::vector<RaycastHit> hits;
-    Get().Cast(ray, maxDistance, layerMask, triggers,
-               [&](Collider& collider, const UnitRay& unit, float t, const glm::vec3& normal, float&) {
-                   hits.push_back({&collider, unit.origin + unit.direction * t, normal, t});
-               });
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    Get().Cast(
+        ray, maxDistance, layerMask, triggers,
+        [&](Collider& collider, const UnitRay& unit, float t, const glm::vec3& normal, float&) {
+            hits.push_back({&collider, unit.origin + unit.direction * t, normal, t});
+        });
+    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+        return a.distance < b.distance;
+    });
     return hits;
 }
 
@@ -582,32 +593,34 @@ const WorldShape& Physics::CurrentShape(const Collider& collider) {
     const Collider& collider = *colliders[slot];
     const Transform* t = transforms[slot];
     const Transform* parent = t->parent();
-    if (collider.parentNode >= 0 && nodes[static_cast<size_t>(collider.parentNode)].transform != parent) {
-        ReleaseNode(collider.parentNode);
-        collider.parentNode = -1;
+    Record& record = records[slot];
+    if (record.parentNode >= 0 &&
+        nodes[static_cast<size_t>(record.parentNode)].transform != parent) {
+        ReleaseNode(record.parentNode);
+        record.parentNode = -1;
     }
-    if (parent && collider.parentNode < 0) collider.parentNode = AcquireNode(parent);
-    if (collider.parentNode >= 0) {
-        Node& node = nodes[static_cast<size_t>(collider.parentNode)];
+    if (parent && record.parentNode < 0) record.parentNode = AcquireNode(parent);
+    if (record.parentNode >= 0) {
+        Node& node = nodes[static_cast<size_t>(record.parentNode)];
         if (node.checkedAt != query) CheckNode(node);
-        collider.parentVersion = node.version;
+        record.parentVersion = node.version;
     }
-    collider.own = Snapshot<Collider::Link>(*t);
-    collider.built = ParamsOf(collider);
+    record.own = Snapshot<Link>(*t);
+    record.built = ParamsOf(collider);
     WorldShape& shape = shapes[slot];
     ComputeShape(collider, t, shape);
     broadX[slot] = shape.center.x;
     broadY[slot] = shape.center.y;
     broadZ[slot] = shape.center.z;
     broadR2[slot] = BroadRadius2(shape);
-    collider.hasShape = true;
+    record.hasShape = true;
 }
 
 void Physics::CheckNode(Node& node) {
     node.checkedAt = query;
     const Transform* at = node.transform;
     bool same = true;
-    for (const Collider::Link& link : node.chain) {
+    for (const Link& link : node.chain) {
         if (!Matches(*at, link)) {
             same = false;
             break;
@@ -617,7 +630,7 @@ void Physics::CheckNode(Node& node) {
     if (same) return;
     ++node.version;
     node.chain.clear();
-    for (at = node.transform; at; at = at->parent()) node.chain.push_back(Snapshot<Collider::Link>(*at));
+    for (at = node.transform; at; at = at->parent()) node.chain.push_back(Snapshot<Link>(*at));
 }
 
 int32_t Physics::AcquireNode(const Transform* transform) {
@@ -640,7 +653,7 @@ int32_t Physics::AcquireNode(const Transform* transform) {
     ++node.version;
     node.chain.clear();
     for (const Transform* at = transform; at; at = at->parent())
-        node.chain.push_back(Snapshot<Collider::Link>(*at));
+        node.chain.push_back(Snapshot<Link>(*at));
     nodeOf.emplace(transform, index);
     return index;
 }
@@ -654,12 +667,13 @@ void Physics::ReleaseNode(int32_t index) {
     freeNodes.push_back(index);
 }
 
-Collider::Params Physics::ParamsOf(const Collider& collider) {
+Physics::Params Physics::ParamsOf(const Collider& collider) {
     switch (collider.form) {
         case Collider::Form::Box:
             return {collider.center, static_cast<const BoxCollider&>(collider).size, 0};
         case Collider::Form::Sphere:
-            return {collider.center, {static_cast<const SphereCollider&>(collider).radius, 0, 0}, 0};
+            return {
+                collider.center, {static_cast<const SphereCollider&>(collider).radius, 0, 0}, 0};
         case Collider::Form::Capsule: {
             const auto& capsule = static_cast<const CapsuleCollider&>(collider);
             return {collider.center, {capsule.radius, capsule.height, 0}, capsule.direction};
@@ -673,7 +687,7 @@ Collider::Params Physics::ParamsOf(const Collider& collider) {
 }
 
 void Physics::ComputeShape(const Collider& collider, const Transform* t, WorldShape& shape) {
-    const Collider::Params params = ParamsOf(collider);
+    const Params params = ParamsOf(collider);
     const glm::vec3 scale = glm::abs(t->lossyScale());
     const glm::mat3 turn = glm::mat3_cast(glm::normalize(t->rotation()));
     shape = WorldShape{};
@@ -698,7 +712,8 @@ void Physics::ComputeShape(const Collider& collider, const Transform* t, WorldSh
         const int axis = CapsuleAxis(params.axis);
         const float cross = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
         shape.radius = std::abs(params.dims.x) * cross;
-        shape.halfLength = std::max(0.0f, 0.5f * std::abs(params.dims.y) * scale[axis] - shape.radius);
+        shape.halfLength =
+            std::max(0.0f, 0.5f * std::abs(params.dims.y) * scale[axis] - shape.radius);
         shape.axes[0] = turn[axis];
         shape.kind = shape.halfLength > 0 ? Kind::Capsule : Kind::Sphere;
     }
@@ -721,7 +736,8 @@ void Physics::AfterPhysicsStep() {
     for (size_t i = 0; i < count; ++i) {
         Refresh(i);
         const Collider& collider = *colliders[i];
-        step[i] = {shapes[i].boundsMin, shapes[i].boundsMax, collider.gameObject(), collider.isTrigger};
+        step[i] = {shapes[i].boundsMin, shapes[i].boundsMax, collider.gameObject(),
+                   collider.isTrigger};
     }
     found.clear();
     enteredSlots.clear();
@@ -730,9 +746,11 @@ void Physics::AfterPhysicsStep() {
         if (!ea.trigger) continue;
         for (size_t j = 0; j < count; ++j) {
             const StepEntry& eb = step[j];
-            if (j == i || (eb.trigger && j < i)) continue;  // a trigger pair is met once
-            if (glm::any(glm::lessThan(ea.max, eb.min)) || glm::any(glm::lessThan(eb.max, ea.min)))
+            // Bounds apart on any axis; one branch for all six tests, most pairs end here.
+            if ((ea.max.x < eb.min.x) | (ea.max.y < eb.min.y) | (ea.max.z < eb.min.z) |
+                (eb.max.x < ea.min.x) | (eb.max.y < ea.min.y) | (eb.max.z < ea.min.z))
                 continue;
+            if (j == i || (eb.trigger && j < i)) continue;  // a trigger pair is met once
             if (ea.object == eb.object) continue;
             if (!ShapesOverlap(shapes[i], shapes[j])) continue;
             const uint64_t idA = colliders[i]->id();
@@ -750,7 +768,8 @@ void Physics::AfterPhysicsStep() {
     std::sort(enteredSlots.begin(), enteredSlots.end());
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> events = std::move(entered);
     events.clear();
-    for (const auto& [first, second] : enteredSlots) events.emplace_back(colliders[first], colliders[second]);
+    for (const auto& [first, second] : enteredSlots)
+        events.emplace_back(colliders[first], colliders[second]);
     // Callbacks may switch colliders off or on; a contact whose collider left the world before
     // its turn is dropped, while one already begun reaches both objects.
     for (const auto& [first, second] : events) {

@@ -1,7 +1,14 @@
 #pragma once
 // The physics world of one engine: the colliders that are enabled on active objects, ray casts
-// against them, and trigger contacts reported at each physics step. Shapes are tested exactly;
-// nothing moves by itself (no bodies, no dynamics).
+// against them, and trigger contacts reported at each physics step. Nothing moves by itself (no
+// bodies, no dynamics). Shapes are tested exactly, with three documented limits: an object under
+// a parent that is scaled unevenly and turned is taken as turned and scaled, not skewed; two
+// boxes a few millionths apart may count as touching; a capsule's distance to a box is found by
+// a convex search, to float precision.
+//
+// Shapes are cached and checked against their objects at each query, so a move between two
+// casts of one frame is seen by the second: each collider's own transform and fields are
+// compared bit for bit, and the chain above each parent once per query.
 
 #include <cstdint>
 #include <limits>
@@ -10,6 +17,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/Collider.h"
 #include "platform/FrameService.h"
@@ -19,11 +27,13 @@ class GameObject;
 class Transform;
 struct Ray;
 
+// What a ray met. A ray that starts inside a shape meets it at distance 0, at its origin, with
+// the normal facing back along the ray.
 struct RaycastHit {
     Collider* collider = nullptr;
     glm::vec3 point{0.0f};
-    glm::vec3 normal{0.0f};  // unit, the surface's outward normal; a ray starting inside: -direction
-    float distance = 0;      // along the ray from its origin; 0 for a ray starting inside
+    glm::vec3 normal{0.0f};  // unit, the surface's outward normal where the ray enters
+    float distance = 0;      // along the ray from its origin, in world units
 
     GameObject* gameObject() const;
     Transform* transform() const;
@@ -87,12 +97,34 @@ private:
         const GameObject* object;
         bool trigger;
     };
+    // A transform's own placement and parent as they stood when a shape was built.
+    struct Link {
+        const Transform* parent;
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+    };
+    // A collider's fields that its shape is built from.
+    struct Params {
+        glm::vec3 center;
+        glm::vec3 dims;  // box: size; sphere: radius, 0, 0; capsule: radius, height, 0
+        int axis;        // capsule: its direction field as set; a character: 1
+    };
+    // What a collider's cached shape was built from. The shape is current while the object's
+    // own placement, the collider's fields and the version of its parent's chain are unchanged.
+    struct Record {
+        Link own{};
+        Params built{};
+        int32_t parentNode = -1;  // the record of the parent's chain; -1 at the root
+        bool hasShape = false;
+        uint64_t parentVersion = 0;
+    };
     // The chain from one parent transform up to its root, shared by every collider whose object
     // sits directly under that parent and checked at most once per query. Its version grows each
     // time the chain is found changed.
     struct Node {
         const Transform* transform = nullptr;
-        std::vector<Collider::Link> chain;
+        std::vector<Link> chain;
         uint64_t version = 0;
         uint64_t checkedAt = 0;  // the query that last checked it
         uint32_t users = 0;
@@ -108,7 +140,7 @@ private:
     // A new query: every chain is checked again the first time it is needed.
     void BeginQuery() { ++query; }
     // Whether a registered collider's cached shape still holds, within the current query.
-    bool IsCurrent(const Collider& collider, const Transform& transform);
+    bool IsCurrent(const Collider& collider, const Transform& transform, const Record& record);
     // Brings the cached shape of the collider in `slot` up to date within the current query.
     void Refresh(size_t slot);
     // The shape of a registered collider in a query of its own.
@@ -117,18 +149,21 @@ private:
     void CheckNode(Node& node);  // compares its chain with the transforms and records the query
     int32_t AcquireNode(const Transform* transform);
     void ReleaseNode(int32_t index);
-    static Collider::Params ParamsOf(const Collider& collider);
-    static uint64_t ParamsDiff(const Collider& collider);  // 0 while the fields are as built
-    static void ComputeShape(const Collider& collider, const Transform* transform, WorldShape& shape);
+    static Params ParamsOf(const Collider& collider);
+    static uint64_t ParamsDiff(const Collider& collider, const Params& built);  // 0: as built
+    static void ComputeShape(const Collider& collider, const Transform* transform,
+                             WorldShape& shape);
 
     // Side by side, indexed by the collider's slot, in the order the colliders joined: the
-    // colliders, their transforms, the world shapes and their bounding spheres (centre and
-    // widened squared radius, one list per component for the four-lane broad test).
+    // colliders, their transforms, what their shapes were built from, the world shapes and
+    // their bounding spheres (centre and widened squared radius, one list per component for the
+    // four-lane broad test).
     std::vector<Collider*> colliders;
     std::vector<const Transform*> transforms;
+    std::vector<Record> records;
     std::vector<WorldShape> shapes;
     std::vector<float> broadX, broadY, broadZ, broadR2;
-    size_t gaps = 0;  // slots of colliders that left, not yet closed
+    size_t gaps = 0;                // slots of colliders that left, not yet closed
     std::vector<Contact> touching;  // sorted: the trigger pairs touching at the last step
     std::vector<Node> nodes;
     std::vector<int32_t> freeNodes;

@@ -2,6 +2,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -93,7 +94,8 @@ Ray MakeRay(glm::vec3 origin, glm::vec3 direction) {
 class PhysicsTest : public EngineFixture {
 protected:
     Collider* Box(const std::string& name, glm::vec3 position, glm::vec3 size = glm::vec3(1.0f)) {
-        return Build(engine->scene, {.shape = Shape::Box, .dims = size, .position = position}, name);
+        return Build(engine->scene, {.shape = Shape::Box, .dims = size, .position = position},
+                     name);
     }
     // The name of the nearest object hit, or "" for none.
     static std::string FirstHit(const Ray& ray, float maxDistance = kInf,
@@ -143,68 +145,183 @@ INSTANTIATE_TEST_SUITE_P(
     Physics, PhysicsRayShape,
     ::testing::Values(
         RayCase{"BoxFront", {.dims = {2, 2, 2}}, {0, 0, -5}, {0, 0, 1}, true, 4, {0, 0, -1}},
-        RayCase{"BoxFromAboveUnnormalisedDirection", {.dims = {2, 2, 2}}, {0.5f, 7, 0}, {0, -3, 0}, true, 6,
+        RayCase{"BoxFromAboveUnnormalisedDirection",
+                {.dims = {2, 2, 2}},
+                {0.5f, 7, 0},
+                {0, -3, 0},
+                true,
+                6,
                 {0, 1, 0}},
         RayCase{"BoxPassesAbove", {.dims = {2, 2, 2}}, {0, 1.01f, -5}, {0, 0, 1}, false},
         RayCase{"BoxBehindTheOrigin", {.dims = {2, 2, 2}}, {0, 0, 5}, {0, 0, 1}, false},
-        RayCase{"BoxRotated45AboutY", {.dims = {2, 2, 2}, .euler = {0, 45, 0}}, {0.3f, 0, -5}, {0, 0, 1}, true,
-                5 - (kRoot2 - 0.3f), {1, 0, -1}},
-        RayCase{"BoxRotated90AboutXTurnsItsLengthUp", {.dims = {1, 1, 4}, .euler = {90, 0, 0}}, {0, 1.5f, -5},
-                {0, 0, 1}, true, 4.5f, {0, 0, -1}},
-        RayCase{"BoxScaledAlongX", {.dims = {1, 1, 1}, .scale = {4, 1, 1}}, {-5, 0, 0}, {1, 0, 0}, true, 3,
-                {-1, 0, 0}},
-        RayCase{"BoxScaledAlongXSeenFromTheFront", {.dims = {1, 1, 1}, .scale = {4, 1, 1}}, {1.9f, 0, -5},
-                {0, 0, 1}, true, 4.5f, {0, 0, -1}},
-        RayCase{"BoxNegativeScale", {.dims = {1, 1, 1}, .scale = {-2, 1, 1}}, {-5, 0, 0}, {1, 0, 0}, true, 4},
-        RayCase{"BoxCentreScaledWithTheObject", {.dims = {1, 1, 1}, .center = {0, 1, 0}, .scale = {2, 2, 2}},
-                {0, 2, -5}, {0, 0, 1}, true, 4},
-        RayCase{"BoxCentreOffsetMissedBelow", {.dims = {1, 1, 1}, .center = {0, 1, 0}, .scale = {2, 2, 2}},
-                {0, 0.9f, -5}, {0, 0, 1}, false},
-        RayCase{"BoxUnderScaledParent", {.dims = {1, 1, 1}, .position = {1, 0, 0}, .parentScale = {2, 2, 2}},
-                {2, 0, -5}, {0, 0, 1}, true, 4},
-        RayCase{"BoxFlatWall", {.dims = {4, 3, 0}}, {1, 1, -5}, {0, 0, 1}, true, 5, {0, 0, -1}},
-        RayCase{"BoxStartInside", {.dims = {2, 2, 2}}, {0.2f, 0.3f, 0}, {0, 0, 1}, true, 0, {0, 0, -1}},
-        RayCase{"SphereFront", {.shape = Shape::Sphere, .dims = {1, 0, 0}}, {0, 0, -5}, {0, 0, 1}, true, 4,
+        RayCase{"BoxRotated45AboutY",
+                {.dims = {2, 2, 2}, .euler = {0, 45, 0}},
+                {0.3f, 0, -5},
+                {0, 0, 1},
+                true,
+                5 - (kRoot2 - 0.3f),
+                {1, 0, -1}},
+        RayCase{"BoxRotated90AboutXTurnsItsLengthUp",
+                {.dims = {1, 1, 4}, .euler = {90, 0, 0}},
+                {0, 1.5f, -5},
+                {0, 0, 1},
+                true,
+                4.5f,
                 {0, 0, -1}},
-        RayCase{"SphereOffCentre", {.shape = Shape::Sphere, .dims = {1, 0, 0}}, {0, 0.6f, -5}, {0, 0, 1}, true,
-                5 - 0.8f, {0, 0.6f, -0.8f}},
-        RayCase{"SphereMissedBeside", {.shape = Shape::Sphere, .dims = {1, 0, 0}}, {0, 1.01f, -5}, {0, 0, 1},
-                false},
-        RayCase{"SphereScaledByItsLargestAxis", {.shape = Shape::Sphere, .dims = {0.5f, 0, 0}, .scale = {1, 3, 1}},
-                {0, 0, -5}, {0, 0, 1}, true, 3.5f},
-        RayCase{"SphereWithCentre", {.shape = Shape::Sphere, .dims = {1, 0, 0}, .center = {3, 0, 0}},
-                {3, 5, 0}, {0, -1, 0}, true, 4, {0, 1, 0}},
-        RayCase{"SphereStartInside", {.shape = Shape::Sphere, .dims = {1, 0, 0}}, {0.5f, 0, 0}, {1, 0, 0}, true, 0,
+        RayCase{"BoxScaledAlongX",
+                {.dims = {1, 1, 1}, .scale = {4, 1, 1}},
+                {-5, 0, 0},
+                {1, 0, 0},
+                true,
+                3,
                 {-1, 0, 0}},
-        RayCase{"CapsuleSideWall", {.shape = Shape::Capsule, .dims = {0.5f, 3, 1}}, {-5, 1, 0}, {1, 0, 0}, true,
-                4.5f, {-1, 0, 0}},
-        RayCase{"CapsuleTopCap", {.shape = Shape::Capsule, .dims = {0.5f, 3, 1}}, {0, 5, 0}, {0, -1, 0}, true,
-                3.5f, {0, 1, 0}},
-        RayCase{"CapsuleAlongXCapFromAbove", {.shape = Shape::Capsule, .dims = {1, 4, 0}}, {1.5f, 5, 0},
-                {0, -1, 0}, true, 5 - std::sqrt(0.75f), {0.5f, std::sqrt(0.75f), 0}},
-        RayCase{"CapsuleAlongZMissedPastItsEnd", {.shape = Shape::Capsule, .dims = {0.5f, 2, 2}}, {0, 5, 1.05f},
-                {0, -1, 0}, false},
-        RayCase{"CapsuleShorterThanItsWidthIsASphere", {.shape = Shape::Capsule, .dims = {1, 1, 1}}, {0, 5, 0},
-                {0, -1, 0}, true, 4},
-        RayCase{"CapsuleRotatedLiesFlat", {.shape = Shape::Capsule, .dims = {0.5f, 4, 1}, .euler = {0, 0, 90}},
-                {1.2f, 5, 0}, {0, -1, 0}, true, 4.5f, {0, 1, 0}},
-        RayCase{"CapsuleStartInside", {.shape = Shape::Capsule, .dims = {0.5f, 3, 1}}, {0, 1.2f, 0.1f}, {1, 0, 0},
-                true, 0},
-        RayCase{"CharacterTop", {.shape = Shape::Character, .dims = {0.5f, 2, 0}, .center = {0, 1, 0}}, {0, 5, 0},
-                {0, -1, 0}, true, 3, {0, 1, 0}},
-        RayCase{"CharacterLowerCap", {.shape = Shape::Character, .dims = {0.5f, 2, 0}, .center = {0, 1, 0}},
-                {-5, 0.2f, 0}, {1, 0, 0}, true, 4.6f, {-0.8f, -0.6f, 0}},
-        RayCase{"CharacterIsUprightWhateverItsFields", {.shape = Shape::Character, .dims = {0.5f, 4, 0}},
-                {0, 5, 0}, {0, -1, 0}, true, 3}),
+        RayCase{"BoxScaledAlongXSeenFromTheFront",
+                {.dims = {1, 1, 1}, .scale = {4, 1, 1}},
+                {1.9f, 0, -5},
+                {0, 0, 1},
+                true,
+                4.5f,
+                {0, 0, -1}},
+        RayCase{"BoxNegativeScale",
+                {.dims = {1, 1, 1}, .scale = {-2, 1, 1}},
+                {-5, 0, 0},
+                {1, 0, 0},
+                true,
+                4},
+        RayCase{"BoxCentreScaledWithTheObject",
+                {.dims = {1, 1, 1}, .center = {0, 1, 0}, .scale = {2, 2, 2}},
+                {0, 2, -5},
+                {0, 0, 1},
+                true,
+                4},
+        RayCase{"BoxCentreOffsetMissedBelow",
+                {.dims = {1, 1, 1}, .center = {0, 1, 0}, .scale = {2, 2, 2}},
+                {0, 0.9f, -5},
+                {0, 0, 1},
+                false},
+        RayCase{"BoxUnderScaledParent",
+                {.dims = {1, 1, 1}, .position = {1, 0, 0}, .parentScale = {2, 2, 2}},
+                {2, 0, -5},
+                {0, 0, 1},
+                true,
+                4},
+        RayCase{"BoxFlatWall", {.dims = {4, 3, 0}}, {1, 1, -5}, {0, 0, 1}, true, 5, {0, 0, -1}},
+        RayCase{
+            "BoxStartInside", {.dims = {2, 2, 2}}, {0.2f, 0.3f, 0}, {0, 0, 1}, true, 0, {0, 0, -1}},
+        RayCase{"SphereFront",
+                {.shape = Shape::Sphere, .dims = {1, 0, 0}},
+                {0, 0, -5},
+                {0, 0, 1},
+                true,
+                4,
+                {0, 0, -1}},
+        RayCase{"SphereOffCentre",
+                {.shape = Shape::Sphere, .dims = {1, 0, 0}},
+                {0, 0.6f, -5},
+                {0, 0, 1},
+                true,
+                5 - 0.8f,
+                {0, 0.6f, -0.8f}},
+        RayCase{"SphereMissedBeside",
+                {.shape = Shape::Sphere, .dims = {1, 0, 0}},
+                {0, 1.01f, -5},
+                {0, 0, 1},
+                false},
+        RayCase{"SphereScaledByItsLargestAxis",
+                {.shape = Shape::Sphere, .dims = {0.5f, 0, 0}, .scale = {1, 3, 1}},
+                {0, 0, -5},
+                {0, 0, 1},
+                true,
+                3.5f},
+        RayCase{"SphereWithCentre",
+                {.shape = Shape::Sphere, .dims = {1, 0, 0}, .center = {3, 0, 0}},
+                {3, 5, 0},
+                {0, -1, 0},
+                true,
+                4,
+                {0, 1, 0}},
+        RayCase{"SphereStartInside",
+                {.shape = Shape::Sphere, .dims = {1, 0, 0}},
+                {0.5f, 0, 0},
+                {1, 0, 0},
+                true,
+                0,
+                {-1, 0, 0}},
+        RayCase{"CapsuleSideWall",
+                {.shape = Shape::Capsule, .dims = {0.5f, 3, 1}},
+                {-5, 1, 0},
+                {1, 0, 0},
+                true,
+                4.5f,
+                {-1, 0, 0}},
+        RayCase{"CapsuleTopCap",
+                {.shape = Shape::Capsule, .dims = {0.5f, 3, 1}},
+                {0, 5, 0},
+                {0, -1, 0},
+                true,
+                3.5f,
+                {0, 1, 0}},
+        RayCase{"CapsuleAlongXCapFromAbove",
+                {.shape = Shape::Capsule, .dims = {1, 4, 0}},
+                {1.5f, 5, 0},
+                {0, -1, 0},
+                true,
+                5 - std::sqrt(0.75f),
+                {0.5f, std::sqrt(0.75f), 0}},
+        RayCase{"CapsuleAlongZMissedPastItsEnd",
+                {.shape = Shape::Capsule, .dims = {0.5f, 2, 2}},
+                {0, 5, 1.05f},
+                {0, -1, 0},
+                false},
+        RayCase{"CapsuleShorterThanItsWidthIsASphere",
+                {.shape = Shape::Capsule, .dims = {1, 1, 1}},
+                {0, 5, 0},
+                {0, -1, 0},
+                true,
+                4},
+        RayCase{"CapsuleRotatedLiesFlat",
+                {.shape = Shape::Capsule, .dims = {0.5f, 4, 1}, .euler = {0, 0, 90}},
+                {1.2f, 5, 0},
+                {0, -1, 0},
+                true,
+                4.5f,
+                {0, 1, 0}},
+        RayCase{"CapsuleStartInside",
+                {.shape = Shape::Capsule, .dims = {0.5f, 3, 1}},
+                {0, 1.2f, 0.1f},
+                {1, 0, 0},
+                true,
+                0},
+        RayCase{"CharacterTop",
+                {.shape = Shape::Character, .dims = {0.5f, 2, 0}, .center = {0, 1, 0}},
+                {0, 5, 0},
+                {0, -1, 0},
+                true,
+                3,
+                {0, 1, 0}},
+        RayCase{"CharacterLowerCap",
+                {.shape = Shape::Character, .dims = {0.5f, 2, 0}, .center = {0, 1, 0}},
+                {-5, 0.2f, 0},
+                {1, 0, 0},
+                true,
+                4.6f,
+                {-0.8f, -0.6f, 0}},
+        RayCase{"CharacterIsUprightWhateverItsFields",
+                {.shape = Shape::Character, .dims = {0.5f, 4, 0}},
+                {0, 5, 0},
+                {0, -1, 0},
+                true,
+                3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Ray casts checked against an independent inside-test ------------------------------------
 
-// Whether a point lies inside the described shape, from its description alone (no parent scale, uniform
-// scale for round shapes).
+// Whether a point lies inside the described shape, from its description alone (no parent scale,
+// uniform scale for round shapes).
 bool Inside(const ShapeSpec& spec, Transform& t, glm::vec3 point) {
     const glm::vec3 local = t.InverseTransformPoint(point) - spec.center;
-    if (spec.shape == Shape::Box) return glm::all(glm::lessThanEqual(glm::abs(local), spec.dims * 0.5f));
+    if (spec.shape == Shape::Box)
+        return glm::all(glm::lessThanEqual(glm::abs(local), spec.dims * 0.5f));
     const float radius = spec.dims.x;
     if (spec.shape == Shape::Sphere) return glm::length(local) <= radius;
     const int axis = spec.shape == Shape::Character ? 1 : static_cast<int>(spec.dims.z);
@@ -222,18 +339,20 @@ TEST_F(PhysicsTest, RayCastsAgreeWithPointSamplingForRandomShapesAndRays) {
         ShapeSpec spec;
         spec.shape = static_cast<Shape>(round % 4);
         spec.dims = {positive(random), positive(random) * 2, static_cast<float>(round % 3)};
-        if (spec.shape == Shape::Box) spec.dims = {positive(random), positive(random), positive(random)};
+        if (spec.shape == Shape::Box)
+            spec.dims = {positive(random), positive(random), positive(random)};
         spec.center = {unit(random), unit(random), unit(random)};
         spec.position = {unit(random) * 2, unit(random) * 2, unit(random) * 2};
         spec.euler = {unit(random) * 180, unit(random) * 180, unit(random) * 180};
         const float uniform = positive(random);
-        spec.scale = spec.shape == Shape::Box ? glm::vec3(positive(random), positive(random), positive(random))
-                                              : glm::vec3(uniform);
+        spec.scale = spec.shape == Shape::Box
+                         ? glm::vec3(positive(random), positive(random), positive(random))
+                         : glm::vec3(uniform);
         GameObject* object = Build(engine->scene, spec)->gameObject();
 
         const glm::vec3 origin(unit(random) * 6, unit(random) * 6, unit(random) * 6);
-        const glm::vec3 direction = glm::normalize(spec.position - origin + glm::vec3(unit(random), unit(random),
-                                                                                       unit(random)));
+        const glm::vec3 direction = glm::normalize(
+            spec.position - origin + glm::vec3(unit(random), unit(random), unit(random)));
         constexpr float kStep = 0.002f;
         float firstInside = -1;
         for (int i = 0; i < 10000; ++i) {
@@ -252,7 +371,8 @@ TEST_F(PhysicsTest, RayCastsAgreeWithPointSamplingForRandomShapesAndRays) {
         } else if (found) {
             // Only a graze between samples may be found where no sample was inside; the point
             // found must still lie on the surface.
-            EXPECT_TRUE(Inside(spec, *object->transform(), hit.point - hit.normal * 1e-3f)) << "round " << round;
+            EXPECT_TRUE(Inside(spec, *object->transform(), hit.point - hit.normal * 1e-3f))
+                << "round " << round;
         }
         engine->scene.Destroy(object);
         engine->scene.FlushDestroyed();
@@ -273,7 +393,8 @@ TEST_F(PhysicsTest, TheNearestColliderIsHitWhateverTheOrderTheyJoined) {
     EXPECT_NEAR(hit.distance, 2.5f, 1e-5f);
 
     std::vector<std::string> order;
-    for (const RaycastHit& each : Physics::RaycastAll(ray)) order.push_back(each.gameObject()->name);
+    for (const RaycastHit& each : Physics::RaycastAll(ray))
+        order.push_back(each.gameObject()->name);
     EXPECT_EQ(order, (std::vector<std::string>{"Near", "Middle", "Far"}));
     EXPECT_EQ(Physics::RaycastAll(ray, 6).size(), 2u);
 }
@@ -402,7 +523,8 @@ TEST_F(PhysicsTest, EveryColliderUnderAMovedAncestorFollowsIt) {
     Transform* group = engine->scene.CreateObject("Group", root)->transform();
     std::vector<Collider*> boxes;
     for (int i = 0; i < 4; ++i) {
-        Collider* box = Build(engine->scene, {.position = {static_cast<float>(i) * 3, 0, 5}}, "Box" + std::to_string(i));
+        Collider* box = Build(engine->scene, {.position = {static_cast<float>(i) * 3, 0, 5}},
+                              "Box" + std::to_string(i));
         box->transform()->SetParent(group, false);
         boxes.push_back(box);
     }
@@ -443,13 +565,14 @@ TEST_F(PhysicsTest, ContentSetsEveryColliderField) {
             {"type": "SphereCollider", "radius": 1, "enabled": false}]},
         {"name": "Pillar", "components": [
             {"type": "CapsuleCollider", "radius": 0.25, "height": 3, "direction": 2}]},
-        {"name": "Walker", "components": [
-            {"type": "CharacterController", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]}]}]})");
+        {"name": "Walker", "components": [{"type": "CharacterController",
+            "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]}]}]})");
     GameObject* root = Instantiate(*library.Find("Props"));
     auto* crate = root->transform()->Find("Crate")->gameObject()->GetComponent<BoxCollider>();
     auto* hidden = root->transform()->Find("Hidden")->gameObject()->GetComponent<SphereCollider>();
     auto* pillar = root->transform()->Find("Pillar")->gameObject()->GetComponent<CapsuleCollider>();
-    auto* walker = root->transform()->Find("Walker")->gameObject()->GetComponent<CharacterController>();
+    auto* walker =
+        root->transform()->Find("Walker")->gameObject()->GetComponent<CharacterController>();
     ASSERT_TRUE(crate && hidden && pillar && walker);
     EXPECT_EQ(crate->size, glm::vec3(2, 4, 2));
     EXPECT_TRUE(crate->isTrigger);
@@ -475,7 +598,8 @@ TEST_F(PhysicsTest, BadColliderFieldsAreContentErrors) {
     std::string all;
     for (const ContentError& error : errors) all += error.ToString() + "\n";
     EXPECT_EQ(errors.size(), 2u) << all;
-    EXPECT_NE(all.find("/components/0/size: expected an array of 3 numbers"), std::string::npos) << all;
+    EXPECT_NE(all.find("/components/0/size: expected an array of 3 numbers"), std::string::npos)
+        << all;
     EXPECT_NE(all.find("/components/0/enabled: expected true or false"), std::string::npos) << all;
 }
 
@@ -504,51 +628,97 @@ constexpr glm::vec3 kUpright{0.5f, 3, 1};  // capsule: radius 0.5, height 3, alo
 INSTANTIATE_TEST_SUITE_P(
     Physics, PhysicsOverlap,
     ::testing::Values(
-        OverlapCase{"SpheresTouching", {.shape = Shape::Sphere, .dims = kSphere1},
-                    {.shape = Shape::Sphere, .dims = kSphere1, .position = {1.99f, 0, 0}}, true},
-        OverlapCase{"SpheresApart", {.shape = Shape::Sphere, .dims = kSphere1},
-                    {.shape = Shape::Sphere, .dims = kSphere1, .position = {2.01f, 0, 0}}, false},
-        OverlapCase{"SphereNearBoxFaceTouching", {.dims = {2, 2, 2}},
-                    {.shape = Shape::Sphere, .dims = kSphere1, .position = {0, 1.99f, 0}}, true},
-        // Beyond the box's corner by 0.05 along the diagonal: the bounds overlap, the shapes not.
-        OverlapCase{"SphereBeyondBoxCorner", {.dims = {2, 2, 2}},
-                    {.shape = Shape::Sphere, .dims = kSphere1, .position = glm::vec3(1 + 1.05f / std::sqrt(3.0f))},
+        OverlapCase{"SpheresTouching",
+                    {.shape = Shape::Sphere, .dims = kSphere1},
+                    {.shape = Shape::Sphere, .dims = kSphere1, .position = {1.99f, 0, 0}},
+                    true},
+        OverlapCase{"SpheresApart",
+                    {.shape = Shape::Sphere, .dims = kSphere1},
+                    {.shape = Shape::Sphere, .dims = kSphere1, .position = {2.01f, 0, 0}},
                     false},
-        OverlapCase{"SphereInsideBox", {.dims = {4, 4, 4}}, {.shape = Shape::Sphere, .dims = {0.1f, 0, 0}}, true},
-        OverlapCase{"CapsulesCrossedApart", {.shape = Shape::Capsule, .dims = kUpright},
-                    {.shape = Shape::Capsule, .dims = {0.5f, 3, 0}, .position = {0, 0, 1.01f}}, false},
-        OverlapCase{"CapsulesCrossedTouching", {.shape = Shape::Capsule, .dims = kUpright},
-                    {.shape = Shape::Capsule, .dims = {0.5f, 3, 0}, .position = {0, 1, 0.99f}}, true},
-        OverlapCase{"CapsulesParallelSideBySide", {.shape = Shape::Capsule, .dims = kUpright},
-                    {.shape = Shape::Capsule, .dims = kUpright, .position = {0.99f, 0.5f, 0}}, true},
-        OverlapCase{"CapsulesEndToEndApart", {.shape = Shape::Capsule, .dims = kUpright},
-                    {.shape = Shape::Capsule, .dims = kUpright, .position = {0, 3.01f, 0}}, false},
-        OverlapCase{"CapsuleTipNearSphere", {.shape = Shape::Capsule, .dims = kUpright},
-                    {.shape = Shape::Sphere, .dims = kSphere1, .position = {0, 2.49f, 0}}, true},
+        OverlapCase{"SphereNearBoxFaceTouching",
+                    {.dims = {2, 2, 2}},
+                    {.shape = Shape::Sphere, .dims = kSphere1, .position = {0, 1.99f, 0}},
+                    true},
+        // Beyond the box's corner by 0.05 along the diagonal: the bounds overlap, the shapes not.
+        OverlapCase{"SphereBeyondBoxCorner",
+                    {.dims = {2, 2, 2}},
+                    {.shape = Shape::Sphere,
+                     .dims = kSphere1,
+                     .position = glm::vec3(1 + 1.05f / std::sqrt(3.0f))},
+                    false},
+        OverlapCase{"SphereInsideBox",
+                    {.dims = {4, 4, 4}},
+                    {.shape = Shape::Sphere, .dims = {0.1f, 0, 0}},
+                    true},
+        OverlapCase{"CapsulesCrossedApart",
+                    {.shape = Shape::Capsule, .dims = kUpright},
+                    {.shape = Shape::Capsule, .dims = {0.5f, 3, 0}, .position = {0, 0, 1.01f}},
+                    false},
+        OverlapCase{"CapsulesCrossedTouching",
+                    {.shape = Shape::Capsule, .dims = kUpright},
+                    {.shape = Shape::Capsule, .dims = {0.5f, 3, 0}, .position = {0, 1, 0.99f}},
+                    true},
+        OverlapCase{"CapsulesParallelSideBySide",
+                    {.shape = Shape::Capsule, .dims = kUpright},
+                    {.shape = Shape::Capsule, .dims = kUpright, .position = {0.99f, 0.5f, 0}},
+                    true},
+        OverlapCase{"CapsulesEndToEndApart",
+                    {.shape = Shape::Capsule, .dims = kUpright},
+                    {.shape = Shape::Capsule, .dims = kUpright, .position = {0, 3.01f, 0}},
+                    false},
+        OverlapCase{"CapsuleTipNearSphere",
+                    {.shape = Shape::Capsule, .dims = kUpright},
+                    {.shape = Shape::Sphere, .dims = kSphere1, .position = {0, 2.49f, 0}},
+                    true},
         OverlapCase{"CapsuleLyingAcrossBoxEdge",
                     {.dims = {2, 2, 2}},
-                    {.shape = Shape::Capsule, .dims = {0.5f, 6, 2}, .position = {1.3f, 1.3f, 0}}, true},
+                    {.shape = Shape::Capsule, .dims = {0.5f, 6, 2}, .position = {1.3f, 1.3f, 0}},
+                    true},
         OverlapCase{"CapsuleLyingBeyondBoxEdge",
                     {.dims = {2, 2, 2}},
-                    {.shape = Shape::Capsule, .dims = {0.5f, 6, 2}, .position = {1.4f, 1.4f, 0}}, false},
-        OverlapCase{"CapsulePassingThroughBox", {.dims = {1, 1, 1}},
-                    {.shape = Shape::Capsule, .dims = {0.1f, 10, 0}, .euler = {0, 0, 30}}, true},
-        OverlapCase{"CharacterStandingOnFloor", {.dims = {10, 1, 10}, .position = {0, -0.5f, 0}},
-                    {.shape = Shape::Character, .dims = {0.5f, 2, 0}, .center = {0, 0.99f, 0}}, true},
-        OverlapCase{"CharacterJustAboveFloor", {.dims = {10, 1, 10}, .position = {0, -0.5f, 0}},
-                    {.shape = Shape::Character, .dims = {0.5f, 2, 0}, .center = {0, 1.01f, 0}}, false},
-        OverlapCase{"BoxesFaceToFace", {.dims = {2, 2, 2}}, {.dims = {2, 2, 2}, .position = {1.99f, 0, 0}}, true},
-        OverlapCase{"BoxesApart", {.dims = {2, 2, 2}}, {.dims = {2, 2, 2}, .position = {2.01f, 0, 0}}, false},
+                    {.shape = Shape::Capsule, .dims = {0.5f, 6, 2}, .position = {1.4f, 1.4f, 0}},
+                    false},
+        OverlapCase{"CapsulePassingThroughBox",
+                    {.dims = {1, 1, 1}},
+                    {.shape = Shape::Capsule, .dims = {0.1f, 10, 0}, .euler = {0, 0, 30}},
+                    true},
+        OverlapCase{"CharacterStandingOnFloor",
+                    {.dims = {10, 1, 10}, .position = {0, -0.5f, 0}},
+                    {.shape = Shape::Character, .dims = {0.5f, 2, 0}, .center = {0, 0.99f, 0}},
+                    true},
+        OverlapCase{"CharacterJustAboveFloor",
+                    {.dims = {10, 1, 10}, .position = {0, -0.5f, 0}},
+                    {.shape = Shape::Character, .dims = {0.5f, 2, 0}, .center = {0, 1.01f, 0}},
+                    false},
+        OverlapCase{"BoxesFaceToFace",
+                    {.dims = {2, 2, 2}},
+                    {.dims = {2, 2, 2}, .position = {1.99f, 0, 0}},
+                    true},
+        OverlapCase{"BoxesApart",
+                    {.dims = {2, 2, 2}},
+                    {.dims = {2, 2, 2}, .position = {2.01f, 0, 0}},
+                    false},
         // B's face separates them though their bounds overlap.
-        OverlapCase{"BoxRotatedDiagonallyApart", {.dims = {2, 2, 2}},
-                    {.dims = {2, 2, 2}, .position = {2.2f, 0, 2.2f}, .euler = {0, 45, 0}}, false},
-        OverlapCase{"BoxRotatedCornerIntoFace", {.dims = {2, 2, 2}},
-                    {.dims = {2, 2, 2}, .position = {2.35f, 0, 0}, .euler = {0, 45, 0}}, true},
+        OverlapCase{"BoxRotatedDiagonallyApart",
+                    {.dims = {2, 2, 2}},
+                    {.dims = {2, 2, 2}, .position = {2.2f, 0, 2.2f}, .euler = {0, 45, 0}},
+                    false},
+        OverlapCase{"BoxRotatedCornerIntoFace",
+                    {.dims = {2, 2, 2}},
+                    {.dims = {2, 2, 2}, .position = {2.35f, 0, 0}, .euler = {0, 45, 0}},
+                    true},
         // Two edges crossing: separated only along the cross product of the edges.
-        OverlapCase{"BoxEdgesCrossedApart", {.dims = {2, 2, 2}, .euler = {45, 0, 0}},
-                    {.dims = {2, 2, 2}, .position = {0, 2 * 1.4142f + 0.02f, 0}, .euler = {0, 0, 45}}, false},
-        OverlapCase{"BoxEdgesCrossedTouching", {.dims = {2, 2, 2}, .euler = {45, 0, 0}},
-                    {.dims = {2, 2, 2}, .position = {0, 2 * 1.4142f - 0.02f, 0}, .euler = {0, 0, 45}}, true}),
+        OverlapCase{
+            "BoxEdgesCrossedApart",
+            {.dims = {2, 2, 2}, .euler = {45, 0, 0}},
+            {.dims = {2, 2, 2}, .position = {0, 2 * 1.4142f + 0.02f, 0}, .euler = {0, 0, 45}},
+            false},
+        OverlapCase{
+            "BoxEdgesCrossedTouching",
+            {.dims = {2, 2, 2}, .euler = {45, 0, 0}},
+            {.dims = {2, 2, 2}, .position = {0, 2 * 1.4142f - 0.02f, 0}, .euler = {0, 0, 45}},
+            true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, OverlapsAgreeWithPointSamplingForRandomPairs) {
@@ -559,7 +729,8 @@ TEST_F(PhysicsTest, OverlapsAgreeWithPointSamplingForRandomPairs) {
         ShapeSpec spec;
         spec.shape = static_cast<Shape>(kind % 4);
         spec.dims = {positive(random), positive(random) * 3, static_cast<float>(kind % 3)};
-        if (spec.shape == Shape::Box) spec.dims = {positive(random), positive(random), positive(random)};
+        if (spec.shape == Shape::Box)
+            spec.dims = {positive(random), positive(random), positive(random)};
         spec.position = {unit(random) * 1.5f, unit(random) * 1.5f, unit(random) * 1.5f};
         spec.euler = {unit(random) * 180, unit(random) * 180, unit(random) * 180};
         return spec;
@@ -575,7 +746,8 @@ TEST_F(PhysicsTest, OverlapsAgreeWithPointSamplingForRandomPairs) {
         const WorldShape& shape = a->worldShape();
         for (int i = 0; i < 4096 && !sampled; ++i) {
             const glm::vec3 p = shape.boundsMin + (shape.boundsMax - shape.boundsMin) *
-                                                      glm::vec3(i % 16, (i / 16) % 16, i / 256) / 15.0f;
+                                                      glm::vec3(i % 16, (i / 16) % 16, i / 256) /
+                                                      15.0f;
             sampled = Inside(specA, *a->transform(), p) && Inside(specB, *b->transform(), p);
         }
         if (sampled) {
@@ -625,7 +797,8 @@ protected:
         arrow = Build(engine->scene, {.shape = Shape::Sphere, .dims = kSphere1}, "Arrow");
         arrow->isTrigger = true;
         arrowProbe = arrow->gameObject()->AddComponent<ContactProbe>();
-        player = Build(engine->scene, {.shape = Shape::Character, .dims = {0.5f, 2, 0}, .position = {5, 0, 0}},
+        player = Build(engine->scene,
+                       {.shape = Shape::Character, .dims = {0.5f, 2, 0}, .position = {5, 0, 0}},
                        "Player");
         player->gameObject()->AddComponent<ContactProbe>();
     }
