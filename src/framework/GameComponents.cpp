@@ -1,5 +1,14 @@
 #include "framework/GameComponents.h"
 
+#include "customers/Bar_Customer_Barber.h"
+#include "customers/Bar_Customer_Wait.h"
+#include "customers/Customer.h"
+#include "customers/CustomerController.h"
+#include "customers/CustomerManager.h"
+#include "customers/CustomerWaitPosManager.h"
+#include "customers/Customer_Value.h"
+#include "customers/Label.h"
+#include "customers/WaitArea.h"
 #include "economy/BaseRotation.h"
 #include "economy/GameManager.h"
 #include "economy/LPoolManager.h"
@@ -13,6 +22,11 @@
 #include "platform/ComponentRegistry.h"
 #include "player/CameraFollow.h"
 #include "player/MainCameraController.h"
+#include "player/PlayerController.h"
+#include "player/RandomMove.h"
+#include "stations/Barber_Pos.h"
+#include "stations/IK.h"
+#include "stations/MatchingManager.h"
 #include "tools/DrawLine.h"
 #include "tools/FenceWall.h"
 #include "ui/AudioManager.h"
@@ -41,4 +55,18 @@ void RegisterGameComponents() {
     registry.Add<CameraFollow>();
     registry.Add<DrawLine>();
     registry.Add<FenceWall>();
+    registry.Add<MatchingManager>();
+    registry.Add<Barber_Pos>();
+    registry.Add<IK>();
+    registry.Add<Label>();
+    registry.Add<Customer>();
+    registry.Add<Customer_Value>();
+    registry.Add<Bar_Customer_Wait>();
+    registry.Add<Bar_Customer_Barber>();
+    registry.Add<CustomerWaitPosManager>();
+    registry.Add<WaitArea>();
+    registry.Add<CustomerManager>();
+    registry.Add<CustomerController>();
+    registry.Add<PlayerController>();
+    registry.Add<RandomMove>();
 }

@@ -1,5 +1,6 @@
 #include "platform/MathUtil.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace MathUtil {
@@ -45,6 +46,42 @@ glm::quat LookRotation(const glm::vec3& direction, const glm::vec3& up) {
     right = glm::normalize(right);
     const glm::vec3 trueUp = glm::cross(forward, right);
     return glm::quat_cast(glm::mat3(right, trueUp, forward));
+}
+
+glm::vec3 RGBToHSV(const glm::vec3& rgb) {
+    const float high = std::max({rgb.r, rgb.g, rgb.b});
+    const float low = std::min({rgb.r, rgb.g, rgb.b});
+    const float span = high - low;
+    float hue = 0;
+    if (span > 0) {
+        if (high == rgb.r) {
+            hue = (rgb.g - rgb.b) / span;
+        } else if (high == rgb.g) {
+            hue = 2 + (rgb.b - rgb.r) / span;
+        } else {
+            hue = 4 + (rgb.r - rgb.g) / span;
+        }
+        hue /= 6;
+        if (hue < 0) hue += 1;
+    }
+    return {hue, high > 0 ? span / high : 0.0f, high};
+}
+
+glm::vec3 HSVToRGB(const glm::vec3& hsv) {
+    const float hue = (hsv.x - std::floor(hsv.x)) * 6;
+    const float chroma = hsv.z * hsv.y;
+    const float second = chroma * (1 - std::abs(std::fmod(hue, 2.0f) - 1));
+    const float base = hsv.z - chroma;
+    glm::vec3 rgb;
+    switch (static_cast<int>(hue) % 6) {
+        case 0: rgb = {chroma, second, 0}; break;
+        case 1: rgb = {second, chroma, 0}; break;
+        case 2: rgb = {0, chroma, second}; break;
+        case 3: rgb = {0, second, chroma}; break;
+        case 4: rgb = {second, 0, chroma}; break;
+        default: rgb = {chroma, 0, second}; break;
+    }
+    return rgb + base;
 }
 
 }  // namespace MathUtil

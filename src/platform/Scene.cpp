@@ -104,18 +104,27 @@ void Scene::RefreshActive(GameObject* subtreeRoot) {
         size_t& depth;
         ~DepthGuard() { --depth; }
     } guard{refreshDepth};
-    RoutineScheduler& routines = Engine::Current().routines;
+    // Every flag of the subtree is set before any callback runs, so a creation step already
+    // finds the children that are becoming active with it. One call turns a subtree one way only.
+    size_t changed = 0;
     for (GameObject* object : subtree) {
         const bool active = ShouldBeActive(*object);
         if (active == object->hierarchyActive) continue;
         object->hierarchyActive = active;
+        subtree[changed++] = object;
+    }
+    subtree.resize(changed);
+    if (subtree.empty()) return;
+    const bool active = subtree.front()->hierarchyActive;
+    RoutineScheduler& routines = Engine::Current().routines;
+    for (GameObject* object : subtree) {
         auto& components = object->components;
         // Index loop: a callback may add components to this very object.
         for (size_t i = 0; i < components.size(); ++i) {
+            if (object->hierarchyActive != active) break;  // a callback turned it back
             auto* behaviour = components[i]->AsBehaviour();
             if (!behaviour || behaviour->destroyed) continue;
             if (active) {
-                if (!object->hierarchyActive) break;  // a callback switched it off again
                 if (!behaviour->awoken) {
                     behaviour->awoken = true;
                     Guarded(*behaviour, "Awake", [behaviour] { behaviour->Awake(); });
@@ -125,7 +134,6 @@ void Scene::RefreshActive(GameObject* subtreeRoot) {
                     Guarded(*behaviour, "OnEnable", [behaviour] { behaviour->OnEnable(); });
                 }
             } else {
-                if (object->hierarchyActive) break;  // a callback switched it on again
                 if (behaviour->liveRoutines > 0) routines.StopAll(behaviour);
                 if (behaviour->enableCalled) {
                     behaviour->enableCalled = false;

@@ -104,6 +104,11 @@ void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
     SetRotation(MathUtil::LookRotation(direction, worldUp));
 }
 
+void Transform::SetForward(const glm::vec3& direction) {
+    if (glm::length(direction) < 1e-6f) return;
+    SetRotation(MathUtil::LookRotation(direction));
+}
+
 void Transform::Rotate(const glm::vec3& eulerDegrees, Space relativeTo) {
     const glm::quat delta = MathUtil::EulerToQuat(eulerDegrees);
     if (relativeTo == Space::Self) {

@@ -43,6 +43,8 @@ public:
     glm::vec3 lossyScale() const;
 
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+    // Turns the object so that its forward is `direction` (world space); a zero one is ignored.
+    void SetForward(const glm::vec3& direction);
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
     glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
 

@@ -1,0 +1,91 @@
+#include "customers/Label.h"
+
+#include "customers/Customer_Value.h"
+#include "platform/Camera.h"
+#include "platform/FieldTraits.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace {
+void Show(Component* part, bool shown) {
+    if (part) part->gameObject()->SetActive(shown);
+}
+
+struct PriceRange {
+    int lowest;
+    int beyond;  // excluded
+};
+
+PriceRange PriceOf(BarberKind kind) {
+    switch (kind) {
+        case BarberKind::None:
+            return {40, 60};
+        case BarberKind::Man:
+        case BarberKind::Woman:
+            return {60, 70};
+        case BarberKind::WashHair:
+            return {70, 80};
+        default:
+            return {70, 90};
+    }
+}
+}  // namespace
+
+void Label::Reflect(FieldTableBuilder<Label>& fields) {
+    fields.Field("label_Man", &Label::label_Man)
+        .Field("label_Woman", &Label::label_Woman)
+        .Field("m_Tmp", &Label::m_Tmp)
+        .Field("label_Wash", &Label::label_Wash);
+}
+
+void Label::Update() {
+    if (const Camera* camera = Camera::main()) transform()->SetForward(camera->transform()->forward());
+}
+
+void Label::SetTem(const std::string& value) {
+    if (m_Tmp) m_Tmp->text = value;
+}
+
+void Label::SetWash(bool isEnable) {
+    if (!label_Wash) return;
+    Show(label_Wash.get(), isEnable);
+    Show(m_Tmp.get(), !isEnable);
+}
+
+void Label::UpdateLabel(BarberKind barberKind, Customer_Value* value) {
+    if (!label_Man || !label_Woman || !m_Tmp) {
+        Log::Write("The label is NULL !!!!");
+        return;
+    }
+    switch (barberKind) {
+        case BarberKind::None:
+            gameObject()->SetActive(false);
+            break;
+        case BarberKind::Man:
+        case BarberKind::Woman:
+            Show(label_Man.get(), barberKind == BarberKind::Man);
+            Show(label_Woman.get(), barberKind == BarberKind::Woman);
+            Show(m_Tmp.get(), false);
+            Show(label_Wash.get(), false);
+            break;
+        case BarberKind::WashHair:
+            Show(label_Man.get(), false);
+            Show(label_Woman.get(), true);
+            Show(m_Tmp.get(), false);
+            Show(label_Wash.get(), true);
+            break;
+        default:
+            Show(label_Man.get(), false);
+            Show(label_Woman.get(), false);
+            Show(m_Tmp.get(), true);
+            m_Tmp->text = KindName(barberKind);
+            Show(label_Wash.get(), false);
+            break;
+    }
+    const PriceRange range = PriceOf(barberKind);
+    const int price = Random::Range(range.lowest, range.beyond);
+    if (value) value->SetTmpText(price);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The bubble above a customer (the wanted service as an icon or a name, and where the price is
+// rolled), and the label naming a station's service.
+
+#include <string>
+
+#include "platform/Behaviour.h"
+#include "platform/Ref.h"
+#include "stations/BarberKind.h"
+
+class Customer_Value;
+class Image;
+class Text;
+template <class C>
+class FieldTableBuilder;
+
+class Label final : public Behaviour {
+public:
+    Ref<Image> label_Man;
+    Ref<Image> label_Woman;
+    Ref<Text> m_Tmp;  // a named stylist's service
+    Ref<Image> label_Wash;  // may be absent
+
+    static void Reflect(FieldTableBuilder<Label>& fields);
+
+    // Faces the way the main camera looks.
+    void Update() override;
+
+    void SetTem(const std::string& value);
+    // Shows the wash icon and hides the name, or the reverse; nothing without a wash icon.
+    void SetWash(bool isEnable);
+    // Shows the wanted service and rolls the customer's price into `value`.
+    void UpdateLabel(BarberKind barberKind, Customer_Value* value);
+};

@@ -1,0 +1,79 @@
+#include "player/PlayerController.h"
+
+#include "customers/CustomerController.h"
+#include "framework/NameCode.h"
+#include "platform/Camera.h"
+#include "platform/FieldTraits.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Physics.h"
+#include "stations/Barber_Pos.h"
+#include "ui/VibratorManager.h"
+
+namespace {
+constexpr glm::vec4 kGreen{0, 1, 0, 1};
+constexpr glm::vec4 kRed{1, 0, 0, 1};
+constexpr float kTapReach = 1000;
+}  // namespace
+
+void PlayerController::Reflect(FieldTableBuilder<PlayerController>& fields) {
+    fields.State("currentCustomer", &PlayerController::currentCustomer)
+        .State("isMouseDown", &PlayerController::isMouseDown)
+        .State("durationTime", &PlayerController::durationTime)
+        .State("layer", &PlayerController::layer);
+}
+
+void PlayerController::Start() { layer = 1; }
+
+void PlayerController::Update() {
+    if (Input::GetMouseButtonDown(0)) Press();
+}
+
+void PlayerController::Press() {
+    const Camera* camera = Camera::main();
+    if (!camera) return;
+    RaycastHit hit;
+    if (!Physics::Raycast(camera->ScreenPointToRay(Input::mousePosition()), hit, kTapReach, static_cast<unsigned>(layer))) return;
+    GameObject* tapped = hit.gameObject();
+    if (tapped->CompareTag(NameCode::Customer)) {
+        CustomerController* customer = tapped->GetComponent<CustomerController>();
+        if (customer && customer->CanBeServed()) CutClickCustomer(customer);
+    } else if (tapped->CompareTag(NameCode::Barber)) {
+        if (Barber_Pos* station = tapped->GetComponent<Barber_Pos>()) TapStation(*station);
+    }
+}
+
+void PlayerController::TapStation(Barber_Pos& station) {
+    CustomerController* customer = currentCustomer.get();
+    if (!customer || station.IsBusy()) return;
+    // The selection may have run out of patience since it was tapped; it is leaving.
+    if (!customer->CanBeServed()) {
+        currentCustomer = nullptr;
+        return;
+    }
+    if (!station.isMatching(customer->m_BarberKind)) {
+        VibratorManager::Trigger(3);
+        StartCoroutine(station.MathingTrueOrFalse(kRed));
+        return;
+    }
+    VibratorManager::Trigger(1);
+    StartCoroutine(station.MathingTrueOrFalse(kGreen));
+    station.BarberBusyState();
+    customer->m_Barber = &station;
+    customer->customerState = CustomerController::CustomerState::BarBering;
+    customer->CustomerMove(station.customerPos ? station.customerPos->position() : station.transform()->position());
+    currentCustomer = nullptr;
+}
+
+void PlayerController::CutClickCustomer(CustomerController* customer) {
+    VibratorManager::Trigger(1);
+    if (CustomerController* selected = currentCustomer.get()) {
+        if (selected == customer) return;
+        selected->ShowOrHideOutLine(false);
+        currentCustomer = nullptr;
+    }
+    currentCustomer = customer;
+    customer->ShowOrHideOutLine(true);
+}
+
+void PlayerController::Init() { currentCustomer = nullptr; }

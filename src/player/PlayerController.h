@@ -1,0 +1,36 @@
+#pragma once
+// Turns the player's finger into shop actions: a tap on a waiting customer selects it, a tap on a
+// station assigns the selected customer to it or rejects it with a red flash.
+
+#include <glm/glm.hpp>
+
+#include "framework/SingletonManager.h"
+#include "platform/Ref.h"
+
+class Barber_Pos;
+class CustomerController;
+template <class C>
+class FieldTableBuilder;
+
+class PlayerController final : public SingletonManager<PlayerController> {
+public:
+    Ref<CustomerController> currentCustomer;  // the selection; empty when nothing is selected
+    bool isMouseDown = false;  // a hold on the level gate is in progress
+    float durationTime = 0;    // how long that hold has lasted
+    int layer = 1;             // mask of the layers a tap's ray may hit
+
+    static void Reflect(FieldTableBuilder<PlayerController>& fields);
+
+    void Start() override;
+    void Update() override;
+
+    void CutClickCustomer(CustomerController* customer);
+    // Clears the selection; the next level is being set up.
+    void Init();
+    CustomerController* CurrentCustomer() const { return currentCustomer.get(); }
+    void SetCurrentCustomer(CustomerController* customer) { currentCustomer = customer; }
+
+private:
+    void Press();
+    void TapStation(Barber_Pos& station);
+};

@@ -1,0 +1,165 @@
+#include "stations/Barber_Pos.h"
+
+#include <algorithm>
+#include <array>
+
+#include "customers/Label.h"
+#include "economy/GameManager.h"
+#include "framework/NameCode.h"
+#include "levels/DataManager.h"
+#include "platform/Animator.h"
+#include "platform/FieldTraits.h"
+#include "platform/GameObject.h"
+#include "platform/Outline.h"
+#include "platform/Tweens.h"
+#include "stations/IK.h"
+#include "stations/MatchingManager.h"
+
+std::span<const EnumEntry> EnumEntries(Barber_Pos::BarberState) {
+    static constexpr std::array<EnumEntry, 2> entries{{{"Idel", 0}, {"Busy", 1}}};
+    return entries;
+}
+
+std::span<const EnumEntry> EnumEntries(Barber_Pos::BarberDirection) {
+    static constexpr std::array<EnumEntry, 2> entries{{{"Left", 0}, {"Right", 1}}};
+    return entries;
+}
+
+void Barber_Pos::Reflect(FieldTableBuilder<Barber_Pos>& fields) {
+    fields.State("barberState", &Barber_Pos::barberState)
+        .Field("barberDirection", &Barber_Pos::barberDirection)
+        .Field("barberKinds", &Barber_Pos::barberKinds)
+        .Field("customerPos", &Barber_Pos::customerPos)
+        .State("customerAtChairPos", &Barber_Pos::customerAtChairPos)
+        .State("barber", &Barber_Pos::barber)
+        .State("barberStartPos", &Barber_Pos::barberStartPos)
+        .State("barberEndPos", &Barber_Pos::barberEndPos)
+        .Field("m_Sex", &Barber_Pos::m_Sex)
+        .State("m_Ani", &Barber_Pos::m_Ani)
+        .State("customerEndRot", &Barber_Pos::customerEndRot)
+        .State("m_Label", &Barber_Pos::m_Label)
+        .State("m_IK", &Barber_Pos::m_IK)
+        .State("m_Outlines", &Barber_Pos::m_Outlines)
+        .Field("m_OutlineWidth", &Barber_Pos::m_OutlineWidth)
+        .State("isLabelShow", &Barber_Pos::isLabelShow)
+        .Field("particlePos", &Barber_Pos::particlePos);
+}
+
+void Barber_Pos::OnEnable() {
+    if (DataManager::GetKey(DataManager::ObjectKey(*gameObject()), -1) != 1) gameObject()->SetActive(false);
+}
+
+void Barber_Pos::Awake() {
+    m_Ani = gameObject()->GetComponentInChildren<Animator>();
+    m_IK = gameObject()->GetComponentInChildren<IK>();
+    if (m_IK) m_IK->isIK = false;
+    barber = transform()->Find(NameCode::Barber);
+    barberStartPos = transform()->Find(NameCode::BarberStartPos);
+    barberEndPos = transform()->Find(NameCode::BarberEndPos);
+    customerAtChairPos = transform()->Find(NameCode::CustomerAtChairPos);
+    m_Label = gameObject()->GetComponentInChildren<Label>();
+    m_Outlines.clear();
+    for (Outline* outline : gameObject()->GetComponentsInChildren<Outline>()) m_Outlines.emplace_back(outline);
+}
+
+void Barber_Pos::Start() {
+    if (MatchingManager* matching = MatchingManager::Instance())
+        for (BarberKind kind : barberKinds) matching->AddKind(kind);
+    customerEndRot = barberDirection == BarberDirection::Left ? glm::vec3(0, -90, 0) : glm::vec3(0, 90, 0);
+    UpdateBarberKind();
+    if (DataManager::GetKey(DataManager::ObjectKey(*gameObject()), -1) == 1)
+        if (GameManager* game = GameManager::Instance()) game->UpdateBarberCount();
+}
+
+bool Barber_Pos::isMatching(BarberKind target) const {
+    return std::find(barberKinds.begin(), barberKinds.end(), target) != barberKinds.end();
+}
+
+Routine Barber_Pos::MathingTrueOrFalse(glm::vec4 outlineColor) { return Flash(this, outlineColor); }
+
+Routine Barber_Pos::Flash(Ref<Barber_Pos> station, glm::vec4 outlineColor) {
+    const float width = station->m_OutlineWidth;
+    for (const Ref<Outline>& outline : station->m_Outlines)
+        if (outline) outline->HideOrShowOutLine(true, outlineColor, width);
+    co_await WaitForSeconds(0.1);
+    if (!station) co_return;
+    for (const Ref<Outline>& outline : station->m_Outlines)
+        if (outline) outline->HideOrShowOutLine(false, outlineColor, width);
+}
+
+void Barber_Pos::BarberBusyState() {
+    barberState = BarberState::Busy;
+    if (m_Label) m_Label->gameObject()->SetActive(false);
+    if (!barber || !barberEndPos) return;
+    Tweens::Move(barber.get(), barberEndPos->position(), 0.8f)
+        .OnStart([this] { SetWalk(true); })
+        .OnUpdate([this] {
+            if (barberEndPos) barber->LookAt(barberEndPos->position());
+        })
+        .OnComplete([this] {
+            Tweens::LocalRotate(barber.get(), {0, -90, 0}, 0.3f);
+            SetWalk(false);
+        });
+}
+
+void Barber_Pos::BarberIdelState() {
+    const bool facesBack = barberDirection == BarberDirection::Left || isMatching(BarberKind::WashHair);
+    const glm::vec3 idleRotation = facesBack ? glm::vec3(0, 180, 0) : glm::vec3(0);
+    if (!barber || !barberStartPos) {
+        barberState = BarberState::Idel;
+        return;
+    }
+    Tweens::Move(barber.get(), barberStartPos->position(), 1.2f)
+        .OnStart([this] {
+            SetWalk(true);
+            if (m_IK) m_IK->isIK = false;
+        })
+        .OnUpdate([this] {
+            if (barberStartPos) barber->LookAt(barberStartPos->position());
+        })
+        .OnComplete([this, idleRotation] {
+            if (isLabelShow && m_Label) m_Label->gameObject()->SetActive(true);
+            Tweens::LocalRotate(barber.get(), idleRotation, 0.3f);
+            SetWalk(false);
+            barberState = BarberState::Idel;
+        });
+}
+
+void Barber_Pos::UpdateBarberKind() {
+    for (BarberKind kind : barberKinds) _UpdateBarberKind(kind);
+    isLabelShow = m_Label && m_Label->gameObject()->activeInHierarchy();
+}
+
+void Barber_Pos::_UpdateBarberKind(BarberKind barberKind) {
+    auto show = [](auto& part, bool shown) {
+        if (part) part->gameObject()->SetActive(shown);
+    };
+    switch (barberKind) {
+        case BarberKind::None:
+            show(m_Sex, false);
+            show(m_Label, false);
+            break;
+        case BarberKind::Man:
+        case BarberKind::Woman:
+            show(m_Sex, true);
+            show(m_Label, false);
+            break;
+        case BarberKind::WashHair:
+            show(m_Sex, false);
+            show(m_Label, true);
+            if (m_Label) m_Label->SetWash(true);
+            break;
+        default:
+            show(m_Sex, true);
+            show(m_Label, true);
+            if (m_Label) {
+                m_Label->SetWash(false);
+                m_Label->SetTem(KindName(barberKind));
+            }
+            break;
+    }
+}
+
+void Barber_Pos::SetWalk(bool walking) {
+    if (m_Ani) m_Ani->SetBool(NameCode::Ani_Walk, walking);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// One chair of the shop with its barber: offers service kinds, answers whether it is free and
+// whether it offers a kind, flashes green or red when a customer is assigned to it, and walks its
+// barber to work and back.
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "framework/BaseBehaviour.h"
+#include "platform/Ref.h"
+#include "stations/BarberKind.h"
+
+class Animator;
+class IK;
+class Label;
+class Outline;
+template <class C>
+class FieldTableBuilder;
+
+class Barber_Pos final : public BaseBehaviour {
+public:
+    enum class BarberState { Idel = 0, Busy = 1 };
+    enum class BarberDirection { Left = 0, Right = 1 };
+    friend std::span<const EnumEntry> EnumEntries(BarberState);
+    friend std::span<const EnumEntry> EnumEntries(BarberDirection);
+
+    BarberState barberState = BarberState::Idel;
+    BarberDirection barberDirection = BarberDirection::Left;
+    std::vector<BarberKind> barberKinds;
+    Ref<Transform> customerPos;  // where an assigned customer walks to and stands up again
+    Ref<Transform> customerAtChairPos;
+    Ref<Transform> barber;
+    Ref<Transform> barberStartPos;
+    Ref<Transform> barberEndPos;
+    Ref<Transform> m_Sex;  // the sign, shown for Man, Woman and the named stylists
+    Ref<Animator> m_Ani;
+    glm::vec3 customerEndRot{0.0f};  // a seated customer's world Euler angles, but for a wash
+    Ref<Label> m_Label;
+    Ref<IK> m_IK;
+    std::vector<Ref<Outline>> m_Outlines;
+    float m_OutlineWidth = 4;
+    bool isLabelShow = false;
+    Ref<Transform> particlePos;  // where the hair-wash effect plays
+
+    static void Reflect(FieldTableBuilder<Barber_Pos>& fields);
+
+    // Hides the station unless its object key holds 1.
+    void OnEnable() override;
+    // Finds the barber's parts and the named children.
+    void Awake() override;
+    // Registers the kinds, applies their looks and counts the station as open.
+    void Start() override;
+
+    bool IsBusy() const { return barberState != BarberState::Idel; }
+    bool isMatching(BarberKind target) const;
+    // The flash: the outline shows in `outlineColor` for 0.1 s. Start it on any behaviour.
+    Routine MathingTrueOrFalse(glm::vec4 outlineColor);
+    // Busy, and the barber walks to the work spot (0.8 s) and turns to the chair.
+    void BarberBusyState();
+    // The barber walks back (1.2 s); the station is free when it arrives.
+    void BarberIdelState();
+    const glm::vec3& CystomerEndRot() const { return customerEndRot; }
+
+private:
+    static Routine Flash(Ref<Barber_Pos> station, glm::vec4 outlineColor);
+    void UpdateBarberKind();
+    void _UpdateBarberKind(BarberKind barberKind);
+    void SetWalk(bool walking);
+};

@@ -1,0 +1,178 @@
+// A customer's whole visit in the real game, played through taps at a fixed frame duration.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "customers/Bar_Customer_Wait.h"
+#include "customers/Customer.h"
+#include "customers/CustomerController.h"
+#include "customers/CustomerWaitPosManager.h"
+#include "customers/Customer_Value.h"
+#include "customers/Label.h"
+#include "economy/GameManager.h"
+#include "platform/Animator.h"
+#include "platform/Camera.h"
+#include "platform/Input.h"
+#include "platform/MeshRenderer.h"
+#include "platform/Outline.h"
+#include "platform/SqliteSettingsStore.h"
+#include "platform/null/ScriptedInputBackend.h"
+#include "player/PlayerController.h"
+#include "stations/Barber_Pos.h"
+#include "support/GameFixture.h"
+
+namespace {
+
+using State = CustomerController::CustomerState;
+
+class CustomerVisitTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        // Until the level's progress reveals them, the shop's first objects are opened by hand.
+        auto store = SqliteSettingsStore::Open(data.path);
+        for (const char* key : {"Level01Station01", "Level01Station02", "Level01WaitArea01", "Level01WaitArea02",
+                                "Level01WaitArea03"})
+            store->SetInt(key, 1);
+    }
+
+    std::vector<CustomerController*> Customers() { return engine().scene.FindObjectsOfType<CustomerController>(); }
+    CustomerController* FirstCustomer() {
+        auto all = Customers();
+        return all.empty() ? nullptr : all.front();
+    }
+    template <class Done>
+    bool RunUntil(Done done, double limit) {
+        const double end = engine().clock.time + limit;
+        while (!done() && engine().clock.time < end) Frames(1);
+        return done();
+    }
+    void TapWorld(const glm::vec3& world) {
+        const glm::vec3 screen = Camera::main()->WorldToScreenPoint(world);
+        auto* input = dynamic_cast<ScriptedInputBackend*>(engine().Service<InputService>()->backend());
+        input->Tap({screen.x, screen.y});
+        Frames(2);
+    }
+    void TapCustomer(const CustomerController& customer) {
+        TapWorld(customer.transform()->position() + glm::vec3(0, 0.9f, 0));
+    }
+    void TapStation(const std::string& name) {
+        TapWorld(Object("LevelManager")->transform()->position());  // keeps the input frames apart
+        TapWorld(Station(name)->transform()->position() + glm::vec3(0, 0.8f, 0));
+    }
+    Barber_Pos* Station(const std::string& name) {
+        for (Barber_Pos* station : engine().scene.FindObjectsOfType<Barber_Pos>())
+            if (station->gameObject()->name == name) return station;
+        return nullptr;
+    }
+    // Pulses whose log line starts with `prefix` ("vibrate 80 ms" is the heavy one).
+    int Vibrations(const std::string& prefix) {
+        int count = 0;
+        for (const std::string& line : log->lines)
+            if (line.rfind(prefix, 0) == 0) ++count;
+        return count;
+    }
+    CustomerWaitPosManager& Slots() { return *CustomerWaitPosManager::Instance(); }
+    PlayerController& Player() { return *PlayerController::Instance(); }
+    CustomerController* WaitingCustomer() {
+        Start();
+        CustomerController* customer = nullptr;
+        RunUntil([&] { return (customer = FirstCustomer()) && customer->customerState == State::Waiting; }, 12);
+        return customer;
+    }
+};
+
+TEST_F(CustomerVisitTest, ACustomerArrivesAfterThreeAndAHalfSecondsAndWaitsFacingForward) {
+    Start();
+    RunFor(3.4);
+    EXPECT_TRUE(Customers().empty());
+    RunFor(0.15);
+    ASSERT_EQ(Customers().size(), 1u);
+    CustomerController* customer = FirstCustomer();
+    EXPECT_EQ(Slots().WaitPosCount(), 2) << "holds its slot from the spawn";
+    ASSERT_TRUE(RunUntil([&] { return customer->customerState == State::Waiting; }, 10));
+    const glm::vec3 slot = Object("Level01/WaitArea01/Spot")->transform()->position();
+    EXPECT_LT(glm::distance(customer->transform()->position(), slot), 0.36f);
+    EXPECT_NEAR(glm::length(customer->transform()->forward() - glm::vec3(0, 0, 1)), 0, 1e-3);
+    EXPECT_EQ(customer->m_BarberKind, BarberKind::Man) << "under three stations everyone wants the first kind";
+    EXPECT_TRUE(customer->m_Label->gameObject()->activeSelf());
+    EXPECT_GE(customer->m_Value->Value(), 60);
+    EXPECT_FALSE(customer->m_Bar_Wait->gameObject()->activeSelf()) << "the bar grows in 2 s later";
+    RunFor(2.6);
+    EXPECT_TRUE(customer->m_Bar_Wait->gameObject()->activeSelf());
+}
+
+TEST_F(CustomerVisitTest, AServedCustomerPaysThePriceShownChangesHairAndWalksOut) {
+    CustomerController* customer = WaitingCustomer();
+    ASSERT_NE(customer, nullptr);
+    const int price = customer->m_Value->Value();
+    const int before = GameManager::Instance()->Money();
+    const bool firstHair = customer->m_Customer->Hair_01->activeSelf();
+
+    TapCustomer(*customer);
+    EXPECT_EQ(Player().CurrentCustomer(), customer);
+    const int freeBefore = Slots().WaitPosCount();
+    TapStation("Station01");
+    Barber_Pos* station = Station("Station01");
+    EXPECT_EQ(customer->customerState, State::BarBering);
+    EXPECT_TRUE(station->IsBusy());
+    EXPECT_EQ(Player().CurrentCustomer(), nullptr);
+    EXPECT_EQ(Slots().WaitPosCount(), freeBefore + 1) << "the slot is free once the path is computed";
+
+    ASSERT_TRUE(RunUntil([&] { return customer->m_Ani->GetBool("Sit"); }, 10));
+    ASSERT_TRUE(RunUntil([&] { return customer->customerState == State::Comoleted; }, 15));
+    EXPECT_NE(customer->m_Customer->Hair_01->activeSelf(), firstHair);
+    RunFor(1);
+    EXPECT_EQ(GameManager::Instance()->Money(), before + price);
+    ASSERT_TRUE(RunUntil([&] { return !station->IsBusy(); }, 3));
+    ASSERT_TRUE(RunUntil([&] { return !customer->gameObject()->activeSelf(); }, 15)) << "put away at the exit";
+    const glm::vec3 exit = Slots().customerLeaveEndPos->position();
+    EXPECT_LT(glm::distance(customer->transform()->position(), exit), 0.4f);
+}
+
+TEST_F(CustomerVisitTest, AMismatchingStationBuzzesFlashesRedAndKeepsTheSelection) {
+    CustomerController* customer = WaitingCustomer();
+    ASSERT_NE(customer, nullptr);
+    TapCustomer(*customer);
+    const int heavy = Vibrations("vibrate 80 ms");
+    TapStation("Station02");
+    EXPECT_EQ(Vibrations("vibrate 80 ms"), heavy + 1);
+    const Outline* outline = Station("Station02")->m_Outlines.front().get();
+    EXPECT_EQ(outline->outlineFillMaterial->GetColor(Material::kOutlineColor), glm::vec4(1, 0, 0, 1));
+    const MeshRenderer* chair = outline->renderers.front().get();
+    EXPECT_EQ(chair->sharedMaterials.back(), outline->outlineFillMaterial)
+        << "the flash is on";
+    EXPECT_EQ(Player().CurrentCustomer(), customer);
+    EXPECT_EQ(customer->customerState, State::Waiting);
+    EXPECT_FALSE(Station("Station02")->IsBusy());
+    RunFor(0.15);
+    EXPECT_NE(chair->sharedMaterials.back(), outline->outlineFillMaterial) << "and off again after 0.1 s";
+}
+
+TEST_F(CustomerVisitTest, AnIgnoredCustomerGetsAngryGivesUpAndWalksOffToTheSide) {
+    CustomerController* customer = WaitingCustomer();
+    ASSERT_NE(customer, nullptr);
+    TapCustomer(*customer);
+    ASSERT_EQ(Player().CurrentCustomer(), customer);
+    const bool woman = customer->customerSex == CustomerController::CustomerSex::Woman;
+    const std::string anger = woman ? "Anger_Woman" : "Anger_Man";
+    ASSERT_TRUE(RunUntil([&] { return customer->m_Ani->GetBool(anger); }, 12));
+    const int freeBefore = Slots().WaitPosCount();
+    ASSERT_TRUE(RunUntil([&] { return !customer->m_Bar_Wait->gameObject()->activeSelf(); }, 12));
+    EXPECT_EQ(Slots().WaitPosCount(), freeBefore + 1);
+    EXPECT_EQ(Player().CurrentCustomer(), nullptr);
+    EXPECT_FALSE(customer->m_Label->gameObject()->activeSelf());
+
+    // In the second before it turns to leave it can be neither selected nor sent.
+    TapCustomer(*customer);
+    EXPECT_EQ(Player().CurrentCustomer(), nullptr);
+    const float x = customer->transform()->position().x;
+    ASSERT_TRUE(RunUntil([&] { return customer->customerState == State::Leave; }, 2));
+    EXPECT_EQ(Slots().WaitPosCount(), freeBefore + 1) << "the slot went back once";
+    ASSERT_TRUE(RunUntil([&] { return !customer->gameObject()->activeSelf(); }, 8));
+    EXPECT_LT(customer->transform()->position().x, x - 5.5f) << "a slot in front walks off to -x";
+}
+
+}  // namespace
