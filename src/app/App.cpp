@@ -10,6 +10,7 @@
 #include "app/StoreCommand.h"
 #include "platform/Log.h"
 #include "platform/SqliteSettingsStore.h"
+#include "platform/sdl/SdlWindow.h"
 
 namespace {
 
@@ -43,6 +44,12 @@ int Play(const RunOptions& options, std::ostream& err) {
     } catch (const ContentLoadFailure& failure) {
         for (const ContentError& error : failure.errors) err << error.ToString() << '\n';
         status = 2;
+    } catch (const StartFailure& failure) {
+        err << failure.what() << '\n';
+        status = 2;
+    } catch (const WindowError& failure) {
+        err << "barbershop: " << failure.what() << " (--headless runs without a window)\n";
+        status = 1;
     }
     if (file) Log::RemoveSink(file);
     return status;

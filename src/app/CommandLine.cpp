@@ -18,6 +18,26 @@ double ParseNumber(const std::string& flag, const std::string& text, bool positi
     return value;
 }
 
+// "WxH" in points, each side from 16 to 16384.
+void ParseWindowSize(const std::string& text, RunOptions& run) {
+    const size_t x = text.find('x');
+    int width = 0, height = 0;
+    size_t usedW = 0, usedH = 0;
+    try {
+        if (x != std::string::npos && x > 0 && x + 1 < text.size()) {
+            width = std::stoi(text.substr(0, x), &usedW);
+            height = std::stoi(text.substr(x + 1), &usedH);
+        }
+    } catch (const std::exception&) {
+        usedW = 0;
+    }
+    if (usedW == 0 || usedW != x || usedH != text.size() - x - 1 || width < 16 || height < 16 || width > 16384 ||
+        height > 16384)
+        throw std::invalid_argument("--window needs a size such as 540x960, not '" + text + "'");
+    run.windowWidth = width;
+    run.windowHeight = height;
+}
+
 unsigned long long ParseSeed(const std::string& text) {
     size_t used = 0;
     unsigned long long value = 0;
@@ -72,6 +92,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             run.logFile = value();
         } else if (arg == "--dump-state") {
             run.dumpStateFile = value();
+        } else if (arg == "--script") {
+            run.scriptFile = value();
+        } else if (arg == "--trace") {
+            run.traceFile = value();
+        } else if (arg == "--window") {
+            ParseWindowSize(value(), run);
+        } else if (arg == "--fullscreen") {
+            run.fullscreen = true;
         } else {
             throw std::invalid_argument("unknown option '" + arg + "'");
         }
@@ -83,7 +111,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string UsageText() {
     return "usage: barbershop [--headless] [--seconds N] [--fixed-dt S] [--seed K] [--data-dir D]\n"
-           "                  [--assets DIR] [--log FILE] [--dump-state FILE]\n"
+           "                  [--assets DIR] [--log FILE] [--dump-state FILE] [--window WxH] [--fullscreen]\n"
+           "                  [--script FILE] [--trace FILE]\n"
            "       barbershop store list|get KEY|set [--int|--float|--string] KEY VALUE|delete KEY [--data-dir D]\n"
            "       barbershop check [--assets DIR]\n"
            "       barbershop fence-walls FILE [--assets DIR]\n"
@@ -96,6 +125,14 @@ std::string UsageText() {
            "  --assets DIR       content folder (default the game's own)\n"
            "  --log FILE         also write the log to FILE\n"
            "  --dump-state FILE  write every object and its fields to FILE at the end\n"
+           "  --script FILE      play the commands of FILE as input, one a line: wait SECONDS,\n"
+           "                     tap PATH, tap-screen X Y, hold PATH SECONDS, key NAME,\n"
+           "                     screenshot FILE, dump FILE; without --seconds the run ends\n"
+           "                     one frame after the last command\n"
+           "  --trace FILE       write JSON lines of the log, saved-data changes, haptic pulses,\n"
+           "                     analytics events and input, each with game time and frame\n"
+           "  --window WxH       size of the window in points (default 540x960)\n"
+           "  --fullscreen       play full screen at the desktop's resolution\n"
            "  store ...          read and edit the saved keys\n"
            "  check              validate every content file and print each error\n"
            "  fence-walls FILE   rebuild the walls of every FenceWall in a level file\n";

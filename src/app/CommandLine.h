@@ -14,6 +14,11 @@ struct RunOptions {
     std::string assetsDir;          // empty: the game's own content
     std::string logFile;
     std::string dumpStateFile;
+    std::string scriptFile;  // input from a play script (app/Script.h) instead of a device
+    std::string traceFile;   // JSON lines of what happens (app/Trace.h)
+    int windowWidth = 540;  // points; a window run only
+    int windowHeight = 960;
+    bool fullscreen = false;
 };
 
 struct CommandLine {

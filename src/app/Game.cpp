@@ -3,8 +3,13 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <optional>
 #include <thread>
 
+#include "app/Script.h"
+#include "app/ScriptPlayer.h"
+#include "app/Trace.h"
+#include "app/TracedInputBackend.h"
 #include "framework/GameComponents.h"
 #include "platform/Audio.h"
 #include "platform/Input.h"
@@ -15,6 +20,11 @@
 #include "platform/PlatformComponents.h"
 #include "platform/SqliteSettingsStore.h"
 #include "platform/StateDump.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/gl/GlRenderDevice.h"
+#include "platform/sdl/SdlInputBackend.h"
+#include "platform/sdl/SdlWindow.h"
 
 namespace {
 volatile std::sig_atomic_t stopRequested = 0;
@@ -38,6 +48,22 @@ void RegisterAllComponents() {
 
 Game::Game(const RunOptions& runOptions) : options(runOptions) {
     RegisterAllComponents();
+    std::optional<Script> script;
+    if (!options.scriptFile.empty()) {
+        script = LoadScript(options.scriptFile);
+        if (!script->errors.empty()) {
+            std::string problems = script->errors.front();
+            for (size_t i = 1; i < script->errors.size(); ++i) problems += "\n" + script->errors[i];
+            throw StartFailure(problems);
+        }
+    }
+    if (!options.traceFile.empty()) {
+        try {
+            trace = std::make_unique<Trace>(options.traceFile);
+        } catch (const std::runtime_error& e) {
+            throw StartFailure(e.what());
+        }
+    }
     if (options.assetsDir.empty()) options.assetsDir = DefaultAssetsDir();
     if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
     std::vector<ContentError> errors = library.LoadFolder(options.assetsDir);
@@ -45,14 +71,46 @@ Game::Game(const RunOptions& runOptions) : options(runOptions) {
         errors.push_back({options.assetsDir + "/scenes/Main.json", "", "the main scene is missing"});
     if (!errors.empty()) throw ContentLoadFailure(std::move(errors));
     gameEngine = std::make_unique<Engine>(options.seed);
+    if (trace) trace->SetClock(&gameEngine->clock);
     gameEngine->SetSettings(SqliteSettingsStore::Open(options.dataDir));
-    // Until a window gives real devices, input comes from scripts and the bot.
-    gameEngine->AddService(std::make_unique<InputService>(std::make_unique<ScriptedInputBackend>()));
+    std::unique_ptr<ScriptedInputBackend> scriptInput;
+    if (script) {
+        // A script stands in for the devices, window or not. Its player comes before the
+        // InputService so that what it queues at step 5 is polled in the same frame.
+        scriptInput = std::make_unique<ScriptedInputBackend>();
+        auto played = std::make_unique<ScriptPlayer>(std::move(*script), *gameEngine, *scriptInput);
+        player = played.get();
+        gameEngine->AddService(std::move(played));
+    }
+    if (options.headless) {
+        // Without a window, input comes from scripts and the bot.
+        AddInput(scriptInput ? std::move(scriptInput) : std::make_unique<ScriptedInputBackend>());
+    } else {
+        gameWindow = std::make_unique<SdlWindow>(
+            WindowOptions{options.windowWidth, options.windowHeight, options.fullscreen, "Barber Shop"});
+        if (scriptInput) {
+            AddInput(std::move(scriptInput));
+        } else {
+            auto devices = std::make_unique<SdlInputBackend>();
+            windowInput = devices.get();
+            gameWindow->Attach(*windowInput);
+            AddInput(std::move(devices));
+        }
+    }
     gameEngine->AddService(std::make_unique<EventSystem>());
+    if (gameWindow) {
+        try {
+            gameEngine->AddService(GlRenderDevice::CreateRenderer(*gameWindow));
+        } catch (const std::runtime_error& e) {
+            throw WindowError(std::string("the renderer does not start: ") + e.what());
+        }
+        if (player) player->SetScreenshotTaker([](const std::string& file) { return Screenshot::Request(file); });
+    }
     Audio::Start(options.headless ? Audio::Backend::Null : Audio::Backend::Sdl);
 }
 
 Game::~Game() {
+    if (trace) trace->SetClock(nullptr);
     gameEngine.reset();
     Audio::Shutdown();
 }
@@ -67,15 +125,37 @@ void Game::Start() {
     }
 }
 
-void Game::Frame(double seconds) { gameEngine->Frame(seconds); }
+void Game::AddInput(std::unique_ptr<InputBackend> device) {
+    if (!trace) {
+        gameEngine->AddService(std::make_unique<InputService>(std::move(device)));
+        return;
+    }
+    auto traced = std::make_unique<TracedInputBackend>(std::move(device));
+    TracedInputBackend& watched = *traced;
+    auto service = std::make_unique<InputService>(std::move(traced));
+    InputService& input = *service;
+    gameEngine->AddService(std::move(service));
+    Trace* to = trace.get();
+    gameEngine->AddService(std::make_unique<AppliedInputReporter>(
+        input, watched, [to](const InputEvent& event) { to->Input(event); }));
+}
+
+Renderer* Game::renderer() const { return gameEngine->Service<Renderer>(); }
+
+void Game::Frame(double seconds) {
+    if (gameWindow) gameWindow->PumpEvents(windowInput);
+    gameEngine->Frame(seconds);
+}
 
 void Game::Run() {
     stopRequested = 0;
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
     double elapsed = 0;
+    bool scriptDone = false;
     auto last = std::chrono::steady_clock::now();
-    while (!stopRequested && (!options.seconds || elapsed + 1e-9 < *options.seconds)) {
+    while (!stopRequested && !(gameWindow && gameWindow->quitRequested()) &&
+           (!options.seconds || elapsed + 1e-9 < *options.seconds)) {
         double dt = kRealtimeFrame;
         if (options.fixedDt) {
             dt = *options.fixedDt;
@@ -88,17 +168,16 @@ void Game::Run() {
         }
         Frame(dt);
         elapsed += dt;
+        // Without --seconds a script's run ends one frame after its last command.
+        if (player && !options.seconds && player->finished()) {
+            if (scriptDone) break;
+            scriptDone = true;
+        }
     }
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
 }
 
 void Game::Finish() {
-    if (options.dumpStateFile.empty()) return;
-    std::ofstream out(options.dumpStateFile);
-    if (!out) {
-        Log::Write("cannot write the state dump to " + options.dumpStateFile);
-        return;
-    }
-    out << DumpState(gameEngine->scene).dump(2) << '\n';
+    if (!options.dumpStateFile.empty()) WriteStateDump(gameEngine->scene, options.dumpStateFile);
 }

@@ -11,9 +11,20 @@
 #include "platform/ContentLibrary.h"
 #include "platform/Engine.h"
 
+class InputBackend;
+class Renderer;
+class ScriptPlayer;
+class Trace;
+class SdlInputBackend;
+class SdlWindow;
+
 class Game {
 public:
-    // Loads and checks all content and opens the saved data; throws ContentLoadFailure.
+    // With --script the script is read first and with --trace the trace starts first: a bad
+    // script line or a trace file that cannot be written throws StartFailure.
+    // Loads and checks all content and opens the saved data; throws ContentLoadFailure. Without
+    // `headless` it also opens the window with its renderer and devices (WindowError, or
+    // std::runtime_error when the renderer cannot start).
     explicit Game(const RunOptions& options);
     ~Game();
 
@@ -21,17 +32,36 @@ public:
     void Start();
     // Runs frames until the time of the options is reached (or, without it, until stopped).
     void Run();
+    // With a window: its events first (input, size, close), then one frame, drawn at step 10.
     void Frame(double seconds);
     // Writes the state dump when the options ask for one.
     void Finish();
 
     Engine& engine() { return *gameEngine; }
     const ContentLibrary& content() const { return library; }
+    // Null in a headless run.
+    SdlWindow* window() const { return gameWindow.get(); }
+    Renderer* renderer() const;
+    // Null without --script.
+    ScriptPlayer* scriptPlayer() const { return player; }
 
 private:
     RunOptions options;
     ContentLibrary library;
+    std::unique_ptr<Trace> trace;  // outlives the engine, so its last log lines are traced
+    std::unique_ptr<SdlWindow> gameWindow;  // outlives the engine, whose renderer needs its context
+    SdlInputBackend* windowInput = nullptr;  // owned by the engine's InputService
     std::unique_ptr<Engine> gameEngine;
+    ScriptPlayer* player = nullptr;  // owned by the engine
+
+    // The InputService over `device`, watched by the trace when there is one.
+    void AddInput(std::unique_ptr<InputBackend> device);
+};
+
+// The run cannot start: the script has bad lines (one "FILE:LINE: problem" a line) or the trace
+// file cannot be written.
+struct StartFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
 struct ContentLoadFailure : std::runtime_error {

@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Guard.h"
+#include "platform/Scene.h"
 
 Behaviour::~Behaviour() {
     if (liveRoutines > 0 && Engine::HasCurrent()) Engine::Current().routines.Forget(this);
@@ -15,9 +16,11 @@ void Behaviour::SetEnabled(bool enable) {
     if (!object || !object->activeInHierarchy() || destroyed) return;
     if (enable && awoken && !enableCalled) {
         enableCalled = true;
+        object->scene().NoteEnabledChange(*this);
         Guarded(*this, "OnEnable", [this] { OnEnable(); });
     } else if (!enable && enableCalled) {
         enableCalled = false;
+        object->scene().NoteEnabledChange(*this);
         Guarded(*this, "OnDisable", [this] { OnDisable(); });
     }
 }

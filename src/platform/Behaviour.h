@@ -38,11 +38,17 @@ public:
 
     Behaviour* AsBehaviour() final { return this; }
 
+    // Whether the class implements any of Start, Update, LateUpdate and FixedUpdate. Classes
+    // that hold data for others to read (renderers, colliders, UI graphics) answer false, and the
+    // frame loop passes them by: a shop holds thousands of them.
+    virtual bool TakesFrameSteps() const { return true; }
+
 private:
     friend class Scene;
     friend class Engine;
     friend class RoutineScheduler;
     int liveRoutines = 0;  // lets deactivation skip the scheduler when nothing runs
+    uint32_t orderIndex = 0;  // place in the scene's hierarchy order of stepped behaviours
     bool isEnabled = true;
     bool awoken = false;
     bool enableCalled = false;  // OnEnable ran and OnDisable has not yet answered it

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -19,9 +20,23 @@ void Camera::Reflect(FieldTableBuilder<Camera>& fields) {
         .Field("depth", &Camera::depth);
 }
 
+Camera::~Camera() { std::erase(Enabled(), this); }
+
+std::vector<Camera*>& Camera::Enabled() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+
+void Camera::OnEnable() { Enabled().push_back(this); }
+
+void Camera::OnDisable() { std::erase(Enabled(), this); }
+
 Camera* Camera::main() {
-    for (Camera* camera : Engine::Current().scene.FindObjectsOfType<Camera>())
-        if (camera->isActiveAndEnabled() && camera->gameObject()->CompareTag("MainCamera")) return camera;
+    static const std::string kMainCameraTag = "MainCamera";
+    const Scene& running = Engine::Current().scene;
+    for (Camera* camera : Enabled())
+        if (&camera->gameObject()->scene() == &running && camera->gameObject()->CompareTag(kMainCameraTag))
+            return camera;
     return nullptr;
 }
 

@@ -2,6 +2,8 @@
 // A camera: orthographic or perspective lens, clip planes and a viewport, and the conversions
 // between world points and screen points (pixels, origin at the bottom left).
 
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "platform/Behaviour.h"
@@ -18,6 +20,8 @@ struct Ray {
 
 class Camera : public Behaviour {
 public:
+    bool TakesFrameSteps() const override { return false; }
+
     bool orthographic = true;
     float orthographicSize = 5;  // half the viewport's height in world units
     float fieldOfView = 60;      // vertical, degrees
@@ -26,9 +30,16 @@ public:
     glm::vec4 rect{0, 0, 1, 1};  // viewport: x, y, width, height as parts of the screen
     float depth = 0;
 
+    ~Camera() override;
+
     static void Reflect(FieldTableBuilder<Camera>& fields);
 
-    // The enabled camera on an active object tagged "MainCamera", or null.
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // The enabled camera on an active object tagged "MainCamera" in the running engine's scene,
+    // or null. Asked many times a frame (everything that faces the camera), so it reads a list
+    // of the enabled cameras rather than walking the scene.
     static Camera* main();
 
     float aspect() const;
@@ -44,6 +55,7 @@ public:
     glm::mat4 worldToCameraMatrix() const;
 
 private:
+    static std::vector<Camera*>& Enabled();
     glm::vec2 ViewportSize() const;
     glm::vec2 ScreenToNdc(const glm::vec2& screen) const;
 };

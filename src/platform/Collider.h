@@ -48,6 +48,8 @@ private:
 
 class Collider : public Behaviour {
 public:
+    bool TakesFrameSteps() const override { return false; }
+
     bool isTrigger = false;  // its overlaps reach both objects as OnTriggerEnter
     glm::vec3 center{0.0f};  // local offset of the shape from the object's origin
 

@@ -76,7 +76,7 @@ void Engine::ForEachService(void (FrameService::*hook)()) {
 
 void Engine::RunRound(Round round) {
     // A copy: callbacks may create or reorder objects; those join from the next round on.
-    roundBuffer = scene.BehavioursInOrder();
+    roundBuffer = scene.SteppedInOrder();
     for (Behaviour* behaviour : roundBuffer) {
         if (behaviour->destroyed || !behaviour->isActiveAndEnabled()) continue;
         switch (round) {

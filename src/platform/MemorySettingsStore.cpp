@@ -8,11 +8,18 @@ std::optional<SettingsStore::Value> MemorySettingsStore::Read(const std::string&
 
 void MemorySettingsStore::Write(const std::string& key, const Value& value) {
     values.insert_or_assign(key, value);
+    Committed({Change::Kind::Write, key, &value});
 }
 
-void MemorySettingsStore::DeleteKey(const std::string& key) { values.erase(key); }
+void MemorySettingsStore::DeleteKey(const std::string& key) {
+    values.erase(key);
+    Committed({Change::Kind::Delete, key, nullptr});
+}
 
-void MemorySettingsStore::DeleteAll() { values.clear(); }
+void MemorySettingsStore::DeleteAll() {
+    values.clear();
+    Committed({Change::Kind::DeleteAll, {}, nullptr});
+}
 
 std::vector<SettingsStore::Entry> MemorySettingsStore::List() const {
     std::vector<Entry> entries;

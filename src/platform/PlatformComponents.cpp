@@ -18,6 +18,7 @@
 #include "platform/Seeker.h"
 #include "platform/SphereCollider.h"
 #include "platform/VirtualCamera.h"
+#include "platform/render/CharacterRig.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -31,6 +32,7 @@ void RegisterPlatformComponents() {
     registry.Add<CameraBlender>();
     registry.Add<VirtualCamera>();
     registry.Add<Animator>();
+    registry.Add<CharacterRig>();
     registry.Add<MeshRenderer>();
     registry.Add<Outline>();
     registry.Add<ParticleEffect>();

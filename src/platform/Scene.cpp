@@ -131,12 +131,14 @@ void Scene::RefreshActive(GameObject* subtreeRoot) {
                 }
                 if (object->hierarchyActive && behaviour->isEnabled && !behaviour->enableCalled) {
                     behaviour->enableCalled = true;
+                    NoteEnabledChange(*behaviour);
                     Guarded(*behaviour, "OnEnable", [behaviour] { behaviour->OnEnable(); });
                 }
             } else {
                 if (behaviour->liveRoutines > 0) routines.StopAll(behaviour);
                 if (behaviour->enableCalled) {
                     behaviour->enableCalled = false;
+                    NoteEnabledChange(*behaviour);
                     Guarded(*behaviour, "OnDisable", [behaviour] { behaviour->OnDisable(); });
                 }
             }
@@ -152,6 +154,7 @@ void Scene::OnComponentAdded(GameObject* object, Component* component) {
     Guarded(*behaviour, "Awake", [behaviour] { behaviour->Awake(); });
     if (object->hierarchyActive && behaviour->isEnabled && !behaviour->enableCalled) {
         behaviour->enableCalled = true;
+        NoteEnabledChange(*behaviour);
         Guarded(*behaviour, "OnEnable", [behaviour] { behaviour->OnEnable(); });
     }
 }
@@ -193,6 +196,7 @@ void Scene::DestroyNow(Component* component) {
         Engine::Current().routines.StopAll(behaviour);
         if (behaviour->enableCalled) {
             behaviour->enableCalled = false;
+            NoteEnabledChange(*behaviour);
             Guarded(*behaviour, "OnDisable", [behaviour] { behaviour->OnDisable(); });
         }
         if (behaviour->awoken) Guarded(*behaviour, "OnDestroy", [behaviour] { behaviour->OnDestroy(); });
@@ -215,6 +219,7 @@ void Scene::DestroyNow(GameObject* object) {
             auto* behaviour = each->components[i]->AsBehaviour();
             if (behaviour && behaviour->enableCalled) {
                 behaviour->enableCalled = false;
+                NoteEnabledChange(*behaviour);
                 Guarded(*behaviour, "OnDisable", [behaviour] { behaviour->OnDisable(); });
             }
         }
@@ -274,14 +279,36 @@ GameObject* Scene::FindByPath(std::string_view path) const {
     return nullptr;
 }
 
-const std::vector<Behaviour*>& Scene::BehavioursInOrder() {
-    if (!orderDirty) return ordered;
+void Scene::RebuildOrder() {
     ordered.clear();
+    stepped.clear();
     std::vector<GameObject*> walk;
     for (Transform* root : roots) CollectSubtree(root->gameObject(), walk);
     for (GameObject* object : walk)
-        for (const auto& c : object->components)
-            if (Behaviour* behaviour = c->AsBehaviour()) ordered.push_back(behaviour);
+        for (const auto& c : object->components) {
+            Behaviour* behaviour = c->AsBehaviour();
+            if (!behaviour || !behaviour->TakesFrameSteps()) continue;
+            behaviour->orderIndex = static_cast<uint32_t>(ordered.size());
+            ordered.push_back(behaviour);
+            if (behaviour->enableCalled) stepped.push_back(behaviour);
+        }
     orderDirty = false;
-    return ordered;
+}
+
+const std::vector<Behaviour*>& Scene::SteppedInOrder() {
+    if (orderDirty) RebuildOrder();
+    return stepped;
+}
+
+void Scene::NoteEnabledChange(Behaviour& behaviour) {
+    // Until the order is rebuilt, indices are stale and the rebuild reads every flag anyway.
+    if (orderDirty || !behaviour.TakesFrameSteps()) return;
+    const auto byOrder = [](const Behaviour* a, const Behaviour* b) { return a->orderIndex < b->orderIndex; };
+    const auto at = std::lower_bound(stepped.begin(), stepped.end(), &behaviour, byOrder);
+    const bool listed = at != stepped.end() && *at == &behaviour;
+    if (behaviour.enableCalled && !listed) {
+        stepped.insert(at, &behaviour);
+    } else if (!behaviour.enableCalled && listed) {
+        stepped.erase(at);
+    }
 }

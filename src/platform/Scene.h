@@ -68,8 +68,12 @@ public:
         return nullptr;
     }
 
-    // Every behaviour of the scene in hierarchy order (rebuilt only after a change).
-    const std::vector<Behaviour*>& BehavioursInOrder();
+    // The behaviours the frame loop steps: active, enabled and taking frame steps, in hierarchy
+    // order. Kept up to date as behaviours are switched on and off, and rebuilt only after the
+    // hierarchy changed, because a shop toggles parts of its customers every frame.
+    const std::vector<Behaviour*>& SteppedInOrder();
+    // Called whenever a behaviour's OnEnable or OnDisable has run.
+    void NoteEnabledChange(Behaviour& behaviour);
 
     // Called by GameObject and Transform.
     void RefreshActive(GameObject* subtreeRoot);
@@ -87,7 +91,10 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<Transform*> roots;
-    std::vector<Behaviour*> ordered;
+    void RebuildOrder();
+
+    std::vector<Behaviour*> ordered;  // every behaviour taking frame steps, in hierarchy order
+    std::vector<Behaviour*> stepped;  // the enabled ones of `ordered`, by their orderIndex
     bool orderDirty = true;
     std::deque<std::vector<GameObject*>> refreshScratch;  // a deque: nested calls keep their list
     size_t refreshDepth = 0;

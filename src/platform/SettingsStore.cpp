@@ -2,6 +2,13 @@
 
 #include <limits>
 
+namespace {
+std::function<void(const SettingsStore::Change&)>& ChangeObserver() {
+    static std::function<void(const SettingsStore::Change&)> observer;
+    return observer;
+}
+}  // namespace
+
 int SettingsStore::GetInt(const std::string& key, int fallback) const {
     auto value = Read(key);
     if (!value) return fallback;
@@ -25,4 +32,12 @@ std::string SettingsStore::GetString(const std::string& key, const std::string& 
     if (!value) return fallback;
     const auto* text = std::get_if<std::string>(&*value);
     return text ? *text : fallback;
+}
+
+void SettingsStore::SetChangeObserver(std::function<void(const Change&)> observer) {
+    ChangeObserver() = std::move(observer);
+}
+
+void SettingsStore::Committed(const Change& change) {
+    if (ChangeObserver()) ChangeObserver()(change);
 }

@@ -3,8 +3,10 @@
 // objects of a level are revealed). Values keep the type they were written with.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -14,6 +16,13 @@ public:
     struct Entry {
         std::string key;
         Value value;
+    };
+    // A change that has been committed, as the observer is told it.
+    struct Change {
+        enum class Kind { Write, Delete, DeleteAll };
+        Kind kind = Kind::Write;
+        std::string_view key;          // empty for DeleteAll
+        const Value* value = nullptr;  // the value written; null for the deletes
     };
 
     virtual ~SettingsStore() = default;
@@ -37,4 +46,12 @@ public:
     virtual void DeleteAll() = 0;
     // Every entry, ordered by key.
     virtual std::vector<Entry> List() const = 0;
+
+    // Told every change that any store commits, right after it is committed (a failed write
+    // tells nothing); empty for none. One observer at a time (the trace).
+    static void SetChangeObserver(std::function<void(const Change&)> observer);
+
+protected:
+    // Concrete stores call this once per committed change.
+    static void Committed(const Change& change);
 };

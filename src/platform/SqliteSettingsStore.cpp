@@ -322,6 +322,7 @@ void SqliteSettingsStore::Write(const std::string& key, const Value& value) {
     BindText(upsertStatement, 1, key);
     BindValue(upsertStatement, 2, value);
     FinishWrite(sqlite3_step(upsertStatement));
+    if (!writeFailing) Committed({Change::Kind::Write, key, &value});
 }
 
 void SqliteSettingsStore::DeleteKey(const std::string& key) {
@@ -329,12 +330,14 @@ void SqliteSettingsStore::DeleteKey(const std::string& key) {
     StatementUse use(deleteStatement);
     BindText(deleteStatement, 1, key);
     FinishWrite(sqlite3_step(deleteStatement));
+    if (!writeFailing) Committed({Change::Kind::Delete, key, nullptr});
 }
 
 void SqliteSettingsStore::DeleteAll() {
     if (fallback) return fallback->DeleteAll();
     StatementUse use(deleteAllStatement);
     FinishWrite(sqlite3_step(deleteAllStatement));
+    if (!writeFailing) Committed({Change::Kind::DeleteAll, {}, nullptr});
 }
 
 std::vector<SettingsStore::Entry> SqliteSettingsStore::List() const {

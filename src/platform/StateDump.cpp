@@ -1,9 +1,13 @@
 #include "platform/StateDump.h"
 
+#include <exception>
+#include <fstream>
+
 #include "platform/Behaviour.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/Layers.h"
+#include "platform/Log.h"
 
 namespace {
 
@@ -27,8 +31,14 @@ void DumpObject(const GameObject& object, Json& into) {
         component["type"] = c->TypeName();
         if (const auto* behaviour = dynamic_cast<const Behaviour*>(c.get())) component["enabled"] = behaviour->enabled();
         if (const ComponentType* type = ComponentRegistry::Instance().Find(typeid(*c))) {
-            Json fields = type->fields.Dump(type->fieldsOf(c.get()));
-            for (auto& [key, value] : fields.items()) component[key] = value;
+            try {
+                Json fields = type->fields.Dump(type->fieldsOf(c.get()));
+                // "type" names the class; a field may not stand in for it.
+                for (auto& [key, value] : fields.items())
+                    if (key != "type") component[key] = std::move(value);
+            } catch (const std::exception& e) {
+                component["dumpError"] = e.what();
+            }
         }
         components.push_back(std::move(component));
     }
@@ -47,4 +57,16 @@ Json DumpState(const Scene& scene) {
     out["frame"] = Engine::Current().clock.frameCount;
     out["objects"] = std::move(objects);
     return out;
+}
+
+bool WriteStateDump(const Scene& scene, const std::string& file) {
+    const std::string text = DumpState(scene).dump(2, ' ', false, Json::error_handler_t::replace);
+    std::ofstream out(file, std::ios::trunc);
+    out << text << '\n';
+    out.close();
+    if (!out) {
+        Log::Write("cannot write the state dump to " + file);
+        return false;
+    }
+    return true;
 }

@@ -15,27 +15,10 @@
 #include "framework/NameCode.h"
 #include "levels/LevelManager.h"
 #include "platform/ui/Text.h"
+#include "support/RunBinary.h"
 #include "support/TempDir.h"
 
 namespace {
-
-struct ProcessResult {
-    int status;
-    std::string output;  // stdout and stderr together
-};
-
-ProcessResult RunBinary(const std::string& arguments) {
-    const std::string command = std::string(BARBERSHOP_BINARY) + " " + arguments + " 2>&1";
-    ProcessResult result{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buffer{};
-    size_t read = 0;
-    while ((read = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), read);
-    const int raw = pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
-}
 
 void CopyAssets(const std::string& into) {
     std::filesystem::copy(BARBERSHOP_ASSETS_DIR, into, std::filesystem::copy_options::recursive);

@@ -14,13 +14,17 @@
 #include "economy/GameManager.h"
 #include "platform/Animator.h"
 #include "platform/Camera.h"
+#include "platform/CharacterController.h"
 #include "platform/Input.h"
+#include "platform/MathUtil.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Outline.h"
+#include "platform/ParticleEffect.h"
 #include "platform/SqliteSettingsStore.h"
 #include "platform/null/ScriptedInputBackend.h"
 #include "player/PlayerController.h"
 #include "stations/Barber_Pos.h"
+#include "stations/IK.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -173,6 +177,74 @@ TEST_F(CustomerVisitTest, AnIgnoredCustomerGetsAngryGivesUpAndWalksOffToTheSide)
     EXPECT_EQ(Slots().WaitPosCount(), freeBefore + 1) << "the slot went back once";
     ASSERT_TRUE(RunUntil([&] { return !customer->gameObject()->activeSelf(); }, 8));
     EXPECT_LT(customer->transform()->position().x, x - 5.5f) << "a slot in front walks off to -x";
+}
+
+struct SeatCase {
+    BarberKind kind;
+    const char* station;
+    float yaw;
+    const char* pose;
+};
+
+void PrintTo(const SeatCase& c, std::ostream* out) { *out << KindName(c.kind) << " at " << c.station; }
+
+class SeatRotations : public CustomerVisitTest, public ::testing::WithParamInterface<SeatCase> {};
+
+TEST_P(SeatRotations, TheCustomerTurnsAndSitsOrLiesByItsService) {
+    const SeatCase& c = GetParam();
+    CustomerController* customer = WaitingCustomer();
+    ASSERT_NE(customer, nullptr);
+    customer->m_BarberKind = c.kind;
+    TapCustomer(*customer);
+    TapStation(c.station);
+    ASSERT_EQ(customer->customerState, State::BarBering);
+    ASSERT_TRUE(RunUntil([&] { return customer->m_Ani->GetBool(c.pose); }, 10));
+    EXPECT_NEAR(MathUtil::WrapDegrees(customer->transform()->eulerAngles().y), c.yaw, 0.5f);
+    const Barber_Pos* station = Station(c.station);
+    EXPECT_LT(glm::distance(customer->transform()->position(), station->customerAtChairPos->position()), 1e-4f);
+    EXPECT_FALSE(customer->m_CharacterCon->enabled());
+    RunFor(0.6);
+    EXPECT_TRUE(station->m_IK->isIK) << "the barber's hands are on";
+    const bool serviceEffect = customer->particleSystems[2]->isPlaying();
+    EXPECT_EQ(serviceEffect, c.kind != BarberKind::WashHair);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SeatRotations, ::testing::Values(
+    SeatCase{BarberKind::Man, "Station01", 270, "Sit"},
+    SeatCase{BarberKind::WashHair, "Station02", 90, "Lie"}));
+
+TEST_F(CustomerVisitTest, TapsSwitchTheSelectionAndIgnoreCustomersThatAreNotWaiting) {
+    Start();
+    std::vector<CustomerController*> waiting;
+    RunUntil([&] {
+        waiting.clear();
+        for (CustomerController* c : Customers())
+            if (c->customerState == State::Waiting) waiting.push_back(c);
+        return waiting.size() >= 2;
+    }, 20);
+    ASSERT_GE(waiting.size(), 2u);
+    const auto outlined = [](CustomerController* c) {
+        return c->m_OutLines.front()->outlineFillMaterial &&
+               c->m_OutLines.front()->renderers.front()->sharedMaterials.back() ==
+                   c->m_OutLines.front()->outlineFillMaterial;
+    };
+    TapCustomer(*waiting[0]);
+    const int light = Vibrations("vibrate 20 ms");
+    TapCustomer(*waiting[1]);
+    EXPECT_EQ(Player().CurrentCustomer(), waiting[1]);
+    EXPECT_FALSE(outlined(waiting[0]));
+    EXPECT_TRUE(outlined(waiting[1]));
+    TapCustomer(*waiting[1]);
+    EXPECT_EQ(Vibrations("vibrate 20 ms"), light + 2) << "one light pulse per tap, also on the selected one";
+    EXPECT_TRUE(outlined(waiting[1])) << "tapping the selection again keeps its outline once";
+
+    TapStation("Station01");
+    ASSERT_EQ(waiting[1]->customerState, State::BarBering);
+    const int before = Vibrations("vibrate");
+    TapCustomer(*waiting[1]);
+    EXPECT_EQ(Player().CurrentCustomer(), nullptr) << "a customer on its way to a chair is not selectable";
+    TapStation("Station01");
+    EXPECT_EQ(Vibrations("vibrate"), before) << "neither tap vibrates";
 }
 
 }  // namespace

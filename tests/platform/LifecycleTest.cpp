@@ -136,6 +136,46 @@ TEST_F(EngineFixture, ActivatingLaterRunsCreationStepsThenStartsNextFrame) {
     journal = nullptr;
 }
 
+TEST_F(EngineFixture, ACreationStepFindsTheChildrenActivatedWithIt) {
+    GameObject* parent = engine->scene.CreateObject("parent");
+    parent->SetActive(false);
+    GameObject* child = engine->scene.CreateObject("child");
+    child->transform()->SetParent(parent->transform());
+    AddProbe(child, "c");
+    Probe* seen = nullptr;
+    Probe* own = AddProbe(parent, "p");
+    own->onEnable = [&seen](Probe& self) { seen = self.gameObject()->GetComponentInChildren<Probe>(); };
+    parent->SetActive(true);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->label, "p") << "the parent's own probe comes first";
+    EXPECT_TRUE(child->activeInHierarchy());
+    std::vector<Probe*> found;
+    own->onEnable = [&found](Probe& self) { found = self.gameObject()->GetComponentsInChildren<Probe>(); };
+    parent->SetActive(false);
+    parent->SetActive(true);
+    EXPECT_EQ(found.size(), 2u) << "the child counts as active before any callback of the subtree";
+}
+
+TEST_F(EngineFixture, OnlyEnabledBehavioursAreSteppedAndTheyKeepHierarchyOrder) {
+    std::vector<std::string> events;
+    journal = &events;
+    GameObject* a = engine->scene.CreateObject("a");
+    GameObject* b = engine->scene.CreateObject("b");
+    Probe* first = AddProbe(a, "a");
+    AddProbe(b, "b");
+    Frames(1);
+    first->SetEnabled(false);
+    events.clear();
+    Frames(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"b.Update@2", "b.LateUpdate@2"}));
+    first->SetEnabled(true);
+    events.clear();
+    Frames(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"a.Update@3", "b.Update@3", "a.LateUpdate@3", "b.LateUpdate@3"}))
+        << "switched back on, it takes its old place";
+    journal = nullptr;
+}
+
 TEST_F(EngineFixture, HandlesOfDestroyedObjectsTestEmptyAndOnDestroyRunsOnce) {
     std::vector<std::string> events;
     journal = &events;

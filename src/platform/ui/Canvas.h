@@ -28,6 +28,8 @@ struct EnumEntry;
 
 class Canvas final : public Behaviour {
 public:
+    bool TakesFrameSteps() const override { return false; }
+
     enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
     friend std::span<const EnumEntry> EnumEntries(RenderMode);
 

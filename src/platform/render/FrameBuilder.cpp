@@ -1,0 +1,276 @@
+#include "platform/render/FrameBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+#include "platform/Material.h"
+#include "platform/MeshRenderer.h"
+#include "platform/ParticleEffect.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+#include "platform/render/MeshGeometry.h"
+#include "platform/render/UiAtlas.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Text3D.h"
+
+namespace {
+
+// Light from above, a little from the camera's side of the shop, so that the faces the player
+// sees are lit and the sides shade off.
+const glm::vec3 kToLight = glm::normalize(glm::vec3(0.35f, 1.0f, -0.45f));
+
+// A quad's four corners (bottom left, top left, top right, bottom right) from local corners.
+void PushQuad(std::vector<QuadVertex>& quads, const glm::mat4& toWorld, glm::vec2 min, glm::vec2 max,
+              glm::vec2 uvMin, glm::vec2 uvMax, const glm::vec4& color, glm::vec2 localMin = {0, 0},
+              glm::vec2 localMax = {1, 1}, const glm::vec4& fill = glm::vec4(0.0f)) {
+    const glm::vec2 corners[4] = {{min.x, min.y}, {min.x, max.y}, {max.x, max.y}, {max.x, min.y}};
+    const glm::vec2 uvs[4] = {{uvMin.x, uvMax.y}, {uvMin.x, uvMin.y}, {uvMax.x, uvMin.y}, {uvMax.x, uvMax.y}};
+    const glm::vec2 locals[4] = {{localMin.x, localMin.y}, {localMin.x, localMax.y}, {localMax.x, localMax.y},
+                                 {localMax.x, localMin.y}};
+    for (int i = 0; i < 4; ++i) {
+        QuadVertex v;
+        v.position = glm::vec3(toWorld * glm::vec4(corners[i], 0.0f, 1.0f));
+        v.uv = uvs[i];
+        v.color = color;
+        v.local = locals[i];
+        v.fill = fill;
+        quads.push_back(v);
+    }
+}
+
+// Hashes to [0, 1) for the particles' fixed directions and speeds.
+float Hash01(uint64_t a, uint64_t b, uint64_t c) {
+    uint64_t x = a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full ^ c * 0x165667B19E3779F9ull;
+    x ^= x >> 31;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 27;
+    x *= 0x94D049BB133111EBull;
+    x ^= x >> 33;
+    return static_cast<float>(x >> 40) / static_cast<float>(1ull << 24);
+}
+
+bool CanvasHides(const GameObject& object) {
+    const Canvas* canvas = object.GetComponent<Canvas>();
+    return canvas && !canvas->enabled();
+}
+
+}  // namespace
+
+FrameBuilder::FrameBuilder(const UiAtlas& uiAtlas) : atlas(uiAtlas) {}
+
+float FrameBuilder::DepthOf(const glm::vec3& world) const { return glm::dot(world - cameraPosition, cameraForward); }
+
+void FrameBuilder::Build(Scene& scene, glm::ivec2 viewport, RenderList& out) {
+    out.Clear();
+    out.viewport = viewport;
+    out.clearColor = kClearColor;
+    out.toLight = kToLight;
+    scratch.clear();
+    groups.clear();
+
+    if (Camera* camera = Camera::main()) {
+        out.hasCamera = true;
+        out.view = camera->worldToCameraMatrix();
+        out.projection = camera->projectionMatrix();
+        const Transform* t = camera->transform();
+        cameraPosition = t->position();
+        cameraForward = t->forward();
+        cameraRight = t->right();
+        cameraUp = t->up();
+        AddMeshes(scene, out);
+        AddParticles(scene, out);
+        AddWorldCanvases(out);
+        AddTexts3D(scene, out);
+        // Far to near; a stable sort keeps equal depths in scene order.
+        std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.depth > b.depth; });
+        for (const Group& group : groups)
+            out.worldQuads.insert(out.worldQuads.end(), scratch.begin() + static_cast<std::ptrdiff_t>(group.begin),
+                                  scratch.begin() + static_cast<std::ptrdiff_t>(group.end));
+    }
+
+    canvases.assign(Canvas::AllEnabled().begin(), Canvas::AllEnabled().end());
+    std::erase_if(canvases, [](const Canvas* c) { return !c->isRootOverlay() || !c->gameObject()->activeInHierarchy(); });
+    std::sort(canvases.begin(), canvases.end(), Canvas::DrawsBefore);
+    for (Canvas* canvas : canvases) AddElements(*canvas->transform(), *canvas, out.overlayQuads);
+}
+
+void FrameBuilder::AddMeshes(Scene& scene, RenderList& out) {
+    for (MeshRenderer* renderer : scene.FindObjectsOfType<MeshRenderer>()) {
+        if (!renderer->enabled()) continue;
+        const MeshDescription& description = renderer->mesh;
+        glm::vec3 size = description.size;
+        if (description.primitive == PrimitiveType::Plane) size.y = 1;
+        MeshKey key{description.primitive, 0};
+        if (description.primitive == PrimitiveType::Capsule)
+            key.capsuleAspectCenti = static_cast<int>(std::lround(MeshGeometry::CapsuleAspect(size) * 100.0f));
+        const glm::mat4 model = glm::scale(renderer->transform()->localToWorldMatrix(), size);
+        const glm::mat3 linear(model);
+        if (std::abs(glm::determinant(linear)) < 1e-12f) continue;  // scaled to nothing
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
+        const float depth = DepthOf(glm::vec3(model[3]));
+        for (const std::shared_ptr<Material>& material : renderer->sharedMaterials) {
+            if (!material) continue;
+            switch (material->shader) {
+                case MaterialShader::Lit:
+                case MaterialShader::Unlit: {
+                    MeshDraw draw{key, model, normalMatrix, material->color(), material->shader == MaterialShader::Lit,
+                                  depth};
+                    if (draw.color.a <= 0.0f) break;
+                    (draw.color.a < 0.999f ? out.transparent : out.opaque).push_back(draw);
+                    break;
+                }
+                case MaterialShader::OutlineMask:
+                    out.outlineMasks.push_back({key, model, normalMatrix, material->mode, glm::vec4(0.0f), 0});
+                    break;
+                case MaterialShader::OutlineFill:
+                    out.outlineFills.push_back({key, model, normalMatrix, material->mode,
+                                                material->GetColor(Material::kOutlineColor),
+                                                material->GetFloat(Material::kOutlineWidth)});
+                    break;
+            }
+        }
+    }
+    std::stable_sort(out.transparent.begin(), out.transparent.end(),
+                     [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });
+}
+
+void FrameBuilder::CloseGroup(float depth, size_t begin) {
+    if (scratch.size() > begin) groups.push_back({depth, begin, scratch.size()});
+}
+
+void FrameBuilder::AddParticles(Scene& scene, const RenderList&) {
+    const UiAtlas::Sprite& sprite = atlas.FindSprite("particle");
+    for (ParticleEffect* effect : scene.FindObjectsOfType<ParticleEffect>()) {
+        if (!effect->enabled() || !effect->isPlaying() || effect->count <= 0 || effect->duration <= 0) continue;
+        const double now = effect->time();
+        const auto seed = static_cast<uint64_t>(std::llround((Time::time() - now) * 1000.0));
+        const glm::vec3 origin = effect->transform()->position();
+        const glm::vec4 tint = effect->color *
+                               (effect->sharedMaterial ? effect->sharedMaterial->color() : glm::vec4(1.0f));
+        const auto duration = static_cast<double>(effect->duration);
+        const size_t begin = scratch.size();
+        for (int i = 0; i < effect->count; ++i) {
+            // A burst sends every particle at its start; a loop spreads them over the cycle.
+            double age = now;
+            uint64_t cycle = 0;
+            if (effect->loop) {
+                const double emitted = now - duration * i / effect->count;
+                if (emitted < 0) continue;
+                cycle = static_cast<uint64_t>(emitted / duration);
+                age = emitted - static_cast<double>(cycle) * duration;
+            }
+            const float life = static_cast<float>(age / duration);
+            if (life >= 1.0f) continue;
+            const auto index = static_cast<uint64_t>(i);
+            const float yaw = Hash01(seed, index, cycle * 3) * 6.2831853f;
+            const float rise = 0.25f + 0.75f * Hash01(seed, index, cycle * 3 + 1);
+            const float speed = effect->startSpeed * (0.5f + 0.5f * Hash01(seed, index, cycle * 3 + 2));
+            const glm::vec3 direction =
+                glm::normalize(glm::vec3(std::cos(yaw) * (1 - rise * 0.5f), rise, std::sin(yaw) * (1 - rise * 0.5f)));
+            const auto t = static_cast<float>(age);
+            const glm::vec3 centre = origin + direction * speed * t + glm::vec3(0, -1.5f, 0) * t * t * 0.5f;
+            const float half = effect->startSize * (1.0f - 0.5f * life) * 0.5f;
+            glm::vec4 color = tint;
+            color.a *= 1.0f - life * life;
+            glm::mat4 facing(1.0f);
+            facing[0] = glm::vec4(cameraRight, 0);
+            facing[1] = glm::vec4(cameraUp, 0);
+            facing[2] = glm::vec4(cameraForward, 0);
+            facing[3] = glm::vec4(centre, 1);
+            PushQuad(scratch, facing, {-half, -half}, {half, half}, sprite.uvMin, sprite.uvMax, color);
+        }
+        CloseGroup(DepthOf(origin), begin);
+    }
+}
+
+void FrameBuilder::AddWorldCanvases(const RenderList&) {
+    for (Canvas* canvas : Canvas::AllEnabled()) {
+        if (canvas->renderMode != Canvas::RenderMode::WorldSpace || !canvas->isRootCanvas() ||
+            !canvas->gameObject()->activeInHierarchy())
+            continue;
+        const size_t begin = scratch.size();
+        AddElements(*canvas->transform(), *canvas, scratch);
+        CloseGroup(DepthOf(canvas->transform()->position()), begin);
+    }
+}
+
+void FrameBuilder::AddTexts3D(Scene& scene, const RenderList&) {
+    for (Text3D* text : scene.FindObjectsOfType<Text3D>()) {
+        if (text->text.empty() || text->color.a <= 0) continue;
+        const float size = text->fontSize > 0 ? static_cast<float>(text->fontSize) : kText3DOwnSize;
+        const glm::mat4 toWorld = glm::scale(text->transform()->localToWorldMatrix(), glm::vec3(text->characterSize));
+        glyphs.clear();
+        LayoutText(atlas.font(text->bold), text->text, size, TextBox{}, text->anchor, false, glyphs);
+        const size_t begin = scratch.size();
+        AddGlyphs(text->bold, text->color, toWorld, scratch);
+        CloseGroup(DepthOf(text->transform()->position()), begin);
+    }
+}
+
+void FrameBuilder::AddElements(Transform& at, const Canvas& root, std::vector<QuadVertex>& quads) {
+    GameObject& object = *at.gameObject();
+    if (!object.activeInHierarchy()) return;
+    if (&at != root.transform() && CanvasHides(object)) return;
+    const RectTransform* rect = object.GetComponent<RectTransform>();
+    if (rect) {
+        const glm::mat4 toWorld = at.localToWorldMatrix();
+        if (const Image* image = object.GetComponent<Image>(); image && image->color.a > 0)
+            AddImage(*image, toWorld, quads);
+        if (const Text* text = object.GetComponent<Text>(); text && !text->text.empty() && text->color.a > 0) {
+            const RectTransform::Rect r = rect->rect();
+            glyphs.clear();
+            LayoutText(atlas.font(text->bold), text->text, static_cast<float>(text->fontSize),
+                       TextBox{{r.x, r.y}, {r.width, r.height}}, text->alignment, true, glyphs);
+            AddGlyphs(text->bold, text->color, toWorld, quads);
+        }
+    }
+    for (Transform* child : at.Children()) AddElements(*child, root, quads);
+}
+
+void FrameBuilder::AddImage(const Image& image, const glm::mat4& toWorld, std::vector<QuadVertex>& quads) {
+    const RectTransform::Rect r = image.rectTransform()->rect();
+    if (r.width <= 0 || r.height <= 0) return;
+    const std::string& name = image.activeSprite();
+    const UiAtlas::Sprite& sprite = atlas.FindSprite(name.empty() ? std::string_view("white") : std::string_view(name));
+    glm::vec4 fill(0.0f);
+    if (image.type == Image::Type::Filled) {
+        if (image.fillAmount() <= 0) return;
+        fill = {static_cast<float>(image.fillMethod) + 1.0f, image.fillAmount(), static_cast<float>(image.fillOrigin),
+                image.fillClockwise ? 1.0f : 0.0f};
+    }
+    if (sprite.border <= 0) {
+        PushQuad(quads, toWorld, {r.x, r.y}, {r.x + r.width, r.y + r.height}, sprite.uvMin, sprite.uvMax, image.color,
+                 {0, 0}, {1, 1}, fill);
+        return;
+    }
+    // Nine slices: the corners keep their size, the edges and middle stretch.
+    const float border = std::min({sprite.borderUnits, r.width * 0.5f, r.height * 0.5f});
+    const float xs[4] = {r.x, r.x + border, r.x + r.width - border, r.x + r.width};
+    const float ys[4] = {r.y, r.y + border, r.y + r.height - border, r.y + r.height};
+    const glm::vec2 du = (sprite.uvMax - sprite.uvMin) * sprite.border;
+    const float us[4] = {sprite.uvMin.x, sprite.uvMin.x + du.x, sprite.uvMax.x - du.x, sprite.uvMax.x};
+    const float vs[4] = {sprite.uvMax.y, sprite.uvMax.y - du.y, sprite.uvMin.y + du.y, sprite.uvMin.y};  // bottom up
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            if (xs[col + 1] - xs[col] <= 0 || ys[row + 1] - ys[row] <= 0) continue;
+            const glm::vec2 min{xs[col], ys[row]}, max{xs[col + 1], ys[row + 1]};
+            const glm::vec2 localMin{(min.x - r.x) / r.width, (min.y - r.y) / r.height};
+            const glm::vec2 localMax{(max.x - r.x) / r.width, (max.y - r.y) / r.height};
+            PushQuad(quads, toWorld, min, max, {us[col], vs[row + 1]}, {us[col + 1], vs[row]}, image.color, localMin,
+                     localMax, fill);
+        }
+}
+
+void FrameBuilder::AddGlyphs(bool bold, const glm::vec4& color, const glm::mat4& toWorld, std::vector<QuadVertex>& quads) {
+    for (const GlyphQuad& glyph : glyphs)
+        PushQuad(quads, toWorld, glyph.min, glyph.max, atlas.GlyphUv(bold, glyph.uvMin), atlas.GlyphUv(bold, glyph.uvMax),
+                 color);
+}

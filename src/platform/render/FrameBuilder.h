@@ -1,0 +1,59 @@
+#pragma once
+// Reads the scene after its late step and writes what the frame draws (RenderList): the main
+// camera, every active renderer with its materials (outline passes included), particle effects
+// as camera-facing quads, world-space canvases and Text3D in the scene, and the overlay canvases
+// in screen pixels. Pure CPU work; it changes nothing in the scene and draws no random numbers.
+
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/GlyphAtlas.h"
+#include "platform/render/RenderList.h"
+
+class Canvas;
+class GameObject;
+class Image;
+class ParticleEffect;
+class Scene;
+class Text3D;
+class Transform;
+class UiAtlas;
+
+class FrameBuilder {
+public:
+    // The shop's backdrop beyond the floor, a soft pastel sky.
+    static constexpr glm::vec4 kClearColor{0.80f, 0.86f, 0.96f, 1.0f};
+    // Units of a Text3D's font size when it sets none.
+    static constexpr float kText3DOwnSize = 10;
+
+    explicit FrameBuilder(const UiAtlas& atlas);
+
+    // `viewport` in pixels; Screen is expected to have the same size.
+    void Build(Scene& scene, glm::ivec2 viewport, RenderList& out);
+
+private:
+    struct Group {
+        float depth;
+        size_t begin, end;  // corners in `scratch`
+    };
+
+    void AddMeshes(Scene& scene, RenderList& out);
+    void AddParticles(Scene& scene, const RenderList& out);
+    void AddWorldCanvases(const RenderList& out);
+    void AddTexts3D(Scene& scene, const RenderList& out);
+    void AddElements(Transform& at, const Canvas& root, std::vector<QuadVertex>& quads);
+    void AddImage(const Image& image, const glm::mat4& toWorld, std::vector<QuadVertex>& quads);
+    void AddGlyphs(bool bold, const glm::vec4& color, const glm::mat4& toWorld,
+                   std::vector<QuadVertex>& quads);
+    void CloseGroup(float depth, size_t begin);
+    float DepthOf(const glm::vec3& world) const;
+
+    const UiAtlas& atlas;
+    glm::vec3 cameraPosition{0.0f}, cameraForward{0, 0, 1}, cameraRight{1, 0, 0}, cameraUp{0, 1, 0};
+    std::vector<QuadVertex> scratch;  // world quads by group, before sorting
+    std::vector<Group> groups;
+    std::vector<GlyphQuad> glyphs;
+    std::vector<Canvas*> canvases;
+};

@@ -1,0 +1,78 @@
+#pragma once
+// What one frame draws, as the scene looked after its late step: plain data that FrameBuilder
+// fills from the scene and a RenderDevice turns into pixels. Nothing here points into the
+// scene, so a device never sees an object that the frame destroys.
+//
+// Order of drawing: opaque meshes; transparent meshes (far to near); the outline masks, then
+// the outline fills; the world quads (world-space canvases, Text3D, particles: depth-tested, not
+// depth-writing, already far to near); last the overlay quads in screen pixels.
+
+#include <compare>
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/MeshRenderer.h"
+
+struct MeshKey {
+    PrimitiveType primitive = PrimitiveType::Box;
+    int capsuleAspectCenti = 0;  // capsules only: MeshGeometry::CapsuleAspect × 100
+
+    auto operator<=>(const MeshKey&) const = default;
+};
+
+struct MeshDraw {
+    MeshKey mesh;
+    glm::mat4 model{1.0f};
+    glm::mat3 normalMatrix{1.0f};
+    glm::vec4 color{1.0f};
+    bool lit = true;
+    float depth = 0;  // along the camera's forward, for sorting
+};
+
+struct OutlineDraw {
+    MeshKey mesh;
+    glm::mat4 model{1.0f};
+    glm::mat3 normalMatrix{1.0f};
+    int mode = 0;  // Outline::Mode
+    glm::vec4 color{1.0f};
+    float width = 0;  // pixels
+};
+
+// One corner of a textured quad of the UI atlas; quads are four corners in the order bottom
+// left, top left, top right, bottom right.
+struct QuadVertex {
+    glm::vec3 position{0.0f};
+    glm::vec2 uv{0.0f};
+    glm::vec4 color{1.0f};
+    glm::vec2 local{0.0f};  // 0..1 across the whole element, for fills
+    // Image fill: method + 1 (0: not filled), amount, origin, clockwise (1 or 0).
+    glm::vec4 fill{0.0f};
+};
+
+struct RenderList {
+    glm::ivec2 viewport{0};
+    glm::vec4 clearColor{0.0f};
+    bool hasCamera = false;
+    glm::mat4 view{1.0f};
+    glm::mat4 projection{1.0f};
+    glm::vec3 toLight{0, 1, 0};  // unit, world space
+
+    std::vector<MeshDraw> opaque;
+    std::vector<MeshDraw> transparent;
+    std::vector<OutlineDraw> outlineMasks;
+    std::vector<OutlineDraw> outlineFills;
+    std::vector<QuadVertex> worldQuads;
+    std::vector<QuadVertex> overlayQuads;
+
+    void Clear() {
+        hasCamera = false;
+        opaque.clear();
+        transparent.clear();
+        outlineMasks.clear();
+        outlineFills.clear();
+        worldQuads.clear();
+        overlayQuads.clear();
+    }
+};

@@ -1,0 +1,34 @@
+#pragma once
+// Pictures of the drawn frame: the app's screenshot call (scripts' `screenshot FILE`, the
+// developer key) and the PNG writer behind it.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+// A captured frame, rows top-down, four bytes per pixel.
+struct RgbaImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+
+    // Row 0 is the top of the picture; x, y must lie inside it.
+    glm::u8vec4 At(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+    }
+};
+
+class Screenshot {
+public:
+    // Writes the frame into `path` (PNG) right after the next frame is drawn, before it is
+    // shown; `done` then hears whether the file was written. False, and nothing is called, when
+    // the running engine has no renderer (a headless run).
+    static bool Request(const std::string& path, std::function<void(bool written)> done = {});
+
+    // False when the file cannot be written.
+    static bool WritePng(const std::string& path, const RgbaImage& image);
+};

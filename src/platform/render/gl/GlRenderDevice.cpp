@@ -1,0 +1,311 @@
+#include "platform/render/gl/GlRenderDevice.h"
+
+#include <cstddef>
+#include <stdexcept>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/Outline.h"
+#include "platform/render/MeshGeometry.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/UiAtlas.h"
+#include "platform/render/gl/GlShaders.h"
+
+namespace {
+
+constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+unsigned Compile(GLenum stage, std::string_view body) {
+    const std::string source = GlShaders::WithVersion(body, GlslDialect::Desktop330);
+    const unsigned shader = glCreateShader(stage);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[2048] = {};
+        glGetShaderInfoLog(shader, sizeof info, nullptr, info);
+        glDeleteShader(shader);
+        throw std::runtime_error(std::string("a shader does not compile: ") + info);
+    }
+    return shader;
+}
+
+unsigned Link(const ShaderSources& sources) {
+    const unsigned vertex = Compile(GL_VERTEX_SHADER, sources.vertex);
+    const unsigned fragment = Compile(GL_FRAGMENT_SHADER, sources.fragment);
+    const unsigned program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char info[2048] = {};
+        glGetProgramInfoLog(program, sizeof info, nullptr, info);
+        glDeleteProgram(program);
+        throw std::runtime_error(std::string("a shader program does not link: ") + info);
+    }
+    return program;
+}
+
+void Attribute(unsigned index, int components, size_t stride, size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                          reinterpret_cast<const void*>(offset));
+}
+
+// The depth tests of the outline's mask and fill passes, by Outline::Mode.
+struct OutlinePasses {
+    GLenum maskDepth;
+    GLenum fillDepth;
+    bool fillHasWidth;
+};
+
+OutlinePasses PassesFor(int mode) {
+    switch (static_cast<Outline::Mode>(mode)) {
+        case Outline::Mode::OutlineVisible:
+            return {GL_ALWAYS, GL_LEQUAL, true};
+        case Outline::Mode::OutlineHidden:
+            return {GL_ALWAYS, GL_GREATER, true};
+        case Outline::Mode::OutlineAndSilhouette:
+            return {GL_LEQUAL, GL_ALWAYS, true};
+        case Outline::Mode::SilhouetteOnly:
+            return {GL_LEQUAL, GL_GREATER, false};
+        case Outline::Mode::OutlineAll:
+        default:
+            return {GL_ALWAYS, GL_ALWAYS, true};
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Renderer> GlRenderDevice::CreateRenderer(RenderSurface& surface) {
+    auto atlas = std::make_unique<UiAtlas>();
+    if (!atlas->Build(kRegularFont, kBoldFont)) throw std::runtime_error(atlas->error());
+    auto device = std::make_unique<GlRenderDevice>(*atlas);
+    return std::make_unique<Renderer>(surface, std::move(atlas), std::move(device));
+}
+
+GlRenderDevice::GlRenderDevice(const UiAtlas& atlas) {
+    if (epoxy_gl_version() < 33)
+        throw std::runtime_error("OpenGL 3.3 is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) +
+                                 "." + std::to_string(epoxy_gl_version() % 10));
+    const ShaderSources meshSources = GlShaders::Mesh();
+    mesh.id = Link(meshSources);
+    mesh.viewProjection = glGetUniformLocation(mesh.id, "u_viewProjection");
+    mesh.model = glGetUniformLocation(mesh.id, "u_model");
+    mesh.normalMatrix = glGetUniformLocation(mesh.id, "u_normalMatrix");
+    mesh.extrude = glGetUniformLocation(mesh.id, "u_extrude");
+    mesh.viewport = glGetUniformLocation(mesh.id, "u_viewport");
+    mesh.color = glGetUniformLocation(mesh.id, "u_color");
+    mesh.toLight = glGetUniformLocation(mesh.id, "u_toLight");
+    mesh.lit = glGetUniformLocation(mesh.id, "u_lit");
+    quad.id = Link(GlShaders::Quad());
+    quad.viewProjection = glGetUniformLocation(quad.id, "u_viewProjection");
+    quad.atlas = glGetUniformLocation(quad.id, "u_atlas");
+
+    glGenTextures(1, &atlasTexture);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.width(), atlas.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 atlas.rgba().data());
+    // A few mip levels keep small text smooth; more would bleed neighbouring glyphs together.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 2);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    glGenVertexArrays(1, &quadVao);
+    glGenBuffers(1, &quadVbo);
+    glGenBuffers(1, &quadEbo);
+    glBindVertexArray(quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadEbo);
+    Attribute(0, 3, sizeof(QuadVertex), offsetof(QuadVertex, position));
+    Attribute(1, 2, sizeof(QuadVertex), offsetof(QuadVertex, uv));
+    Attribute(2, 4, sizeof(QuadVertex), offsetof(QuadVertex, color));
+    Attribute(3, 2, sizeof(QuadVertex), offsetof(QuadVertex, local));
+    Attribute(4, 4, sizeof(QuadVertex), offsetof(QuadVertex, fill));
+    glBindVertexArray(0);
+
+    glFrontFace(GL_CW);  // see MeshGeometry: front faces run clockwise on the screen
+    glCullFace(GL_BACK);
+}
+
+GlRenderDevice::~GlRenderDevice() {
+    for (auto& [key, gpu] : meshes) {
+        glDeleteVertexArrays(1, &gpu.vao);
+        glDeleteBuffers(1, &gpu.vbo);
+        glDeleteBuffers(1, &gpu.ebo);
+    }
+    glDeleteVertexArrays(1, &quadVao);
+    glDeleteBuffers(1, &quadVbo);
+    glDeleteBuffers(1, &quadEbo);
+    glDeleteTextures(1, &atlasTexture);
+    glDeleteProgram(mesh.id);
+    glDeleteProgram(quad.id);
+}
+
+const GlRenderDevice::GpuMesh& GlRenderDevice::MeshFor(const MeshKey& key) {
+    auto found = meshes.find(key);
+    if (found != meshes.end()) return found->second;
+    const MeshData data = MeshGeometry::Build(key.primitive, static_cast<float>(key.capsuleAspectCenti) / 100.0f);
+    GpuMesh gpu;
+    gpu.indexCount = static_cast<int>(data.indices.size());
+    glGenVertexArrays(1, &gpu.vao);
+    glGenBuffers(1, &gpu.vbo);
+    glGenBuffers(1, &gpu.ebo);
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    Attribute(0, 3, sizeof(MeshVertex), offsetof(MeshVertex, position));
+    Attribute(1, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal));
+    Attribute(2, 3, sizeof(MeshVertex), offsetof(MeshVertex, smoothNormal));
+    glBindVertexArray(0);
+    return meshes.emplace(key, gpu).first->second;
+}
+
+void GlRenderDevice::DrawMesh(const GpuMesh& gpu, const glm::mat4& model, const glm::mat3& normalMatrix,
+                              const glm::vec4& color, bool lit, float extrude) {
+    glUniformMatrix4fv(mesh.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(mesh.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniform4fv(mesh.color, 1, glm::value_ptr(color));
+    glUniform1f(mesh.lit, lit ? 1.0f : 0.0f);
+    glUniform1f(mesh.extrude, extrude);
+    glBindVertexArray(gpu.vao);
+    glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void GlRenderDevice::DrawOutlines(const RenderList& frame) {
+    if (frame.outlineMasks.empty() && frame.outlineFills.empty()) return;
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_STENCIL_TEST);
+    glDepthMask(GL_FALSE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glStencilMask(0xFF);
+    glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    for (const OutlineDraw& draw : frame.outlineMasks) {
+        glDepthFunc(PassesFor(draw.mode).maskDepth);
+        DrawMesh(MeshFor(draw.mesh), draw.model, draw.normalMatrix, glm::vec4(0.0f), false, 0);
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glEnable(GL_BLEND);
+    glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    for (const OutlineDraw& draw : frame.outlineFills) {
+        const OutlinePasses passes = PassesFor(draw.mode);
+        glDepthFunc(passes.fillDepth);
+        DrawMesh(MeshFor(draw.mesh), draw.model, draw.normalMatrix, draw.color, false,
+                 passes.fillHasWidth ? draw.width : 0.0f);
+    }
+    glDisable(GL_STENCIL_TEST);
+    glDepthFunc(GL_LESS);
+}
+
+void GlRenderDevice::UploadQuads(const RenderList& frame) {
+    const size_t corners = frame.worldQuads.size() + frame.overlayQuads.size();
+    glBindVertexArray(quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
+    if (corners > quadVboCorners) quadVboCorners = std::max(corners, quadVboCorners * 2);
+    // A fresh store each frame, so the driver never waits on the previous frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadVboCorners * sizeof(QuadVertex)), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(frame.worldQuads.size() * sizeof(QuadVertex)),
+                    frame.worldQuads.data());
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(frame.worldQuads.size() * sizeof(QuadVertex)),
+                    static_cast<GLsizeiptr>(frame.overlayQuads.size() * sizeof(QuadVertex)), frame.overlayQuads.data());
+    const size_t quads = corners / 4;
+    if (quads > quadEboQuads) {
+        quadEboQuads = std::max(quads, std::max<size_t>(1024, quadEboQuads * 2));
+        std::vector<uint32_t> indices;
+        indices.reserve(quadEboQuads * 6);
+        for (uint32_t q = 0; q < quadEboQuads; ++q)
+            indices.insert(indices.end(), {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadEbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                     GL_STATIC_DRAW);
+    }
+}
+
+void GlRenderDevice::DrawQuads(size_t firstCorner, size_t corners, const glm::mat4& viewProjection) {
+    if (corners == 0) return;
+    glUniformMatrix4fv(quad.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glBindVertexArray(quadVao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(corners / 4 * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(firstCorner / 4 * 6 * sizeof(uint32_t)));
+}
+
+void GlRenderDevice::Draw(const RenderList& frame) {
+    glViewport(0, 0, frame.viewport.x, frame.viewport.y);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
+    glClearDepth(1.0);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    UploadQuads(frame);
+
+    if (frame.hasCamera) {
+        const glm::mat4 viewProjection = frame.projection * frame.view;
+        glUseProgram(mesh.id);
+        glUniformMatrix4fv(mesh.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform2f(mesh.viewport, static_cast<float>(frame.viewport.x), static_cast<float>(frame.viewport.y));
+        glUniform3fv(mesh.toLight, 1, glm::value_ptr(frame.toLight));
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        for (const MeshDraw& draw : frame.opaque)
+            DrawMesh(MeshFor(draw.mesh), draw.model, draw.normalMatrix, draw.color, draw.lit, 0);
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        for (const MeshDraw& draw : frame.transparent)
+            DrawMesh(MeshFor(draw.mesh), draw.model, draw.normalMatrix, draw.color, draw.lit, 0);
+        DrawOutlines(frame);
+
+        glUseProgram(quad.id);
+        glUniform1i(quad.atlas, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, atlasTexture);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glDepthFunc(GL_LEQUAL);
+        DrawQuads(0, frame.worldQuads.size(), viewProjection);
+    }
+
+    glUseProgram(quad.id);
+    glUniform1i(quad.atlas, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(frame.viewport.x), 0.0f,
+                                        static_cast<float>(frame.viewport.y), -100000.0f, 100000.0f);
+    DrawQuads(frame.worldQuads.size(), frame.overlayQuads.size(), pixels);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderDevice::ReadPixels(int width, int height, std::vector<uint8_t>& rgbaBottomUp) {
+    rgbaBottomUp.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgbaBottomUp.data());
+}

@@ -1,0 +1,166 @@
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "platform/BoxCollider.h"
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+#include "platform/MeshRenderer.h"
+#include "platform/Outline.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/render/WindowGameFixture.h"
+
+namespace {
+
+// A rectangle of screen pixels, origin at the bottom left as Camera and Screen count.
+struct PixelRect {
+    int x0, y0, x1, y1;  // x1, y1 excluded
+};
+
+template <class Predicate>
+int CountWhere(const RgbaImage& image, PixelRect r, Predicate keep) {
+    int count = 0;
+    for (int y = std::max(0, r.y0); y < std::min(image.height, r.y1); ++y)
+        for (int x = std::max(0, r.x0); x < std::min(image.width, r.x1); ++x)
+            if (keep(image.At(x, image.height - 1 - y))) ++count;
+    return count;
+}
+
+PixelRect Whole(const RgbaImage& image) { return {0, 0, image.width, image.height}; }
+
+PixelRect ScreenRectOf(const RectTransform& rect) {
+    const RectTransform::Rect r = rect.ScreenRect();
+    return {static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+            static_cast<int>(std::ceil(r.x + r.width)), static_cast<int>(std::ceil(r.y + r.height))};
+}
+
+bool Near(glm::u8vec4 pixel, glm::vec3 expected, int tolerance) {
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(static_cast<int>(pixel[c]) - static_cast<int>(std::lround(expected[c] * 255.0f))) > tolerance)
+            return false;
+    return true;
+}
+
+bool Magenta(glm::u8vec4 p) { return p.r > 200 && p.g < 90 && p.b > 200; }
+
+class RenderFrame : public WindowGameFixture {
+protected:
+    // The scene's largest plane: the shop's floor.
+    const MeshRenderer* Floor() {
+        const MeshRenderer* floor = nullptr;
+        float area = 0;
+        for (const MeshRenderer* r : engine().scene.FindObjectsOfType<MeshRenderer>())
+            if (r->mesh.primitive == PrimitiveType::Plane && r->mesh.size.x * r->mesh.size.z > area) {
+                floor = r;
+                area = r->mesh.size.x * r->mesh.size.z;
+            }
+        return floor;
+    }
+
+    // A box standing on the floor where the middle of the screen looks.
+    GameObject* BoxInTheMiddle(float side) {
+        const Camera* camera = Camera::main();
+        const Ray ray = camera->ScreenPointToRay({Screen::width() * 0.5f, Screen::height() * 0.5f});
+        const float t = (side * 0.5f - ray.origin.y) / ray.direction.y;
+        GameObject* box = engine().scene.CreateObject("TestBox");
+        box->transform()->SetPosition(ray.GetPoint(t));
+        auto* renderer = box->AddComponent<MeshRenderer>();
+        renderer->mesh = {PrimitiveType::Box, glm::vec3(side)};
+        renderer->SetColor({0.95f, 0.95f, 0.9f, 1});
+        return box;
+    }
+
+    // The box's corners on the screen, grown by `margin` pixels.
+    PixelRect ScreenBounds(const GameObject& box, float side, int margin) {
+        glm::vec2 lo(1e9f), hi(-1e9f);
+        for (int i = 0; i < 8; ++i) {
+            const glm::vec3 corner = box.transform()->position() +
+                                     side * 0.5f * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+            const glm::vec3 s = Camera::main()->WorldToScreenPoint(corner);
+            lo = glm::min(lo, glm::vec2(s));
+            hi = glm::max(hi, glm::vec2(s));
+        }
+        return {static_cast<int>(lo.x) - margin, static_cast<int>(lo.y) - margin, static_cast<int>(hi.x) + margin,
+                static_cast<int>(hi.y) + margin};
+    }
+};
+
+TEST_F(RenderFrame, ShowsTheShopFloorUnderTheInterface) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const RgbaImage image = Capture();
+    ASSERT_EQ(image.width, Screen::width());
+    ASSERT_EQ(image.height, Screen::height());
+
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i + 3 < image.pixels.size(); i += 4)
+        colours.insert(image.pixels[i] | image.pixels[i + 1] << 8 | image.pixels[i + 2] << 16);
+    EXPECT_GT(colours.size(), 20u) << "the frame is blank";
+
+    const MeshRenderer* floor = Floor();
+    ASSERT_NE(floor, nullptr) << "the level has no floor plane";
+    const float light = std::min(1.0f, 0.5f + 0.575f * game->renderer()->lastFrame().toLight.y);
+    const glm::vec3 lit = glm::vec3(floor->color()) * light;
+    const PixelRect middle{image.width * 3 / 10, image.height * 3 / 10, image.width * 7 / 10, image.height * 7 / 10};
+    const int area = (middle.x1 - middle.x0) * (middle.y1 - middle.y0);
+    EXPECT_GT(CountWhere(image, middle, [&](glm::u8vec4 p) { return Near(p, lit, 10); }), area * 6 / 10)
+        << "the floor's colour does not fill the middle of the screen";
+}
+
+TEST_F(RenderFrame, DrawsTheMoneyCounterInTheTopLeftCorner) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    auto* count = engine().scene.FindByPath("Canvas/MoneyPanel/MoneyCount")->GetComponent<Text>();
+    ASSERT_NE(count, nullptr);
+    count->text = "1234";
+    const PixelRect where = ScreenRectOf(*count->rectTransform());
+    auto dark = [](glm::u8vec4 p) { return p.r + p.g + p.b < 3 * 110; };
+
+    const RgbaImage shown = Capture();
+    count->text = "";
+    const RgbaImage hidden = Capture();
+
+    const int inked = CountWhere(shown, where, dark);
+    EXPECT_GT(inked, 150) << "no text in the counter's rectangle";
+    EXPECT_LT(CountWhere(hidden, where, dark), inked / 20) << "the dark pixels are not the text's";
+    // The whole counter lies in the top-left quarter of the screen.
+    EXPECT_LT(where.x1, shown.width / 2);
+    EXPECT_GT(where.y0, shown.height / 2);
+}
+
+TEST_F(RenderFrame, SettingsButtonIsLargeEnoughToTap) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const RectTransform* button = engine().scene.FindByPath("Canvas/SettingBtn")->GetComponent<RectTransform>();
+    const float pointsPerPixel = static_cast<float>(game->window()->windowSize().x) / static_cast<float>(Screen::width());
+    EXPECT_GE(button->ScreenRect().width * pointsPerPixel, 44.0f);
+    EXPECT_GE(button->ScreenRect().height * pointsPerPixel, 44.0f);
+}
+
+TEST_F(RenderFrame, OutlineShowsAroundTheObjectOnlyWhileShown) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    constexpr float side = 1.2f;
+    constexpr float width = 8;
+    GameObject* box = BoxInTheMiddle(side);
+    auto* outline = box->AddComponent<Outline>();
+    Frames(1);
+    const glm::vec4 magenta{1, 0, 1, 1};
+    const PixelRect around = ScreenBounds(*box, side, static_cast<int>(width) + 3);
+    const glm::vec3 centre = Camera::main()->WorldToScreenPoint(box->transform()->position());
+
+    EXPECT_EQ(CountWhere(Capture(), Whole(Capture()), Magenta), 0) << "magenta before any outline";
+
+    outline->HideOrShowOutLine(true, magenta, width);
+    const RgbaImage shown = Capture();
+    const int ring = CountWhere(shown, Whole(shown), Magenta);
+    EXPECT_GT(ring, 200) << "no outline drawn";
+    EXPECT_EQ(CountWhere(shown, around, Magenta), ring) << "outline pixels far from the object";
+    EXPECT_FALSE(Magenta(shown.At(static_cast<int>(centre.x), shown.height - 1 - static_cast<int>(centre.y))))
+        << "the fill covers the object instead of surrounding it";
+
+    outline->HideOrShowOutLine(false, magenta, width);
+    const RgbaImage hidden = Capture();
+    EXPECT_EQ(CountWhere(hidden, Whole(hidden), Magenta), 0) << "the outline stays after hiding it";
+}
+
+}  // namespace
