@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "app/Trace.h"
 #include "app/TracedInputBackend.h"
 #include "framework/GameComponents.h"
+#include "platform/Analytics.h"
 #include "platform/Audio.h"
 #include "platform/Input.h"
 #include "platform/null/ScriptedInputBackend.h"
@@ -73,6 +75,7 @@ Game::Game(const RunOptions& runOptions) : options(runOptions) {
     gameEngine = std::make_unique<Engine>(options.seed);
     if (trace) trace->SetClock(&gameEngine->clock);
     gameEngine->SetSettings(SqliteSettingsStore::Open(options.dataDir));
+    Analytics::SetOutputFile((std::filesystem::path(options.dataDir) / "analytics.jsonl").string());
     std::unique_ptr<ScriptedInputBackend> scriptInput;
     if (script) {
         // A script stands in for the devices, window or not. Its player comes before the
@@ -112,6 +115,7 @@ Game::Game(const RunOptions& runOptions) : options(runOptions) {
 Game::~Game() {
     if (trace) trace->SetClock(nullptr);
     gameEngine.reset();
+    Analytics::SetOutputFile("");
     Audio::Shutdown();
 }
 

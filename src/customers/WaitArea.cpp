@@ -5,16 +5,12 @@
 #include "platform/FieldTraits.h"
 #include "platform/GameObject.h"
 
-namespace {
-bool IsOpen(const GameObject& area) { return DataManager::GetKey(DataManager::ObjectKey(area), -1) == 1; }
-}  // namespace
-
 void WaitArea::Reflect(FieldTableBuilder<WaitArea>& fields) { fields.Field("startPos", &WaitArea::startPos); }
 
-void WaitArea::OnEnable() { gameObject()->SetActive(IsOpen(*gameObject())); }
+void WaitArea::OnEnable() { gameObject()->SetActive(DataManager::IsRevealed(*gameObject())); }
 
 void WaitArea::Start() {
-    if (IsOpen(*gameObject())) AddWaitPosToManager();
+    if (DataManager::IsRevealed(*gameObject())) AddWaitPosToManager();
 }
 
 void WaitArea::AddWaitPosToManager() {

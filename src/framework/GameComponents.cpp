@@ -15,10 +15,15 @@
 #include "economy/ResManager.h"
 #include "framework/EventCenter.h"
 #include "framework/FuncManager.h"
+#include "economy/NextLevel.h"
+#include "economy/UnLocak_Base.h"
+#include "levels/AnalyticsStarter.h"
+#include "levels/BaseProcess.h"
 #include "levels/DataManager.h"
 #include "levels/DeleteSingleData.h"
 #include "levels/LevelManager.h"
 #include "levels/LevelMessage.h"
+#include "levels/ProcessManager.h"
 #include "platform/ComponentRegistry.h"
 #include "player/CameraFollow.h"
 #include "player/MainCameraController.h"
@@ -69,4 +74,18 @@ void RegisterGameComponents() {
     registry.Add<CustomerController>();
     registry.Add<PlayerController>();
     registry.Add<RandomMove>();
+    registry.Add<ProcessManager>();
+    registry.Add<FirstStep>();
+    registry.Add<SecondStep>();
+    registry.Add<ThirdStep>();
+    registry.Add<FourthStep>();
+    registry.Add<FifthStep>();
+    registry.Add<SixthStep>();
+    registry.Add<SeventhStep>();
+    registry.Add<EighthStep>();
+    registry.Add<NinthStep>();
+    registry.Add<TenthTemp>();
+    registry.Add<AnalyticsStarter>();
+    registry.Add<UnLocak_Base>();
+    registry.Add<NextLevel>();
 }

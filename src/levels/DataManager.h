@@ -37,6 +37,8 @@ public:
     // A first-time action: only while the key is absent; logs "DoOnce" + key and stores 1.
     static void DoOnce(const std::string& key, const std::function<void()>& act);
 
+    // Whether a revealable object's key holds 1: progress or an unlock has shown it.
+    static bool IsRevealed(const GameObject& object) { return GetKey(ObjectKey(object), -1) == 1; }
     // The first seven characters of the hierarchy root's name followed by the object's name.
     static std::string ObjectKey(const GameObject& object);
 };

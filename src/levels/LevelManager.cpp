@@ -2,6 +2,9 @@
 
 #include <stdexcept>
 
+#include "customers/CustomerManager.h"
+#include "customers/CustomerWaitPosManager.h"
+#include "economy/GameManager.h"
 #include "framework/NameCode.h"
 #include "levels/DataManager.h"
 #include "levels/LevelMessage.h"
@@ -10,6 +13,17 @@
 #include "platform/Instantiate.h"
 #include "platform/Random.h"
 #include "platform/ui/Text.h"
+#include "player/PlayerController.h"
+#include "stations/MatchingManager.h"
+
+namespace {
+template <class Manager>
+Manager& Required(const char* name) {
+    Manager* manager = Manager::Instance();
+    if (!manager) throw std::logic_error(std::string("the level change needs the ") + name);
+    return *manager;
+}
+}  // namespace
 
 void LevelManager::Reflect(FieldTableBuilder<LevelManager>& fields) {
     fields.Field("levels", &LevelManager::levels)
@@ -56,6 +70,25 @@ void LevelManager::ReStartLevel() {
     GameObject* instance = Instantiate(**found, levelParent->transform());
     instance->name = (*found)->name;
     currentLevel = instance;
+}
+
+void LevelManager::NextLevel() {
+    ++levelNum;
+    DataManager::SetKey(NameCode::LevelNum, levelNum);
+    if (GameObject* finished = currentLevel.get()) {
+        if (LevelMessage* message = finished->GetComponent<LevelMessage>()) message->DeleteLevelData();
+        finished->transform()->SetParent(levelParent->transform(), true);
+        finished->SetActive(false);
+    }
+    GameManager& game = Required<GameManager>("GameManager");
+    game.barberCount = 0;
+    game.CutCinemaCamera(2, 1, 0.8f);
+    Required<PlayerController>("PlayerController").Init();
+    Required<CustomerManager>("CustomerManager").Init();
+    Required<CustomerWaitPosManager>("CustomerWaitPosManager").Init();
+    Required<MatchingManager>("MatchingManager").Init();
+    LoadLevel();
+    game.AStarScan();
 }
 
 LevelMessage* LevelManager::GetLevelMessage() const {

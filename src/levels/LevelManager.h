@@ -35,6 +35,9 @@ public:
     // Parks the level in play and puts a fresh copy of its template under "LevelParent".
     void ReStartLevel();
     LevelMessage* GetLevelMessage() const;
+    // The gate is paid: stores the next number, deletes the finished level's object keys, parks
+    // it, resets the per-level managers and loads the next level.
+    void NextLevel();
 
     // "Level 07", "Level 10", "Level 123".
     static std::string LevelLabel(int number);

@@ -1,11 +1,21 @@
 #include "platform/Analytics.h"
 
+#include <fstream>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
 #include "platform/Log.h"
 
 namespace {
 std::function<void(const ProgressionEvent&)>& Observer() {
     static std::function<void(const ProgressionEvent&)> observer;
     return observer;
+}
+
+std::unique_ptr<std::ofstream>& Output() {
+    static std::unique_ptr<std::ofstream> output;
+    return output;
 }
 }  // namespace
 
@@ -29,7 +39,27 @@ std::string ProgressionEvent::LogLine() const {
     return line;
 }
 
-void Analytics::Initialize() { Log::Write("analytics: started"); }
+void Analytics::Initialize() {
+    Log::Write("analytics: started");
+    Append(nlohmann::json{{"event", "started"}}.dump());
+}
+
+void Analytics::SetOutputFile(const std::string& path) {
+    Output().reset();
+    if (path.empty()) return;
+    auto file = std::make_unique<std::ofstream>(path, std::ios::app);
+    if (!*file) {
+        Log::Write("analytics: cannot write " + path);
+        return;
+    }
+    Output() = std::move(file);
+}
+
+void Analytics::Append(const std::string& jsonLine) {
+    if (!Output()) return;
+    *Output() << jsonLine << '\n';
+    Output()->flush();
+}
 
 void Analytics::NewProgressionEvent(ProgressionStatus status, const std::string& progression01,
                                     const std::string& progression02) {
@@ -47,5 +77,13 @@ void Analytics::SetObserver(std::function<void(const ProgressionEvent&)> observe
 
 void Analytics::Report(const ProgressionEvent& event) {
     Log::Write(event.LogLine());
+    if (Output()) {
+        nlohmann::json line{{"event", "progression"},
+                            {"status", ProgressionStatusName(event.status)},
+                            {"progression01", event.progression01},
+                            {"progression02", event.progression02}};
+        if (event.score) line["score"] = *event.score;
+        Append(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    }
     if (Observer()) Observer()(event);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The analytics service the game reports its progression to. No SDK ships with the desktop
-// build, so events go to the log ("analytics: Start Level01 FirstStep") and to one observer
-// (the trace); there is nothing to configure and nothing leaves the machine.
+// build, so events go to the log ("analytics: Start Level01 FirstStep"), to one observer (the
+// trace) and, once a file is set, as JSON lines to that file (analytics.jsonl in the data
+// folder); there is nothing to configure and nothing leaves the machine.
 
 #include <functional>
 #include <optional>
@@ -33,9 +34,14 @@ public:
     static void NewProgressionEvent(ProgressionStatus status, const std::string& progression01,
                                     const std::string& progression02, int score);
 
+    // Appends the start-up and every event as one JSON line each to `path`; empty for none. A
+    // file that cannot be opened is logged once and events go on to the log only.
+    static void SetOutputFile(const std::string& path);
+
     // Told every event after its log line; empty for none. One observer at a time.
     static void SetObserver(std::function<void(const ProgressionEvent&)> observer);
 
 private:
     static void Report(const ProgressionEvent& event);
+    static void Append(const std::string& jsonLine);
 };

@@ -1,12 +1,18 @@
 #include "player/PlayerController.h"
 
+#include <functional>
+
 #include "customers/CustomerController.h"
+#include "economy/NextLevel.h"
+#include "economy/UnLocak_Base.h"
 #include "framework/NameCode.h"
+#include "levels/LevelManager.h"
 #include "platform/Camera.h"
 #include "platform/FieldTraits.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Physics.h"
+#include "platform/Time.h"
 #include "stations/Barber_Pos.h"
 #include "ui/VibratorManager.h"
 
@@ -25,22 +31,62 @@ void PlayerController::Reflect(FieldTableBuilder<PlayerController>& fields) {
 
 void PlayerController::Start() { layer = 1; }
 
+namespace {
+// Shared by every hold: made once, so holding the gate allocates nothing per frame.
+const std::function<void()>& GatePaid() {
+    static const std::function<void()> completed = [] {
+        if (LevelManager* levels = LevelManager::Instance()) levels->NextLevel();
+    };
+    return completed;
+}
+}  // namespace
+
 void PlayerController::Update() {
     if (Input::GetMouseButtonDown(0)) Press();
+    if (Input::GetMouseButtonUp(0)) isMouseDown = false;
+    if (Input::GetMouseButton(0)) Hold();
+}
+
+GameObject* PlayerController::PointedAt() const {
+    const Camera* camera = Camera::main();
+    if (!camera) return nullptr;
+    RaycastHit hit;
+    if (!Physics::Raycast(camera->ScreenPointToRay(Input::mousePosition()), hit, kTapReach,
+                          static_cast<unsigned>(layer)))
+        return nullptr;
+    return hit.gameObject();
 }
 
 void PlayerController::Press() {
-    const Camera* camera = Camera::main();
-    if (!camera) return;
-    RaycastHit hit;
-    if (!Physics::Raycast(camera->ScreenPointToRay(Input::mousePosition()), hit, kTapReach, static_cast<unsigned>(layer))) return;
-    GameObject* tapped = hit.gameObject();
+    GameObject* tapped = PointedAt();
+    if (!tapped) return;
     if (tapped->CompareTag(NameCode::Customer)) {
         CustomerController* customer = tapped->GetComponent<CustomerController>();
         if (customer && customer->CanBeServed()) CutClickCustomer(customer);
+    } else if (tapped->CompareTag(NameCode::UnLock)) {
+        if (UnLocak_Base* point = tapped->GetComponent<UnLocak_Base>()) point->UpdateBar();
+    } else if (tapped->CompareTag(NameCode::NextLevel)) {
+        isMouseDown = true;
+        durationTime = 0;
     } else if (tapped->CompareTag(NameCode::Barber)) {
         if (Barber_Pos* station = tapped->GetComponent<Barber_Pos>()) TapStation(*station);
     }
+}
+
+void PlayerController::Hold() {
+    if (!isMouseDown) return;
+    GameObject* held = PointedAt();
+    if (!held) return;
+    if (!held->CompareTag(NameCode::NextLevel)) {
+        isMouseDown = false;
+        return;
+    }
+    NextLevel* gate = held->GetComponent<NextLevel>();
+    if (!gate) return;
+    durationTime += Time::deltaTime();
+    const int offered = static_cast<int>(durationTime * 5);
+    gate->costSpeed = offered;
+    gate->UpdateBar(offered, GatePaid());
 }
 
 void PlayerController::TapStation(Barber_Pos& station) {
@@ -77,3 +123,7 @@ void PlayerController::CutClickCustomer(CustomerController* customer) {
 }
 
 void PlayerController::Init() { currentCustomer = nullptr; }
+
+CustomerController* PlayerController::CurrentCustomer() const { return currentCustomer.get(); }
+
+void PlayerController::SetCurrentCustomer(CustomerController* customer) { currentCustomer = customer; }

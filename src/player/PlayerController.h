@@ -1,6 +1,7 @@
 #pragma once
 // Turns the player's finger into shop actions: a tap on a waiting customer selects it, a tap on a
-// station assigns the selected customer to it or rejects it with a red flash.
+// station assigns the selected customer to it or rejects it with a red flash, a tap on an unlock
+// point pays it, and a finger held on the level gate pays the gate ever faster.
 
 #include <glm/glm.hpp>
 
@@ -27,10 +28,13 @@ public:
     void CutClickCustomer(CustomerController* customer);
     // Clears the selection; the next level is being set up.
     void Init();
-    CustomerController* CurrentCustomer() const { return currentCustomer.get(); }
-    void SetCurrentCustomer(CustomerController* customer) { currentCustomer = customer; }
+    CustomerController* CurrentCustomer() const;
+    void SetCurrentCustomer(CustomerController* customer);
 
 private:
     void Press();
+    void Hold();
     void TapStation(Barber_Pos& station);
+    // What the tap's or hold's ray hits, if anything.
+    GameObject* PointedAt() const;
 };

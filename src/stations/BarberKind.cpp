@@ -15,7 +15,5 @@ std::span<const EnumEntry> EnumEntries(BarberKind) {
 }
 
 std::string KindName(BarberKind kind) {
-    for (const EnumEntry& entry : EnumEntries(kind))
-        if (entry.value == static_cast<int>(kind)) return entry.name;
-    return std::to_string(static_cast<int>(kind));
+    return EnumName(kind);
 }

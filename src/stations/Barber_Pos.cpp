@@ -46,7 +46,7 @@ void Barber_Pos::Reflect(FieldTableBuilder<Barber_Pos>& fields) {
 }
 
 void Barber_Pos::OnEnable() {
-    if (DataManager::GetKey(DataManager::ObjectKey(*gameObject()), -1) != 1) gameObject()->SetActive(false);
+    if (!DataManager::IsRevealed(*gameObject())) gameObject()->SetActive(false);
 }
 
 void Barber_Pos::Awake() {
@@ -67,7 +67,7 @@ void Barber_Pos::Start() {
         for (BarberKind kind : barberKinds) matching->AddKind(kind);
     customerEndRot = barberDirection == BarberDirection::Left ? glm::vec3(0, -90, 0) : glm::vec3(0, 90, 0);
     UpdateBarberKind();
-    if (DataManager::GetKey(DataManager::ObjectKey(*gameObject()), -1) == 1)
+    if (DataManager::IsRevealed(*gameObject()))
         if (GameManager* game = GameManager::Instance()) game->UpdateBarberCount();
 }
 

@@ -25,61 +25,32 @@
 #include "player/PlayerController.h"
 #include "stations/Barber_Pos.h"
 #include "stations/IK.h"
-#include "support/GameFixture.h"
+#include "support/ShopFixture.h"
 
 namespace {
 
 using State = CustomerController::CustomerState;
 
-class CustomerVisitTest : public GameFixture {
+class CustomerVisitTest : public ShopFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        // Until the level's progress reveals them, the shop's first objects are opened by hand.
+        ShopFixture::SetUp();
+        // More of the shop than its first step shows, opened by hand.
         auto store = SqliteSettingsStore::Open(data.path);
         for (const char* key : {"Level01Station01", "Level01Station02", "Level01WaitArea01", "Level01WaitArea02",
                                 "Level01WaitArea03"})
             store->SetInt(key, 1);
     }
+    void Open(const std::string& key) { SqliteSettingsStore::Open(data.path)->SetInt(key, 1); }
 
-    std::vector<CustomerController*> Customers() { return engine().scene.FindObjectsOfType<CustomerController>(); }
     CustomerController* FirstCustomer() {
         auto all = Customers();
         return all.empty() ? nullptr : all.front();
     }
-    template <class Done>
-    bool RunUntil(Done done, double limit) {
-        const double end = engine().clock.time + limit;
-        while (!done() && engine().clock.time < end) Frames(1);
-        return done();
-    }
-    void TapWorld(const glm::vec3& world) {
-        const glm::vec3 screen = Camera::main()->WorldToScreenPoint(world);
-        auto* input = dynamic_cast<ScriptedInputBackend*>(engine().Service<InputService>()->backend());
-        input->Tap({screen.x, screen.y});
-        Frames(2);
-    }
-    void TapCustomer(const CustomerController& customer) {
-        TapWorld(customer.transform()->position() + glm::vec3(0, 0.9f, 0));
-    }
     void TapStation(const std::string& name) {
         TapWorld(Object("LevelManager")->transform()->position());  // keeps the input frames apart
-        TapWorld(Station(name)->transform()->position() + glm::vec3(0, 0.8f, 0));
+        ShopFixture::TapStation(*Station(name));
     }
-    Barber_Pos* Station(const std::string& name) {
-        for (Barber_Pos* station : engine().scene.FindObjectsOfType<Barber_Pos>())
-            if (station->gameObject()->name == name) return station;
-        return nullptr;
-    }
-    // Pulses whose log line starts with `prefix` ("vibrate 80 ms" is the heavy one).
-    int Vibrations(const std::string& prefix) {
-        int count = 0;
-        for (const std::string& line : log->lines)
-            if (line.rfind(prefix, 0) == 0) ++count;
-        return count;
-    }
-    CustomerWaitPosManager& Slots() { return *CustomerWaitPosManager::Instance(); }
-    PlayerController& Player() { return *PlayerController::Instance(); }
     CustomerController* WaitingCustomer() {
         Start();
         CustomerController* customer = nullptr;
@@ -188,7 +159,13 @@ struct SeatCase {
 
 void PrintTo(const SeatCase& c, std::ostream* out) { *out << KindName(c.kind) << " at " << c.station; }
 
-class SeatRotations : public CustomerVisitTest, public ::testing::WithParamInterface<SeatCase> {};
+class SeatRotations : public CustomerVisitTest, public ::testing::WithParamInterface<SeatCase> {
+protected:
+    void SetUp() override {
+        CustomerVisitTest::SetUp();
+        Open("Level01Station03");  // the wash basin
+    }
+};
 
 TEST_P(SeatRotations, TheCustomerTurnsAndSitsOrLiesByItsService) {
     const SeatCase& c = GetParam();
@@ -211,7 +188,7 @@ TEST_P(SeatRotations, TheCustomerTurnsAndSitsOrLiesByItsService) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SeatRotations, ::testing::Values(
     SeatCase{BarberKind::Man, "Station01", 270, "Sit"},
-    SeatCase{BarberKind::WashHair, "Station02", 90, "Lie"}));
+    SeatCase{BarberKind::WashHair, "Station03", 90, "Lie"}));
 
 TEST_F(CustomerVisitTest, TapsSwitchTheSelectionAndIgnoreCustomersThatAreNotWaiting) {
     Start();

@@ -157,6 +157,12 @@ void CharacterRig::LateUpdate() {
     const bool angry = driver && (driver->GetBool("Anger_Man") || driver->GetBool("Anger_Woman"));
     const float speed = driver ? driver->speed : 1.0f;
     const double dt = static_cast<double>(Time::deltaTime());
+    const bool reaching = driver && (driver->GetIKPositionWeight(AvatarIKGoal::LeftHand) > 0 ||
+                                     driver->GetIKPositionWeight(AvatarIKGoal::RightHand) > 0);
+    const int pose = lying ? 3 : sitting ? 2 : walking ? 1 : 0;
+    const bool still = pose != 1 && !angry && !reaching;
+    if (still && settledPose == pose) return;
+    settledPose = still ? pose : -1;
 
     glm::vec3 position[LimbCount];
     glm::quat rotation[LimbCount];

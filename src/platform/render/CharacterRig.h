@@ -83,6 +83,9 @@ private:
     Rest headRest;  // in this object's space
     double phase = 0;  // radians of the stride
     double shakeTime = 0;
+    // The still pose (standing, sitting, lying) applied in the last frame, or -1 while moving:
+    // a figure that keeps a still pose is left as it is, as most of a shop's figures are.
+    int settledPose = -1;
     bool tinted = false;
     glm::vec4 untintedColor{1.0f};
 };

@@ -1,0 +1,63 @@
+#include "economy/NextLevel.h"
+
+#include "economy/GameManager.h"
+#include "framework/NameCode.h"
+#include "levels/DataManager.h"
+#include "platform/FieldTraits.h"
+#include "platform/GameObject.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace {
+void Show(Component* part, bool shown) {
+    if (part) part->gameObject()->SetActive(shown);
+}
+}  // namespace
+
+void NextLevel::Reflect(FieldTableBuilder<NextLevel>& fields) {
+    fields.Field("fillImage", &NextLevel::fillImage)
+        .Field("totalNeedMoney", &NextLevel::totalNeedMoney)
+        .State("costSpeed", &NextLevel::costSpeed)
+        .State("currentNeedMoney", &NextLevel::currentNeedMoney)
+        .Field("needMoney_Tmp", &NextLevel::needMoney_Tmp)
+        .Field("nextLevel_Tmp", &NextLevel::nextLevel_Tmp)
+        .Field("ui_Money", &NextLevel::ui_Money);
+}
+
+void NextLevel::OnEnable() {
+    if (!DataManager::IsRevealed(*gameObject())) gameObject()->SetActive(false);
+}
+
+void NextLevel::Awake() {
+    currentNeedMoney =
+        DataManager::GetKey(DataManager::ObjectKey(*gameObject()) + NameCode::UnLock_CurrentNeedMoney, totalNeedMoney);
+    UpdateFillImage();
+    const bool paid = IsPaid();
+    Show(needMoney_Tmp.get(), !paid);
+    Show(ui_Money.get(), !paid);
+    Show(nextLevel_Tmp.get(), paid);
+}
+
+void NextLevel::UpdateBar(int offered, const std::function<void()>& completedCallback) {
+    if (currentNeedMoney <= 0) {
+        if (completedCallback) completedCallback();
+        return;
+    }
+    GameManager* game = GameManager::Instance();
+    if (!game || game->Money() <= 0) return;
+    const int step = game->Money() < offered ? 1 : offered;
+    game->UpdateMoney(-step);
+    currentNeedMoney -= step;
+    DataManager::SetKey(DataManager::ObjectKey(*gameObject()) + NameCode::UnLock_CurrentNeedMoney, currentNeedMoney);
+    UpdateFillImage();
+    if (currentNeedMoney > 0) return;
+    currentNeedMoney = 0;
+    if (needMoney_Tmp) needMoney_Tmp->text = "0";
+    if (completedCallback) completedCallback();
+}
+
+void NextLevel::UpdateFillImage() {
+    if (needMoney_Tmp) needMoney_Tmp->text = std::to_string(currentNeedMoney);
+    if (fillImage && totalNeedMoney != 0)
+        fillImage->SetFillAmount(static_cast<float>(currentNeedMoney) / static_cast<float>(totalNeedMoney));
+}

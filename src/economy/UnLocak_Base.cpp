@@ -1,0 +1,83 @@
+#include "economy/UnLocak_Base.h"
+
+#include "economy/GameManager.h"
+#include "framework/NameCode.h"
+#include "levels/DataManager.h"
+#include "levels/LevelManager.h"
+#include "levels/LevelMessage.h"
+#include "levels/ProcessManager.h"
+#include "platform/FieldTraits.h"
+#include "platform/GameObject.h"
+#include "platform/Tweens.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "ui/VibratorManager.h"
+
+void UnLocak_Base::Reflect(FieldTableBuilder<UnLocak_Base>& fields) {
+    fields.Field("UnlockedObj", &UnLocak_Base::UnlockedObj)
+        .Field("nextProcess", &UnLocak_Base::nextProcess)
+        .Field("fillImage", &UnLocak_Base::fillImage)
+        .Field("totalNeedMoney", &UnLocak_Base::totalNeedMoney)
+        .State("currentNeedMoney", &UnLocak_Base::currentNeedMoney)
+        .Field("needMoney_Tmp", &UnLocak_Base::needMoney_Tmp);
+}
+
+void UnLocak_Base::OnEnable() {
+    if (!DataManager::IsRevealed(*gameObject())) gameObject()->SetActive(false);
+}
+
+void UnLocak_Base::Awake() {
+    currentNeedMoney =
+        DataManager::GetKey(DataManager::ObjectKey(*gameObject()) + NameCode::UnLock_CurrentNeedMoney, totalNeedMoney);
+    UpdateFillImage();
+}
+
+void UnLocak_Base::UpdateBar() {
+    GameManager* game = GameManager::Instance();
+    if (!game || game->Money() < totalNeedMoney) return;
+    game->UpdateMoney(-totalNeedMoney);
+    ShowLockObj();
+}
+
+void UnLocak_Base::UpdateBar(int costSpeed) {
+    GameManager* game = GameManager::Instance();
+    if (!game || game->Money() <= 0 || currentNeedMoney <= 0) return;
+    const int step = game->Money() < costSpeed ? 1 : costSpeed;
+    game->UpdateMoney(-step);
+    currentNeedMoney -= step;
+    const std::string key = DataManager::ObjectKey(*gameObject());
+    DataManager::SetKey(key + NameCode::UnLock_CurrentNeedMoney, currentNeedMoney);
+    UpdateFillImage();
+    if (currentNeedMoney > 0) return;
+    DataManager::SetKey(key, 0);
+    currentNeedMoney = 0;
+    UpdateFillImage();
+    ShowLockObj();
+}
+
+void UnLocak_Base::ShowLockObj() {
+    VibratorManager::Trigger(1);
+    DataManager::SetKey(DataManager::ObjectKey(*gameObject()), 0);
+    gameObject()->SetActive(false);
+    // The revealed objects lie in this level: their keys take this point's root name.
+    const std::string level = transform()->root()->gameObject()->name.substr(0, 7);
+    for (const Ref<GameObject>& unlocked : UnlockedObj) {
+        GameObject* object = unlocked.get();
+        if (!object) continue;
+        DataManager::SetKey(level + object->name, 1);
+        object->transform()->localScale = glm::vec3(0);
+        object->SetActive(true);
+        Tweens::Scale(object->transform(), glm::vec3(1), 0.8f).SetEase(Ease::OutCubic);
+    }
+    if (GameManager* game = GameManager::Instance()) game->AStarScan();
+    if (nextProcess == EnumProcess::None) return;
+    const LevelManager* levels = LevelManager::Instance();
+    if (LevelMessage* message = levels ? levels->GetLevelMessage() : nullptr)
+        if (message->m_ProcessManager) message->m_ProcessManager->SetCurrentProcess(nextProcess, nullptr);
+}
+
+void UnLocak_Base::UpdateFillImage() {
+    if (needMoney_Tmp) needMoney_Tmp->text = std::to_string(currentNeedMoney);
+    if (fillImage && totalNeedMoney != 0)
+        fillImage->SetFillAmount(static_cast<float>(totalNeedMoney - currentNeedMoney) / static_cast<float>(totalNeedMoney));
+}

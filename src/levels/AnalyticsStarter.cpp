@@ -1,0 +1,5 @@
+#include "levels/AnalyticsStarter.h"
+
+#include "platform/Analytics.h"
+
+void AnalyticsStarter::Start() { Analytics::Initialize(); }

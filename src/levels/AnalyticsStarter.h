@@ -1,0 +1,13 @@
+#pragma once
+// Starts the analytics service on its first frame.
+
+#include "platform/Behaviour.h"
+
+template <class C>
+class FieldTableBuilder;
+
+class AnalyticsStarter final : public Behaviour {
+public:
+    static void Reflect(FieldTableBuilder<AnalyticsStarter>&) {}
+    void Start() override;
+};

@@ -1,0 +1,68 @@
+#include "levels/BaseProcess.h"
+
+#include "levels/DataManager.h"
+#include "levels/ProcessManager.h"
+#include "platform/Analytics.h"
+#include "platform/FieldTraits.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "player/MainCameraController.h"
+
+template <class Step>
+void BaseProcess::ReflectStep(FieldTableBuilder<Step>& fields) {
+    fields.Field("processID", &Step::processID)
+        .Field("showObjs", &Step::showObjs)
+        .Field("cameraFollowTarget", &Step::cameraFollowTarget)
+        .Field("progression01", &Step::progression01)
+        .State("m_Process", &Step::m_Process);
+}
+
+void FirstStep::Reflect(FieldTableBuilder<FirstStep>& fields) { ReflectStep(fields); }
+
+#define BARBERSHOP_PLAIN_STEP_REFLECT(Name) \
+    void Name::Reflect(FieldTableBuilder<Name>& fields) { ReflectStep(fields); }
+BARBERSHOP_PLAIN_STEP_REFLECT(SecondStep)
+BARBERSHOP_PLAIN_STEP_REFLECT(ThirdStep)
+BARBERSHOP_PLAIN_STEP_REFLECT(FourthStep)
+BARBERSHOP_PLAIN_STEP_REFLECT(FifthStep)
+BARBERSHOP_PLAIN_STEP_REFLECT(SixthStep)
+BARBERSHOP_PLAIN_STEP_REFLECT(SeventhStep)
+BARBERSHOP_PLAIN_STEP_REFLECT(EighthStep)
+BARBERSHOP_PLAIN_STEP_REFLECT(NinthStep)
+BARBERSHOP_PLAIN_STEP_REFLECT(TenthTemp)
+#undef BARBERSHOP_PLAIN_STEP_REFLECT
+
+void BaseProcess::Start() {
+    Transform* parent = transform()->parent();
+    m_Process = parent ? parent->gameObject()->GetComponent<ProcessManager>() : nullptr;
+    if (m_Process) m_Process->RegisterProcess(processID, this);
+}
+
+void BaseProcess::Update() { OnUpdate(1.0f); }
+
+void BaseProcess::EnterProcess(const void*) {
+    Analytics::NewProgressionEvent(ProgressionStatus::Start, progression01, ProcessName(processID));
+    for (const Ref<GameObject>& shown : showObjs) {
+        GameObject* object = shown.get();
+        if (!object) continue;
+        const std::string key = DataManager::ObjectKey(*object);
+        DataManager::DoOnce(key, [object](bool show) { object->SetActive(show); });
+        Log::Write(key);
+    }
+    if (cameraFollowTarget)
+        if (MainCameraController* camera = MainCameraController::Instance())
+            camera->Follow(cameraFollowTarget->position());
+}
+
+void BaseProcess::LeaveProcess() {
+    Analytics::NewProgressionEvent(ProgressionStatus::Complete, progression01, ProcessName(processID), 200);
+}
+
+std::string BaseProcess::ToString() const { return gameObject()->name + " (" + TypeName() + ")"; }
+
+void FirstStep::Start() {
+    BaseProcess::Start();
+    DataManager::DoOnce(DataManager::ObjectKey(*gameObject()), [this] {
+        if (m_Process) m_Process->SetCurrentProcess(processID, nullptr);
+    });
+}

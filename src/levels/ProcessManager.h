@@ -1,0 +1,33 @@
+#pragma once
+// A level's progress-step machine: holds the level's steps by value and switches from one to the
+// next as unlock points are paid.
+
+#include <map>
+
+#include "levels/EnumProcess.h"
+#include "platform/Behaviour.h"
+#include "platform/Ref.h"
+
+class BaseProcess;
+template <class C>
+class FieldTableBuilder;
+
+class ProcessManager final : public Behaviour {
+public:
+    std::map<int, Ref<BaseProcess>> processMap;
+    Ref<BaseProcess> currentProcess;
+
+    static void Reflect(FieldTableBuilder<ProcessManager>& fields);
+
+    void Awake() override;
+    void Update() override;
+
+    // Files `t` under `stateId` unless a step is filed there already (logged).
+    void RegisterProcess(EnumProcess stateId, BaseProcess* t);
+    // Leaves the current step and enters the one filed under `processId`; false when that is the
+    // current step already or none is filed there.
+    bool SetCurrentProcess(EnumProcess processId, const void* param);
+
+private:
+    bool hasMap = false;
+};

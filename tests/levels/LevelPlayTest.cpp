@@ -1,0 +1,110 @@
+// Whole levels played through taps and holds only, at a fixed frame duration.
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "economy/GameManager.h"
+#include "economy/NextLevel.h"
+#include "economy/UnLocak_Base.h"
+#include "levels/LevelManager.h"
+#include "levels/LevelMessage.h"
+#include "levels/ProcessManager.h"
+#include "platform/SqliteSettingsStore.h"
+#include "platform/ui/Text.h"
+#include "support/ShopFixture.h"
+
+namespace {
+
+using State = CustomerController::CustomerState;
+
+class LevelPlay : public ShopFixture {
+protected:
+    // One round of what a good player does: serve whoever waits at a free matching station,
+    // buy what the account affords, and hold the gate while there is money.
+    void PlayRound() {
+        for (CustomerController* customer : Customers()) {
+            if (!customer->CanBeServed()) continue;
+            Barber_Pos* station = FreeStationFor(customer->m_BarberKind);
+            if (!station) continue;
+            TapCustomer(*customer);
+            TapStation(*station);
+            return;
+        }
+        for (UnLocak_Base* point : engine().scene.FindObjectsOfType<UnLocak_Base>())
+            if (GameManager::Instance()->Money() >= point->totalNeedMoney) {
+                TapWorld(point->transform()->position() + glm::vec3(0, 0.2f, 0));
+                return;
+            }
+        for (NextLevel* gate : engine().scene.FindObjectsOfType<NextLevel>())
+            if (GameManager::Instance()->Money() > 0) {
+                HoldWorld(gate->transform()->position() + glm::vec3(0, 1.5f, 0), 3);
+                return;
+            }
+        RunFor(0.25);
+    }
+    Barber_Pos* FreeStationFor(BarberKind kind) {
+        for (Barber_Pos* station : engine().scene.FindObjectsOfType<Barber_Pos>())
+            if (!station->IsBusy() && station->isMatching(kind)) return station;
+        return nullptr;
+    }
+    int LevelNumber() { return LevelManager::Instance()->LevelNum(); }
+    bool PlayUntilLevel(int number, double limit) {
+        const double end = engine().clock.time + limit;
+        while (LevelNumber() < number && engine().clock.time < end) PlayRound();
+        return LevelNumber() >= number;
+    }
+    std::vector<std::string> AnalyticsLines() {
+        std::vector<std::string> lines;
+        std::ifstream in(data / "analytics.jsonl");
+        for (std::string line; std::getline(in, line);) {
+            const auto event = nlohmann::json::parse(line);
+            if (event["event"] == "progression")
+                lines.push_back(event["status"].get<std::string>() + " " + event["progression02"].get<std::string>());
+        }
+        return lines;
+    }
+    SettingsStore& Store() { return engine().settings(); }
+};
+
+TEST_F(LevelPlay, Level01FromAnEmptyStoreToLevel02ThroughTapsAndHolds) {
+    Start();
+    ASSERT_TRUE(PlayUntilLevel(2, 900)) << "money " << GameManager::Instance()->Money();
+    Frames(2);
+    EXPECT_EQ(Object("Canvas/LevelText")->GetComponent<Text>()->text, "Level 02");
+    EXPECT_EQ(Store().GetInt("LevelNum", 0), 2);
+    for (const char* key : {"Level01Station01", "Level01Station02", "Level01Station03", "Level01WaitArea01",
+                            "Level01UnLock01", "Level01Gate", "Level01FirstStep"})
+        EXPECT_FALSE(Store().HasKey(key)) << key << " is an object key of the finished level";
+    EXPECT_TRUE(Store().HasKey("Level01GateCurrentNeedMoney")) << "remaining costs stay";
+    EXPECT_LE(Store().GetInt("Level01GateCurrentNeedMoney", 1), 0);
+    EXPECT_EQ(AnalyticsLines(), (std::vector<std::string>{"Start FirstStep", "Complete FirstStep", "Start SecondStep",
+                                                          "Complete SecondStep", "Start ThirdStep", "Start FirstStep"}));
+    EXPECT_TRUE(Customers().empty()) << "no customer of Level01 is active";
+    EXPECT_EQ(LevelManager::Instance()->CurrentLevel()->name, "Level02");
+    EXPECT_FALSE(Object("LevelParent/Level01")->activeSelf());
+}
+
+TEST_F(LevelPlay, ARestartMidLevelShowsWhatWasUnlockedWithNoStepCurrent) {
+    Start();
+    const double end = engine().clock.time + 600;
+    while (Store().GetInt("Level01UnLock01", -1) != 0 && engine().clock.time < end) PlayRound();
+    ASSERT_EQ(Store().GetInt("Level01UnLock01", -1), 0) << "the first unlock point was bought";
+    RunFor(1);
+    const int money = GameManager::Instance()->Money();
+
+    Start();  // a new game on the same data folder
+    Frames(2);
+    EXPECT_EQ(GameManager::Instance()->Money(), money);
+    EXPECT_TRUE(Station("Station01") && Station("Station01")->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(Station("Station02") && Station("Station02")->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(Object("Level01/Station03")->activeSelf());
+    EXPECT_FALSE(Object("Level01/UnLock01")->activeSelf());
+    EXPECT_TRUE(Object("Level01/UnLock02")->activeSelf()) << "shown by the step its purchase started";
+    EXPECT_EQ(Object("Level01/Process")->GetComponent<ProcessManager>()->currentProcess.get(), nullptr);
+}
+
+}  // namespace

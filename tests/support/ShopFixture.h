@@ -1,0 +1,66 @@
+#pragma once
+// The real game played through the pointer, as a person plays it: taps and holds at the screen
+// points where the main camera shows things, so the real ray cast decides what is hit.
+
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "customers/CustomerController.h"
+#include "customers/CustomerWaitPosManager.h"
+#include "platform/Camera.h"
+#include "platform/Input.h"
+#include "platform/null/ScriptedInputBackend.h"
+#include "player/PlayerController.h"
+#include "stations/Barber_Pos.h"
+#include "support/GameFixture.h"
+
+class ShopFixture : public GameFixture {
+protected:
+    std::vector<CustomerController*> Customers() { return engine().scene.FindObjectsOfType<CustomerController>(); }
+    template <class Done>
+    bool RunUntil(Done done, double limit) {
+        const double end = engine().clock.time + limit;
+        while (!done() && engine().clock.time < end) Frames(1);
+        return done();
+    }
+    glm::vec2 ScreenPoint(const glm::vec3& world) {
+        const glm::vec3 screen = Camera::main()->WorldToScreenPoint(world);
+        return {screen.x, screen.y};
+    }
+    ScriptedInputBackend& Pointer() {
+        return *dynamic_cast<ScriptedInputBackend*>(engine().Service<InputService>()->backend());
+    }
+    // A press and a release where `world` is drawn; two frames pass.
+    void TapWorld(const glm::vec3& world) {
+        Pointer().Tap(ScreenPoint(world));
+        Frames(2);
+    }
+    // A finger held where `world` is drawn for `seconds`, then lifted.
+    void HoldWorld(const glm::vec3& world, double seconds) {
+        const glm::vec2 at = ScreenPoint(world);
+        Pointer().Queue(InputEvent::MouseDown(at));
+        RunFor(seconds);
+        Pointer().Queue(InputEvent::MouseUp(at));
+        Frames(2);
+    }
+    void TapCustomer(const CustomerController& customer) {
+        TapWorld(customer.transform()->position() + glm::vec3(0, 0.9f, 0));
+    }
+    void TapStation(const Barber_Pos& station) { TapWorld(station.transform()->position() + glm::vec3(0, 0.8f, 0)); }
+    Barber_Pos* Station(const std::string& name) {
+        for (Barber_Pos* station : engine().scene.FindObjectsOfType<Barber_Pos>())
+            if (station->gameObject()->name == name) return station;
+        return nullptr;
+    }
+    // Pulses whose log line starts with `prefix` ("vibrate 80 ms" is the heavy one).
+    int Vibrations(const std::string& prefix) {
+        int count = 0;
+        for (const std::string& line : log->lines)
+            if (line.rfind(prefix, 0) == 0) ++count;
+        return count;
+    }
+    CustomerWaitPosManager& Slots() { return *CustomerWaitPosManager::Instance(); }
+    PlayerController& Player() { return *PlayerController::Instance(); }
+};
