@@ -153,11 +153,14 @@ TEST_F(CustomerVisitTest, AnIgnoredCustomerGetsAngryGivesUpAndWalksOffToTheSide)
 struct SeatCase {
     BarberKind kind;
     const char* station;
+    Barber_Pos::BarberDirection direction;
     float yaw;
     const char* pose;
 };
 
-void PrintTo(const SeatCase& c, std::ostream* out) { *out << KindName(c.kind) << " at " << c.station; }
+void PrintTo(const SeatCase& c, std::ostream* out) {
+    *out << KindName(c.kind) << " at " << c.station << (c.direction == Barber_Pos::BarberDirection::Left ? " left" : " right");
+}
 
 class SeatRotations : public CustomerVisitTest, public ::testing::WithParamInterface<SeatCase> {
 protected:
@@ -172,6 +175,9 @@ TEST_P(SeatRotations, TheCustomerTurnsAndSitsOrLiesByItsService) {
     CustomerController* customer = WaitingCustomer();
     ASSERT_NE(customer, nullptr);
     customer->m_BarberKind = c.kind;
+    Barber_Pos* seat = Station(c.station);
+    seat->barberDirection = c.direction;
+    seat->customerEndRot = c.direction == Barber_Pos::BarberDirection::Left ? glm::vec3(0, -90, 0) : glm::vec3(0, 90, 0);
     TapCustomer(*customer);
     TapStation(c.station);
     ASSERT_EQ(customer->customerState, State::BarBering);
@@ -187,8 +193,10 @@ TEST_P(SeatRotations, TheCustomerTurnsAndSitsOrLiesByItsService) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SeatRotations, ::testing::Values(
-    SeatCase{BarberKind::Man, "Station01", 270, "Sit"},
-    SeatCase{BarberKind::WashHair, "Station03", 90, "Lie"}));
+    SeatCase{BarberKind::Man, "Station01", Barber_Pos::BarberDirection::Left, 270, "Sit"},
+    SeatCase{BarberKind::Man, "Station01", Barber_Pos::BarberDirection::Right, 90, "Sit"},
+    SeatCase{BarberKind::WashHair, "Station03", Barber_Pos::BarberDirection::Left, 90, "Lie"},
+    SeatCase{BarberKind::WashHair, "Station03", Barber_Pos::BarberDirection::Right, 270, "Lie"}));
 
 TEST_F(CustomerVisitTest, TapsSwitchTheSelectionAndIgnoreCustomersThatAreNotWaiting) {
     Start();

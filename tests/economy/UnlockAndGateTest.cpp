@@ -65,7 +65,7 @@ class UnlockTaps : public UnlockAndGate, public ::testing::WithParamInterface<Ta
 TEST_P(UnlockTaps, TakeTheWholePriceOnlyWhenTheAccountHoldsIt) {
     Start();
     Frames(2);
-    ASSERT_EQ(Pad().totalNeedMoney, 120);
+    ASSERT_EQ(Pad().totalNeedMoney, 150);
     SetMoney(GetParam().money);
     TapWorld(Pad().transform()->position() + glm::vec3(0, 0.2f, 0));
     EXPECT_EQ(GameManager::Instance()->Money(), GetParam().left);
@@ -82,8 +82,8 @@ TEST_P(UnlockTaps, TakeTheWholePriceOnlyWhenTheAccountHoldsIt) {
     EXPECT_TRUE(Object("Level01/UnLock02")->activeSelf());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, UnlockTaps, ::testing::Values(TapCase{119, false, 119}, TapCase{120, true, 0},
-                                                              TapCase{500, true, 380}));
+INSTANTIATE_TEST_SUITE_P(Table, UnlockTaps, ::testing::Values(TapCase{149, false, 149}, TapCase{150, true, 0},
+                                                              TapCase{500, true, 350}));
 
 TEST_F(UnlockAndGate, AHoldPaysNothingForAFifthOfASecondThenOneMorePerFifth) {
     StartWithGate();
@@ -98,7 +98,7 @@ TEST_F(UnlockAndGate, AHoldPaysNothingForAFifthOfASecondThenOneMorePerFifth) {
     EXPECT_EQ(paid[30], 2) << "at 0.5 s";
     EXPECT_GE(paid.back(), 4);
     EXPECT_LE(paid.back(), 5);
-    EXPECT_EQ(Gate().currentNeedMoney, 300 - 10000 + GameManager::Instance()->Money());
+    EXPECT_EQ(Gate().currentNeedMoney, Gate().totalNeedMoney - 10000 + GameManager::Instance()->Money());
     EXPECT_EQ(engine().settings().GetInt("Level01GateCurrentNeedMoney", 0), Gate().currentNeedMoney);
 }
 

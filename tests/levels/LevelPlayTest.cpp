@@ -1,6 +1,7 @@
 // Whole levels played through taps and holds only, at a fixed frame duration.
 
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ protected:
     // One round of what a good player does: serve whoever waits at a free matching station,
     // buy what the account affords, and hold the gate while there is money.
     void PlayRound() {
+        if (LevelNumber() == 1)
+            for (CustomerController* customer : Customers()) level01Customers.insert(customer);
         for (CustomerController* customer : Customers()) {
             if (!customer->CanBeServed()) continue;
             Barber_Pos* station = FreeStationFor(customer->m_BarberKind);
@@ -68,11 +71,15 @@ protected:
         return lines;
     }
     SettingsStore& Store() { return engine().settings(); }
+
+    // Every customer met while Level01 was played; pooled customers are never reused.
+    std::set<CustomerController*> level01Customers;
 };
 
 TEST_F(LevelPlay, Level01FromAnEmptyStoreToLevel02ThroughTapsAndHolds) {
     Start();
     ASSERT_TRUE(PlayUntilLevel(2, 900)) << "money " << GameManager::Instance()->Money();
+    RecordProperty("gameSeconds", static_cast<int>(engine().clock.time));
     Frames(2);
     EXPECT_EQ(Object("Canvas/LevelText")->GetComponent<Text>()->text, "Level 02");
     EXPECT_EQ(Store().GetInt("LevelNum", 0), 2);
@@ -83,7 +90,9 @@ TEST_F(LevelPlay, Level01FromAnEmptyStoreToLevel02ThroughTapsAndHolds) {
     EXPECT_LE(Store().GetInt("Level01GateCurrentNeedMoney", 1), 0);
     EXPECT_EQ(AnalyticsLines(), (std::vector<std::string>{"Start FirstStep", "Complete FirstStep", "Start SecondStep",
                                                           "Complete SecondStep", "Start ThirdStep", "Start FirstStep"}));
-    EXPECT_TRUE(Customers().empty()) << "no customer of Level01 is active";
+    ASSERT_FALSE(level01Customers.empty());
+    for (CustomerController* customer : level01Customers)
+        EXPECT_FALSE(customer->gameObject()->activeInHierarchy()) << "no customer of Level01 is active";
     EXPECT_EQ(LevelManager::Instance()->CurrentLevel()->name, "Level02");
     EXPECT_FALSE(Object("LevelParent/Level01")->activeSelf());
 }
