@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "app/Game.h"
 #include "platform/Screen.h"
 #include "platform/render/Renderer.h"
@@ -19,6 +23,11 @@
 class WindowGameFixture : public GameFixture {
 protected:
     void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+        // Mesa's GL driver keeps a few small blocks for the life of the process (JIT code with no
+        // symbols to suppress by); the game's own code is leak-checked by the headless tests.
+        __lsan_disable();
+#endif
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -28,6 +37,9 @@ protected:
     void TearDown() override {
         GameFixture::TearDown();
         Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
     }
 
     void Start(int width = 540, int height = 960) {
