@@ -15,7 +15,7 @@ void Bar_Customer_Barber::Awake() {
 }
 
 void Bar_Customer_Barber::FixedUpdate() {
-    if (const Camera* camera = Camera::main()) transform()->SetForward(camera->transform()->forward());
+    Camera::FaceLikeMain(*transform());
 }
 
 void Bar_Customer_Barber::UpdateBar(std::function<void()> leaveCallback) {

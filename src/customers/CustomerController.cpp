@@ -11,6 +11,7 @@
 #include "customers/Label.h"
 #include "economy/GameManager.h"
 #include "framework/NameCode.h"
+#include "framework/ShowPart.h"
 #include "platform/AIPath.h"
 #include "platform/Animator.h"
 #include "platform/CharacterController.h"
@@ -168,8 +169,8 @@ void CustomerController::ArriveWaitPos() {
     Tween turn = Tweens::Rotate(transform(), {0, 0, 0}, 0.5f).OnComplete([self] {
         if (!self) return;
         self->customerState = CustomerState::Waiting;
-        self->ShowPart(self->m_Value.get(), true);
-        self->ShowPart(self->m_Label.get(), true);
+        ShowPart(self->m_Value.get(), true);
+        ShowPart(self->m_Label.get(), true);
         if (self->m_Label) self->m_Label->UpdateLabel(self->m_BarberKind, self->m_Value.get());
     });
     Tweens::CreateSequence().Append(turn).AppendInterval(2).AppendCallback([self] {
@@ -202,9 +203,9 @@ Routine CustomerController::BarTimeUseUp(CustomerController* self) {
     self->ShowOrHideOutLine(false);
     if (PlayerController* player = PlayerController::Instance(); player && player->CurrentCustomer() == self)
         player->SetCurrentCustomer(nullptr);
-    self->ShowPart(self->m_Bar_Wait.get(), false);
-    self->ShowPart(self->m_Label.get(), false);
-    self->ShowPart(self->m_Value.get(), false);
+    ShowPart(self->m_Bar_Wait.get(), false);
+    ShowPart(self->m_Label.get(), false);
+    ShowPart(self->m_Value.get(), false);
     self->GiveBackWaitPos();
     ParticleEffect* puff = self->Effect(0);
     if (puff) {
@@ -310,10 +311,6 @@ void CustomerController::GiveBackWaitPos() {
 
 void CustomerController::SetAnimation(const std::string& parameter, bool value) {
     if (m_Ani) m_Ani->SetBool(parameter, value);
-}
-
-void CustomerController::ShowPart(Component* part, bool shown) {
-    if (part) part->gameObject()->SetActive(shown);
 }
 
 ParticleEffect* CustomerController::Effect(size_t index) const {

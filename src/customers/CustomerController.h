@@ -90,7 +90,6 @@ private:
     // The slot goes back once per visit, whichever of giving up and setting off comes first.
     void GiveBackWaitPos();
     void SetAnimation(const std::string& parameter, bool value);
-    void ShowPart(Component* part, bool shown);
     ParticleEffect* Effect(size_t index) const;
     bool IsWash() const { return m_BarberKind == BarberKind::WashHair; }
 

@@ -14,7 +14,7 @@ void Customer_Value::Reflect(FieldTableBuilder<Customer_Value>& fields) {
 void Customer_Value::OnEnable() { m_Tmp = GetComponent<Text3D>(); }
 
 void Customer_Value::FixedUpdate() {
-    if (const Camera* camera = Camera::main()) transform()->SetForward(camera->transform()->forward());
+    Camera::FaceLikeMain(*transform());
 }
 
 void Customer_Value::SetTmpText(int value) {

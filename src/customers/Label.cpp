@@ -1,6 +1,7 @@
 #include "customers/Label.h"
 
 #include "customers/Customer_Value.h"
+#include "framework/ShowPart.h"
 #include "platform/Camera.h"
 #include "platform/FieldTraits.h"
 #include "platform/GameObject.h"
@@ -10,10 +11,6 @@
 #include "platform/ui/Text.h"
 
 namespace {
-void Show(Component* part, bool shown) {
-    if (part) part->gameObject()->SetActive(shown);
-}
-
 struct PriceRange {
     int lowest;
     int beyond;  // excluded
@@ -42,7 +39,7 @@ void Label::Reflect(FieldTableBuilder<Label>& fields) {
 }
 
 void Label::Update() {
-    if (const Camera* camera = Camera::main()) transform()->SetForward(camera->transform()->forward());
+    Camera::FaceLikeMain(*transform());
 }
 
 void Label::SetTem(const std::string& value) {
@@ -51,8 +48,8 @@ void Label::SetTem(const std::string& value) {
 
 void Label::SetWash(bool isEnable) {
     if (!label_Wash) return;
-    Show(label_Wash.get(), isEnable);
-    Show(m_Tmp.get(), !isEnable);
+    ShowPart(label_Wash.get(), isEnable);
+    ShowPart(m_Tmp.get(), !isEnable);
 }
 
 void Label::UpdateLabel(BarberKind barberKind, Customer_Value* value) {
@@ -66,23 +63,23 @@ void Label::UpdateLabel(BarberKind barberKind, Customer_Value* value) {
             break;
         case BarberKind::Man:
         case BarberKind::Woman:
-            Show(label_Man.get(), barberKind == BarberKind::Man);
-            Show(label_Woman.get(), barberKind == BarberKind::Woman);
-            Show(m_Tmp.get(), false);
-            Show(label_Wash.get(), false);
+            ShowPart(label_Man.get(), barberKind == BarberKind::Man);
+            ShowPart(label_Woman.get(), barberKind == BarberKind::Woman);
+            ShowPart(m_Tmp.get(), false);
+            ShowPart(label_Wash.get(), false);
             break;
         case BarberKind::WashHair:
-            Show(label_Man.get(), false);
-            Show(label_Woman.get(), true);
-            Show(m_Tmp.get(), false);
-            Show(label_Wash.get(), true);
+            ShowPart(label_Man.get(), false);
+            ShowPart(label_Woman.get(), true);
+            ShowPart(m_Tmp.get(), false);
+            ShowPart(label_Wash.get(), true);
             break;
         default:
-            Show(label_Man.get(), false);
-            Show(label_Woman.get(), false);
-            Show(m_Tmp.get(), true);
+            ShowPart(label_Man.get(), false);
+            ShowPart(label_Woman.get(), false);
+            ShowPart(m_Tmp.get(), true);
             m_Tmp->text = KindName(barberKind);
-            Show(label_Wash.get(), false);
+            ShowPart(label_Wash.get(), false);
             break;
     }
     const PriceRange range = PriceOf(barberKind);

@@ -2,17 +2,12 @@
 
 #include "economy/GameManager.h"
 #include "framework/NameCode.h"
+#include "framework/ShowPart.h"
 #include "levels/DataManager.h"
 #include "platform/FieldTraits.h"
 #include "platform/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-
-namespace {
-void Show(Component* part, bool shown) {
-    if (part) part->gameObject()->SetActive(shown);
-}
-}  // namespace
 
 void NextLevel::Reflect(FieldTableBuilder<NextLevel>& fields) {
     fields.Field("fillImage", &NextLevel::fillImage)
@@ -33,9 +28,9 @@ void NextLevel::Awake() {
         DataManager::GetKey(DataManager::ObjectKey(*gameObject()) + NameCode::UnLock_CurrentNeedMoney, totalNeedMoney);
     UpdateFillImage();
     const bool paid = IsPaid();
-    Show(needMoney_Tmp.get(), !paid);
-    Show(ui_Money.get(), !paid);
-    Show(nextLevel_Tmp.get(), paid);
+    ShowPart(needMoney_Tmp.get(), !paid);
+    ShowPart(ui_Money.get(), !paid);
+    ShowPart(nextLevel_Tmp.get(), paid);
 }
 
 void NextLevel::UpdateBar(int offered, const std::function<void()>& completedCallback) {

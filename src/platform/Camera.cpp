@@ -40,6 +40,10 @@ Camera* Camera::main() {
     return nullptr;
 }
 
+void Camera::FaceLikeMain(Transform& target) {
+    if (const Camera* camera = main()) target.SetForward(camera->transform()->forward());
+}
+
 glm::vec2 Camera::ViewportSize() const {
     return {std::max(1.0f, rect.z * static_cast<float>(Screen::width())),
             std::max(1.0f, rect.w * static_cast<float>(Screen::height()))};

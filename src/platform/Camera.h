@@ -41,6 +41,9 @@ public:
     // or null. Asked many times a frame (everything that faces the camera), so it reads a list
     // of the enabled cameras rather than walking the scene.
     static Camera* main();
+    // Gives `target` the main camera's forward, as labels and bars that face the player do;
+    // nothing without a main camera.
+    static void FaceLikeMain(Transform& target);
 
     float aspect() const;
     // x, y in pixels; z is the distance in front of the camera along its forward.

@@ -6,6 +6,7 @@
 #include "customers/Label.h"
 #include "economy/GameManager.h"
 #include "framework/NameCode.h"
+#include "framework/ShowPart.h"
 #include "levels/DataManager.h"
 #include "platform/Animator.h"
 #include "platform/FieldTraits.h"
@@ -131,27 +132,24 @@ void Barber_Pos::UpdateBarberKind() {
 }
 
 void Barber_Pos::_UpdateBarberKind(BarberKind barberKind) {
-    auto show = [](auto& part, bool shown) {
-        if (part) part->gameObject()->SetActive(shown);
-    };
     switch (barberKind) {
         case BarberKind::None:
-            show(m_Sex, false);
-            show(m_Label, false);
+            ShowPart(m_Sex.get(), false);
+            ShowPart(m_Label.get(), false);
             break;
         case BarberKind::Man:
         case BarberKind::Woman:
-            show(m_Sex, true);
-            show(m_Label, false);
+            ShowPart(m_Sex.get(), true);
+            ShowPart(m_Label.get(), false);
             break;
         case BarberKind::WashHair:
-            show(m_Sex, false);
-            show(m_Label, true);
+            ShowPart(m_Sex.get(), false);
+            ShowPart(m_Label.get(), true);
             if (m_Label) m_Label->SetWash(true);
             break;
         default:
-            show(m_Sex, true);
-            show(m_Label, true);
+            ShowPart(m_Sex.get(), true);
+            ShowPart(m_Label.get(), true);
             if (m_Label) {
                 m_Label->SetWash(false);
                 m_Label->SetTem(KindName(barberKind));

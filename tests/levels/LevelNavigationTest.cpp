@@ -35,8 +35,7 @@ TEST_P(LevelWalks, CustomersReachEverySpotFromTheSpawnPoint) {
         if (c.everythingOpen) {
             const std::string name = "Level0" + std::to_string(c.level);
             for (const char* part : {"Station01", "Station02", "Station03", "Station04", "Station05", "WaitArea01",
-                                     "WaitArea02", "WaitArea03", "WaitArea04", "WaitArea05", "Gate", "Plant01",
-                                     "Plant02"})
+                                     "WaitArea02", "WaitArea03", "WaitArea04", "WaitArea05", "Gate"})
                 store->SetInt(name + part, 1);
         }
     }
