@@ -50,6 +50,20 @@ unsigned long long ParseSeed(const std::string& text) {
     return value;
 }
 
+// A level number as the saved "LevelNum" counts them: 1 and up.
+int ParseLevel(const std::string& text) {
+    size_t used = 0;
+    int value = 0;
+    try {
+        value = std::stoi(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size() || value < 1)
+        throw std::invalid_argument("balance needs a level number from 1, not '" + text + "'");
+    return value;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -64,6 +78,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (!args.empty() && args[0] == "fence-walls") {
         line.kind = CommandLine::Kind::FenceWalls;
         i = 1;
+    } else if (!args.empty() && args[0] == "balance") {
+        line.kind = CommandLine::Kind::Balance;
+        if (args.size() < 2) throw std::invalid_argument("balance needs a level number");
+        line.balanceLevel = ParseLevel(args[1]);
+        i = 2;
     }
     RunOptions& run = line.run;
     for (; i < args.size(); ++i) {
@@ -100,6 +119,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             ParseWindowSize(value(), run);
         } else if (arg == "--fullscreen") {
             run.fullscreen = true;
+        } else if (arg == "--autoplay") {
+            run.autoplay = true;
+        } else if (arg == "--stats") {
+            run.stats = true;
+        } else if (arg == "--dev") {
+            run.dev = true;
         } else {
             throw std::invalid_argument("unknown option '" + arg + "'");
         }
@@ -112,10 +137,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 std::string UsageText() {
     return "usage: barbershop [--headless] [--seconds N] [--fixed-dt S] [--seed K] [--data-dir D]\n"
            "                  [--assets DIR] [--log FILE] [--dump-state FILE] [--window WxH] [--fullscreen]\n"
-           "                  [--script FILE] [--trace FILE]\n"
+           "                  [--script FILE] [--trace FILE] [--autoplay] [--stats] [--dev]\n"
            "       barbershop store list|get KEY|set [--int|--float|--string] KEY VALUE|delete KEY [--data-dir D]\n"
            "       barbershop check [--assets DIR]\n"
            "       barbershop fence-walls FILE [--assets DIR]\n"
+           "       barbershop balance LEVEL [--seconds N] [--seed K] [--assets DIR]\n"
            "\n"
            "  --headless         run without a window\n"
            "  --seconds N        quit after N seconds of game time\n"
@@ -133,9 +159,17 @@ std::string UsageText() {
            "                     analytics events and input, each with game time and frame\n"
            "  --window WxH       size of the window in points (default 540x960)\n"
            "  --fullscreen       play full screen at the desktop's resolution\n"
+           "  --autoplay         a bot plays through the pointer, as a person would\n"
+           "  --stats            print frame times, live objects and peak memory at exit\n"
+           "  --dev              developer tools: D deletes all saved keys, Q adds 2000 money,\n"
+           "                     Space pauses and A resumes, the middle button takes a\n"
+           "                     screenshot, a frame counter on the screen\n"
            "  store ...          read and edit the saved keys\n"
            "  check              validate every content file and print each error\n"
-           "  fence-walls FILE   rebuild the walls of every FenceWall in a level file\n";
+           "  fence-walls FILE   rebuild the walls of every FenceWall in a level file\n"
+           "  balance LEVEL      the bot plays LEVEL headless from an empty store and prints\n"
+           "                     when it bought each unlock, money over time, customers served\n"
+           "                     and lost, and when it paid the gate\n";
 }
 
 std::string DefaultDataDir() {

@@ -19,13 +19,17 @@ struct RunOptions {
     int windowWidth = 540;  // points; a window run only
     int windowHeight = 960;
     bool fullscreen = false;
+    bool autoplay = false;  // the bot plays through the pointer (app/AutoplayBot.h)
+    bool stats = false;     // frame-time figures, live objects and peak memory at exit
+    bool dev = false;       // the developer tools: debug keys, screenshot key, frame counter
 };
 
 struct CommandLine {
-    enum class Kind { Run, Help, Store, Check, FenceWalls };
+    enum class Kind { Run, Help, Store, Check, FenceWalls, Balance };
     Kind kind = Kind::Run;
     RunOptions run;
     std::vector<std::string> toolArgs;  // the words after "store" or "fence-walls"
+    int balanceLevel = 0;               // "balance LEVEL": from 1
 };
 
 // Throws std::invalid_argument with a message for the user on a bad command line.

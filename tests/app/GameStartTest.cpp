@@ -98,7 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLineCase{{"--seconds", "ten"}, "--seconds needs a positive number, not 'ten'"},
                       BadLineCase{{"--fixed-dt", "-0.5"}, "--fixed-dt needs a positive number, not '-0.5'"},
                       BadLineCase{{"--seed", "-3"}, "--seed needs a whole number, not '-3'"},
-                      BadLineCase{{"--fly"}, "unknown option '--fly'"}));
+                      BadLineCase{{"--fly"}, "unknown option '--fly'"},
+                      BadLineCase{{"balance"}, "balance needs a level number"},
+                      BadLineCase{{"balance", "0"}, "balance needs a level number from 1, not '0'"},
+                      BadLineCase{{"balance", "2x"}, "balance needs a level number from 1, not '2x'"}));
 
 TEST(CommandLineParse, ReadsARunAndAStoreCommand) {
     CommandLine run = ParseCommandLine({"--headless", "--seconds", "30", "--fixed-dt", "0.02", "--seed", "9",
@@ -113,6 +116,19 @@ TEST(CommandLineParse, ReadsARunAndAStoreCommand) {
     EXPECT_EQ(store.kind, CommandLine::Kind::Store);
     EXPECT_EQ(store.toolArgs, (std::vector<std::string>{"set", "LevelNum", "3"}));
     EXPECT_EQ(store.run.dataDir, "/tmp/d");
+}
+
+TEST(CommandLineParse, ReadsTheSwitchesAndABalanceRun) {
+    CommandLine run = ParseCommandLine({"--autoplay", "--stats", "--dev"});
+    EXPECT_TRUE(run.run.autoplay);
+    EXPECT_TRUE(run.run.stats);
+    EXPECT_TRUE(run.run.dev);
+    EXPECT_FALSE(ParseCommandLine({}).run.dev) << "the developer keys are off unless asked for";
+    CommandLine balance = ParseCommandLine({"balance", "2", "--seconds", "600", "--seed", "4"});
+    EXPECT_EQ(balance.kind, CommandLine::Kind::Balance);
+    EXPECT_EQ(balance.balanceLevel, 2);
+    EXPECT_EQ(*balance.run.seconds, 600);
+    EXPECT_EQ(balance.run.seed, 4u);
 }
 
 }  // namespace
