@@ -24,7 +24,7 @@ int Check(const RunOptions& options, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
-int Play(const RunOptions& options, std::ostream& err) {
+int Play(const RunOptions& options, std::ostream& out, std::ostream& err) {
     std::shared_ptr<LogSink> file;
     if (!options.logFile.empty()) {
         try {
@@ -40,7 +40,7 @@ int Play(const RunOptions& options, std::ostream& err) {
         Game game(options);
         game.Start();
         game.Run();
-        game.Finish();
+        game.Finish(out);
     } catch (const ContentLoadFailure& failure) {
         for (const ContentError& error : failure.errors) err << error.ToString() << '\n';
         status = 2;
@@ -81,5 +81,5 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         case CommandLine::Kind::Run:
             break;
     }
-    return Play(line.run, err);
+    return Play(line.run, out, err);
 }

@@ -147,8 +147,12 @@ void Game::AddInput(std::unique_ptr<InputBackend> device) {
 Renderer* Game::renderer() const { return gameEngine->Service<Renderer>(); }
 
 void Game::Frame(double seconds) {
+    const auto began = std::chrono::steady_clock::now();
     if (gameWindow) gameWindow->PumpEvents(windowInput);
     gameEngine->Frame(seconds);
+    const Renderer* drawing = renderer();
+    stats.AddFrame(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(),
+                   drawing ? drawing->lastRenderSeconds() : 0.0);
 }
 
 void Game::Run() {
@@ -182,6 +186,7 @@ void Game::Run() {
     std::signal(SIGTERM, SIG_DFL);
 }
 
-void Game::Finish() {
+void Game::Finish(std::ostream& out) {
     if (!options.dumpStateFile.empty()) WriteStateDump(gameEngine->scene, options.dumpStateFile);
+    if (options.stats) stats.Print(out, renderer() != nullptr, gameEngine->scene.ObjectCount());
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/RunStats.h"
 #include "platform/ContentError.h"
 #include "platform/ContentLibrary.h"
 #include "platform/Engine.h"
@@ -34,8 +35,9 @@ public:
     void Run();
     // With a window: its events first (input, size, close), then one frame, drawn at step 10.
     void Frame(double seconds);
-    // Writes the state dump when the options ask for one.
-    void Finish();
+    // Writes the state dump when the options ask for one, and with --stats prints the run's
+    // figures to `out`.
+    void Finish(std::ostream& out);
 
     Engine& engine() { return *gameEngine; }
     const ContentLibrary& content() const { return library; }
@@ -53,6 +55,7 @@ private:
     SdlInputBackend* windowInput = nullptr;  // owned by the engine's InputService
     std::unique_ptr<Engine> gameEngine;
     ScriptPlayer* player = nullptr;  // owned by the engine
+    RunStats stats;
 
     // The InputService over `device`, watched by the trace when there is one.
     void AddInput(std::unique_ptr<InputBackend> device);

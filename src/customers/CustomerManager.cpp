@@ -31,6 +31,9 @@ void CustomerManager::Init() {
 }
 
 void CustomerManager::AddCustomerContorller(CustomerController* m_Customer) {
+    // Customers who gave up stay listed; the pool destroys them once given back, and their
+    // entries go here so the list stays as long as the shop is full.
+    std::erase_if(customerControllers, [](const Ref<CustomerController>& c) { return !c; });
     customerControllers.emplace_back(m_Customer);
 }
 

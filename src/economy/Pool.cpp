@@ -1,10 +1,12 @@
 #include "economy/Pool.h"
 
 #include <array>
+#include <iterator>
 #include <stdexcept>
 
 #include "platform/FieldTraits.h"
 #include "platform/Instantiate.h"
+#include "platform/Scene.h"
 
 std::span<const EnumEntry> EnumEntries(PoolType) {
     static constexpr std::array<EnumEntry, 3> entries{{{"Obj", 0}, {"UI", 1}, {"ScreenUI", 2}}};
@@ -42,10 +44,23 @@ GameObject* Pool::AvailableObject() {
         object = queue.front().get();
         queue.pop_front();
     } else {
+        if (!repeat && headFree) DestroyUnreachable();
         object = Copy();
     }
     queue.emplace_back(object);
     return object;
+}
+
+void Pool::DestroyUnreachable() {
+    auto behindHead = std::next(queue.begin());
+    for (auto it = behindHead; it != queue.end();) {
+        if (*it && (*it)->activeSelf()) {
+            ++it;
+            continue;
+        }
+        if (*it) (*it)->scene().Destroy(it->get());
+        it = queue.erase(it);
+    }
 }
 
 GameObject* Pool::PreparedObject() {

@@ -1,6 +1,11 @@
 #pragma once
 // Ready copies of one template, handed out in rotation; a copy is free exactly when its own
-// active flag is off, and the pool never destroys one.
+// active flag is off.
+//
+// A pool that does not repeat makes a new copy for every hand-out while its head is free, and a
+// free head never leaves the head: every given-back copy behind it can never be handed out
+// again. Such copies are destroyed at the next hand-out, so a long session keeps only the head
+// and the copies in use, not one copy per customer ever served.
 
 #include <deque>
 
@@ -40,4 +45,6 @@ private:
     // busy head is handed out again, else a new copy is made and the free head stays.
     GameObject* AvailableObject();
     GameObject* Copy();
+    // Of a pool that does not repeat and has a free head: the given-back copies behind it.
+    void DestroyUnreachable();
 };

@@ -71,6 +71,24 @@ TEST_F(PoolTest, ANonRepeatingPoolAlwaysMakesANewCopyWhileItsHeadIsFree) {
     EXPECT_TRUE(first->activeSelf() && second->activeSelf());
 }
 
+TEST_F(PoolTest, ANonRepeatingPoolDestroysGivenBackCopiesItCanNeverHandOutAgain) {
+    Pool& pool = MakePool(1, false);
+    GameObject* premade = pool.queue.front().get();
+    Ref<GameObject> served = Release();
+    Ref<GameObject> stillBusy = Release();
+    served->SetActive(false);
+    Ref<GameObject> next = Release();
+    Frames(1);  // destruction is deferred to the end of the frame
+    EXPECT_FALSE(served) << "given back behind a free head: unreachable";
+    ASSERT_TRUE(stillBusy && next);
+    EXPECT_EQ(pool.queue.size(), 3u);
+    EXPECT_EQ(pool.queue.front().get(), premade) << "the head stays and is never destroyed";
+    for (int i = 0; i < 50; ++i) Release()->SetActive(false);
+    Release();
+    Frames(1);
+    EXPECT_EQ(pool.queue.size(), 4u) << "head, the two busy copies and the newest";
+}
+
 TEST_F(PoolTest, AnEmptyNonRepeatingPoolHandsOutItsBusyCopyAgain) {
     MakePool(0, false);
     GameObject* a = Release();

@@ -1,7 +1,7 @@
 // Whole levels played through taps and holds only, at a fixed frame duration.
 
 #include <fstream>
-#include <set>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,7 +28,9 @@ protected:
     // buy what the account affords, and hold the gate while there is money.
     void PlayRound() {
         if (LevelNumber() == 1)
-            for (CustomerController* customer : Customers()) level01Customers.insert(customer);
+            for (CustomerController* customer : Customers())
+                if (std::ranges::find(level01Customers, customer, &Ref<CustomerController>::get) == level01Customers.end())
+                    level01Customers.emplace_back(customer);
         for (CustomerController* customer : Customers()) {
             if (!customer->CanBeServed()) continue;
             Barber_Pos* station = FreeStationFor(customer->m_BarberKind);
@@ -72,8 +74,9 @@ protected:
     }
     SettingsStore& Store() { return engine().settings(); }
 
-    // Every customer met while Level01 was played; pooled customers are never reused.
-    std::set<CustomerController*> level01Customers;
+    // Every customer met while Level01 was played; pooled customers are never reused, and
+    // those given back early may be gone.
+    std::vector<Ref<CustomerController>> level01Customers;
 };
 
 TEST_F(LevelPlay, Level01FromAnEmptyStoreToLevel02ThroughTapsAndHolds) {
@@ -91,8 +94,8 @@ TEST_F(LevelPlay, Level01FromAnEmptyStoreToLevel02ThroughTapsAndHolds) {
     EXPECT_EQ(AnalyticsLines(), (std::vector<std::string>{"Start FirstStep", "Complete FirstStep", "Start SecondStep",
                                                           "Complete SecondStep", "Start ThirdStep", "Start FirstStep"}));
     ASSERT_FALSE(level01Customers.empty());
-    for (CustomerController* customer : level01Customers)
-        EXPECT_FALSE(customer->gameObject()->activeInHierarchy()) << "no customer of Level01 is active";
+    for (const Ref<CustomerController>& customer : level01Customers)
+        EXPECT_FALSE(customer && customer->gameObject()->activeInHierarchy()) << "no customer of Level01 is active";
     EXPECT_EQ(LevelManager::Instance()->CurrentLevel()->name, "Level02");
     EXPECT_FALSE(Object("LevelParent/Level01")->activeSelf());
 }
