@@ -17,7 +17,7 @@ constexpr double kDueEpsilon = 1e-9;
 bool OnOverlayCanvas(const GameObject& object) {
     for (const Transform* t = object.transform(); t; t = t->parent())
         if (const Canvas* canvas = t->gameObject()->GetComponent<Canvas>())
-            return canvas->rootCanvas()->renderMode == Canvas::RenderMode::ScreenSpaceOverlay;
+            return canvas->rootCanvas()->isRootOverlay();  // overlay or screen-camera
     return false;
 }
 

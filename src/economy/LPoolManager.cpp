@@ -15,7 +15,9 @@ void LPoolManager::Awake() {
     Canvas* screenCanvas = nullptr;
     for (Canvas* canvas : scene.FindObjectsOfType<Canvas>(true)) {
         if (!worldCanvas && canvas->renderMode == Canvas::RenderMode::WorldSpace) worldCanvas = canvas;
-        if (!screenCanvas && canvas->renderMode == Canvas::RenderMode::ScreenSpaceOverlay) screenCanvas = canvas;
+        if (!screenCanvas && (canvas->renderMode == Canvas::RenderMode::ScreenSpaceOverlay ||
+                              canvas->renderMode == Canvas::RenderMode::ScreenSpaceCamera))
+            screenCanvas = canvas;
     }
     for (size_t i = 0; i < pools.size(); ++i) {
         Pool& pool = pools[i];

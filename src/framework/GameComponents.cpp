@@ -38,6 +38,16 @@
 #include "ui/SettingBtn.h"
 #include "ui/UIManager.h"
 #include "ui/VibratorManager.h"
+#include "ui/ArrowMark.h"
+#include "ui/FingerTips.h"
+#include "ui/Guide.h"
+#include "ui/MsgTips.h"
+#include "ui/SlowPos.h"
+#include "ui/SlowScale.h"
+#include "ui/TapToStart.h"
+#include "ui/TurnTable.h"
+#include "ui/UICameraController.h"
+#include "ui/WorldUIFollowObj.h"
 
 void RegisterGameComponents() {
     ComponentRegistry& registry = ComponentRegistry::Instance();
@@ -88,4 +98,14 @@ void RegisterGameComponents() {
     registry.Add<AnalyticsStarter>();
     registry.Add<UnLocak_Base>();
     registry.Add<NextLevel>();
+    registry.Add<UICameraController>();
+    registry.Add<WorldUIFollowObj>();
+    registry.Add<MsgTips>();
+    registry.Add<SlowPos>();
+    registry.Add<SlowScale>();
+    registry.Add<TurnTable>();
+    registry.Add<FingerTips>();
+    registry.Add<TapToStart>();
+    registry.Add<ArrowMark>();
+    registry.Add<Guide>();
 }

@@ -99,7 +99,18 @@ void FrameBuilder::Build(Scene& scene, glm::ivec2 viewport, RenderList& out) {
     canvases.assign(Canvas::AllEnabled().begin(), Canvas::AllEnabled().end());
     std::erase_if(canvases, [](const Canvas* c) { return !c->isRootOverlay() || !c->gameObject()->activeInHierarchy(); });
     std::sort(canvases.begin(), canvases.end(), Canvas::DrawsBefore);
-    for (Canvas* canvas : canvases) AddElements(*canvas->transform(), *canvas, out.overlayQuads);
+    for (Canvas* canvas : canvases) {
+        const Camera* uiCamera = canvas->drawingCamera();
+        if (!uiCamera) {
+            AddElements(*canvas->transform(), *canvas, out.overlayQuads);
+            continue;
+        }
+        const glm::mat4 viewProjection = uiCamera->projectionMatrix() * uiCamera->worldToCameraMatrix();
+        if (out.cameraPasses.empty() || out.cameraPasses.back().viewProjection != viewProjection)
+            out.cameraPasses.push_back({viewProjection, out.cameraQuads.size(), 0});
+        AddElements(*canvas->transform(), *canvas, out.cameraQuads);
+        out.cameraPasses.back().corners = out.cameraQuads.size() - out.cameraPasses.back().firstCorner;
+    }
 }
 
 void FrameBuilder::AddMeshes(Scene& scene, RenderList& out) {

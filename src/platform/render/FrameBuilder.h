@@ -1,8 +1,8 @@
 #pragma once
 // Reads the scene after its late step and writes what the frame draws (RenderList): the main
 // camera, every active renderer with its materials (outline passes included), particle effects
-// as camera-facing quads, world-space canvases and Text3D in the scene, and the overlay canvases
-// in screen pixels. Pure CPU work; it changes nothing in the scene and draws no random numbers.
+// as camera-facing quads, world-space canvases and Text3D in the scene, the screen-camera
+// canvases with their UI cameras' view-projections, and the overlay canvases in screen pixels. Pure CPU work; it changes nothing in the scene and draws no random numbers.
 
 #include <string>
 #include <vector>

@@ -5,9 +5,11 @@
 //
 // Order of drawing: opaque meshes; transparent meshes (far to near); the outline masks, then
 // the outline fills; the world quads (world-space canvases, Text3D, particles: depth-tested, not
-// depth-writing, already far to near); last the overlay quads in screen pixels.
+// depth-writing, already far to near); then the screen-camera canvases, each pass through its
+// UI camera; last the overlay quads in screen pixels. Neither of the last two is depth-tested.
 
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -51,6 +53,13 @@ struct QuadVertex {
     glm::vec4 fill{0.0f};
 };
 
+// Consecutive corners of `cameraQuads` drawn through one UI camera.
+struct CameraQuadPass {
+    glm::mat4 viewProjection{1.0f};
+    size_t firstCorner = 0;
+    size_t corners = 0;
+};
+
 struct RenderList {
     glm::ivec2 viewport{0};
     glm::vec4 clearColor{0.0f};
@@ -64,6 +73,8 @@ struct RenderList {
     std::vector<OutlineDraw> outlineMasks;
     std::vector<OutlineDraw> outlineFills;
     std::vector<QuadVertex> worldQuads;
+    std::vector<QuadVertex> cameraQuads;  // in the world of their UI cameras
+    std::vector<CameraQuadPass> cameraPasses;
     std::vector<QuadVertex> overlayQuads;
 
     void Clear() {
@@ -73,6 +84,8 @@ struct RenderList {
         outlineMasks.clear();
         outlineFills.clear();
         worldQuads.clear();
+        cameraQuads.clear();
+        cameraPasses.clear();
         overlayQuads.clear();
     }
 };

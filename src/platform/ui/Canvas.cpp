@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Camera.h"
 #include "platform/FieldTraits.h"
+#include "platform/GameObject.h"
 #include "platform/Screen.h"
 #include "platform/ui/RectTransform.h"
 
@@ -52,7 +54,8 @@ bool ComesFirstInHierarchy(const Transform* a, const Transform* b) {
 }  // namespace
 
 std::span<const EnumEntry> EnumEntries(Canvas::RenderMode) {
-    static constexpr EnumEntry kEntries[] = {{"ScreenSpaceOverlay", 0}, {"WorldSpace", 1}};
+    static constexpr EnumEntry kEntries[] = {{"ScreenSpaceOverlay", 0}, {"WorldSpace", 1},
+                                              {"ScreenSpaceCamera", 2}};
     return kEntries;
 }
 
@@ -61,6 +64,8 @@ void Canvas::Reflect(FieldTableBuilder<Canvas>& fields) {
         .Field("referenceResolution", &Canvas::referenceResolution)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("worldCamera", &Canvas::worldCamera)
+        .Field("planeDistance", &Canvas::planeDistance)
         .StateFn("scaleFactor", [](const Canvas& c) { return c.scaleFactor(); })
         .StateFn("size", [](const Canvas& c) {
             const glm::vec2 s = c.size();
@@ -97,6 +102,22 @@ Canvas* Canvas::rootCanvas() const {
 
 bool Canvas::isRootCanvas() const { return rootCanvas() == this; }
 
+Camera* Canvas::drawingCamera() const {
+    if (renderMode != RenderMode::ScreenSpaceCamera || !isRootCanvas()) return nullptr;
+    Camera* camera = worldCamera.get();
+    return camera && camera->isActiveAndEnabled() ? camera : nullptr;
+}
+
+void Canvas::FitCamera(glm::vec2 screen) const {
+    Camera* camera = renderMode == RenderMode::ScreenSpaceCamera ? worldCamera.get() : nullptr;
+    if (!camera) return;
+    camera->orthographic = true;
+    camera->orthographicSize = screen.y * 0.5f;
+    Transform* t = camera->transform();
+    t->SetPosition({screen.x * 0.5f, screen.y * 0.5f, transform()->position().z - planeDistance});
+    t->SetRotation(glm::quat(1, 0, 0, 0));
+}
+
 void Canvas::EnsureSized() const {
     if (sized) return;
     sized = true;
@@ -130,6 +151,7 @@ void Canvas::Refresh() {
     t->SetRotation(glm::quat(1, 0, 0, 0));
     const glm::vec3 parentScale = t->parent() ? t->parent()->lossyScale() : glm::vec3(1.0f);
     for (int i = 0; i < 3; ++i) t->localScale[i] = parentScale[i] != 0 ? scale / parentScale[i] : 0;
+    FitCamera(screen);
 
     if (sized && newSize == appliedSize) {
         appliedScale = scale;

@@ -11,6 +11,11 @@
 //
 // The size follows the screen at Refresh: when the canvas is created and at step 5 of every
 // frame (the EventSystem refreshes the active root overlay canvases before it hit-tests).
+// A root screen-camera canvas is placed and sized exactly like an overlay (so hit tests and canvas
+// coordinates do not tell them apart), and at Refresh it also fits its worldCamera to see that
+// plane: orthographic, half height = screen height / 2, centred on the screen, planeDistance in
+// front of it, looking along +z. The renderer then draws the canvas through that camera; without
+// an enabled worldCamera it is drawn as an overlay.
 // A world-space canvas is placed by its own Transform; its rectangle is its RectTransform's, in
 // its object's local space, and scaleFactor is 1. A canvas under another canvas belongs to it:
 // only a root canvas sizes itself and orders its elements against other canvases.
@@ -21,7 +26,9 @@
 #include <glm/glm.hpp>
 
 #include "platform/Behaviour.h"
+#include "platform/Ref.h"
 
+class Camera;
 template <class C>
 class FieldTableBuilder;
 struct EnumEntry;
@@ -30,13 +37,15 @@ class Canvas final : public Behaviour {
 public:
     bool TakesFrameSteps() const override { return false; }
 
-    enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
+    enum class RenderMode { ScreenSpaceOverlay, WorldSpace, ScreenSpaceCamera };
     friend std::span<const EnumEntry> EnumEntries(RenderMode);
 
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     glm::vec2 referenceResolution{1080.0f, 1920.0f};
     float matchWidthOrHeight = 0;  // 0 matches the width, 1 the height
     int sortingOrder = 0;          // root overlay canvases with a higher order are on top
+    Ref<Camera> worldCamera;       // ScreenSpaceCamera: the camera that draws it
+    float planeDistance = 100;     // ScreenSpaceCamera: from the camera to the canvas plane
 
     ~Canvas() override;
 
@@ -48,9 +57,15 @@ public:
 
     bool isRootCanvas() const;
     Canvas* rootCanvas() const;
+    // A root canvas placed in screen pixels: an overlay or a screen-camera canvas.
     bool isRootOverlay() const {
-        return renderMode == RenderMode::ScreenSpaceOverlay && isRootCanvas();
+        return (renderMode == RenderMode::ScreenSpaceOverlay ||
+                renderMode == RenderMode::ScreenSpaceCamera) &&
+               isRootCanvas();
     }
+    // The camera that draws this root screen-camera canvas: its worldCamera while that is
+    // enabled on an active object; null otherwise (the canvas is then drawn as an overlay).
+    Camera* drawingCamera() const;
 
     // Of a root overlay canvas, as applied at the last Refresh; 1 otherwise.
     float scaleFactor() const;
@@ -59,7 +74,8 @@ public:
     glm::vec2 size() const;
 
     // A root overlay canvas takes the screen's present size: its object's placement and its
-    // size; the elements under it keep their anchoredPositions. Other canvases: nothing.
+    // size; the elements under it keep their anchoredPositions. A screen-camera canvas also
+    // fits its worldCamera. Other canvases: nothing.
     void Refresh();
 
     static float ScaleFor(glm::vec2 screenSize, glm::vec2 referenceResolution,
@@ -73,6 +89,7 @@ public:
 
 private:
     void EnsureSized() const;
+    void FitCamera(glm::vec2 screen) const;
 
     mutable bool sized = false;
     mutable float appliedScale = 1;

@@ -5,7 +5,8 @@
 //
 // Hit test: a screen point hits the top-most graphic with raycastTarget that is active in the
 // hierarchy, has a RectTransform containing the point (see RectTransform), and lies under an
-// active, enabled root overlay canvas (world-space canvases take no part). Root canvases with a
+// active, enabled root overlay or screen-camera canvas (both are placed in screen pixels;
+// world-space canvases take no part). Root canvases with a
 // higher sortingOrder are on top; within a canvas, and between canvases of equal order, what
 // comes later in hierarchy order is on top. A disabled canvas under a root hides its part.
 //

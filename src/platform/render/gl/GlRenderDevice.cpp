@@ -217,7 +217,7 @@ void GlRenderDevice::DrawOutlines(const RenderList& frame) {
 }
 
 void GlRenderDevice::UploadQuads(const RenderList& frame) {
-    const size_t corners = frame.worldQuads.size() + frame.overlayQuads.size();
+    const size_t corners = frame.worldQuads.size() + frame.cameraQuads.size() + frame.overlayQuads.size();
     glBindVertexArray(quadVao);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
     if (corners > quadVboCorners) quadVboCorners = std::max(corners, quadVboCorners * 2);
@@ -226,6 +226,9 @@ void GlRenderDevice::UploadQuads(const RenderList& frame) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(frame.worldQuads.size() * sizeof(QuadVertex)),
                     frame.worldQuads.data());
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(frame.worldQuads.size() * sizeof(QuadVertex)),
+                    static_cast<GLsizeiptr>(frame.cameraQuads.size() * sizeof(QuadVertex)), frame.cameraQuads.data());
+    glBufferSubData(GL_ARRAY_BUFFER,
+                    static_cast<GLintptr>((frame.worldQuads.size() + frame.cameraQuads.size()) * sizeof(QuadVertex)),
                     static_cast<GLsizeiptr>(frame.overlayQuads.size() * sizeof(QuadVertex)), frame.overlayQuads.data());
     const size_t quads = corners / 4;
     if (quads > quadEboQuads) {
@@ -298,7 +301,9 @@ void GlRenderDevice::Draw(const RenderList& frame) {
     glEnable(GL_BLEND);
     const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(frame.viewport.x), 0.0f,
                                         static_cast<float>(frame.viewport.y), -100000.0f, 100000.0f);
-    DrawQuads(frame.worldQuads.size(), frame.overlayQuads.size(), pixels);
+    for (const CameraQuadPass& pass : frame.cameraPasses)
+        DrawQuads(frame.worldQuads.size() + pass.firstCorner, pass.corners, pass.viewProjection);
+    DrawQuads(frame.worldQuads.size() + frame.cameraQuads.size(), frame.overlayQuads.size(), pixels);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
 }

@@ -1,0 +1,27 @@
+#include "ui/SlowPos.h"
+
+#include "platform/FieldTraits.h"
+#include "platform/Transform.h"
+#include "platform/Tweens.h"
+
+void SlowPos::Reflect(FieldTableBuilder<SlowPos>& fields) {
+    fields.Field("startPosY", &SlowPos::startPosY)
+        .Field("endPosY", &SlowPos::endPosY)
+        .Field("time", &SlowPos::time);
+}
+
+void SlowPos::OnEnable() {
+    StopAllCoroutines();
+    leg.Kill();
+    transform()->localPosition.y = startPosY;
+    StartCoroutine(Bob());
+}
+
+Routine SlowPos::Bob() {
+    for (;;) {
+        leg = Tweens::LocalMoveY(transform(), endPosY, time).SetEase(Ease::OutSine);
+        co_await leg.WaitForCompletion();
+        leg = Tweens::LocalMoveY(transform(), startPosY, time - 0.1f).SetEase(Ease::OutSine);
+        co_await leg.WaitForCompletion();
+    }
+}
