@@ -13,6 +13,7 @@
 #include "app/TracedInputBackend.h"
 #include "framework/GameComponents.h"
 #include "platform/Analytics.h"
+#include "platform/Application.h"
 #include "platform/Audio.h"
 #include "platform/Input.h"
 #include "platform/null/ScriptedInputBackend.h"
@@ -68,9 +69,12 @@ Game::Game(const RunOptions& runOptions) : options(runOptions) {
     }
     if (options.assetsDir.empty()) options.assetsDir = DefaultAssetsDir();
     if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
+    Application::Set(options.dataDir + "/Assets", "BarberShop");
     std::vector<ContentError> errors = library.LoadFolder(options.assetsDir);
     if (errors.empty() && !library.FindScene("Main"))
         errors.push_back({options.assetsDir + "/scenes/Main.json", "", "the main scene is missing"});
+    if (errors.empty() && options.dev && !library.FindScene("DevTools"))
+        errors.push_back({options.assetsDir + "/scenes/DevTools.json", "", "the developer tools scene is missing"});
     if (!errors.empty()) throw ContentLoadFailure(std::move(errors));
     gameEngine = std::make_unique<Engine>(options.seed);
     if (trace) trace->SetClock(&gameEngine->clock);
@@ -126,6 +130,15 @@ void Game::Start() {
         BuildScene(main);
     } catch (const ContentException& e) {
         throw ContentLoadFailure({{main.file, "", e.what()}});
+    }
+    // Only --dev brings the developer tools: their keys wipe the saved progress.
+    if (options.dev) {
+        const Template& dev = *library.FindScene("DevTools");
+        try {
+            BuildScene(dev);
+        } catch (const ContentException& e) {
+            throw ContentLoadFailure({{dev.file, "", e.what()}});
+        }
     }
 }
 

@@ -32,8 +32,13 @@
 #include "stations/Barber_Pos.h"
 #include "stations/IK.h"
 #include "stations/MatchingManager.h"
+#include "tools/ContextMemuDemo.h"
+#include "tools/DebugManager.h"
 #include "tools/DrawLine.h"
+#include "tools/FPS.h"
 #include "tools/FenceWall.h"
+#include "tools/ScreenShot.h"
+#include "tools/Test.h"
 #include "ui/AudioManager.h"
 #include "ui/SettingBtn.h"
 #include "ui/UIManager.h"
@@ -70,6 +75,11 @@ void RegisterGameComponents() {
     registry.Add<CameraFollow>();
     registry.Add<DrawLine>();
     registry.Add<FenceWall>();
+    registry.Add<DebugManager>();
+    registry.Add<ScreenShot>();
+    registry.Add<FPS>();
+    registry.Add<Test>();
+    registry.Add<ContextMemuDemo>();
     registry.Add<MatchingManager>();
     registry.Add<Barber_Pos>();
     registry.Add<IK>();

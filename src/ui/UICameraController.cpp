@@ -44,7 +44,9 @@ glm::vec3 UICameraController::CanvasInUICameraToWorldPointInMainCameraWithOutZ(c
 void UICameraController::DropDownFromUI(const std::string& PName, Transform* UITransform, const glm::vec3& target,
                                         glm::vec2 offset, float speed) {
     if (!UITransform) throw MissingReferenceError();
-    const glm::vec3 start = CanvasInUICameraToWorldPointInMainCameraWithOutZ(UITransform->position());
+    // From where the element is drawn, 1 unit in front of the main camera: the conversion from
+    // the main camera to the UI camera would put the start somewhere in the UI's pixel space.
+    const glm::vec3 start = CanvasInUICameraToWorldPointInMainCamera(UITransform->position());
     GameObject* dropped = LPoolManager::Release(PName, start);
     glm::vec3 control = (target + start) * 0.5f;
     control.x += Random::Range(-offset.x, offset.x);

@@ -29,8 +29,9 @@ public:
     // into the world by UICamera. Needs both cameras.
     glm::vec3 CanvasInUICameraToWorldPointInMainCameraWithOutZ(const glm::vec3& worldPos) const;
 
-    // Takes an object of pool `PName` and flies it in `speed` seconds along a quadratic curve
-    // to `target`; its control point lies halfway, moved by up to ±offset.x in x and ±offset.y
+    // Takes an object of pool `PName` where the interface element `UITransform` is drawn (1 unit
+    // in front of the main camera) and flies it in `speed` seconds along a quadratic curve to
+    // `target`; its control point lies halfway, moved by up to ±offset.x in x and ±offset.y
     // in z. On landing the object goes back to its pool and a light vibration plays.
     void DropDownFromUI(const std::string& PName, Transform* UITransform, const glm::vec3& target,
                         glm::vec2 offset, float speed);

@@ -272,7 +272,11 @@ TEST_P(Drops, FlyAlongTheCurveToTheTargetThenGoBackToThePoolAndVibrate) {
         {"size": 1, "poolType": "Obj", "template": "Drop", "repeat": true}]}]})"));
     VibratorManager::SetVibratorEnable(true);
     RectTransform* icon = AddElement(canvas->transform(), "Icon", Layout{});
-    const glm::vec3 start = controller->CanvasInUICameraToWorldPointInMainCameraWithOutZ(icon->transform()->position());
+    const glm::vec3 start = controller->CanvasInUICameraToWorldPointInMainCamera(icon->transform()->position());
+    const glm::vec3 startOnScreen = Camera::main()->WorldToScreenPoint(start);
+    const glm::vec3 iconOnScreen = controller->UICamera->WorldToScreenPoint(icon->transform()->position());
+    EXPECT_NEAR(startOnScreen.x, iconOnScreen.x, 1e-2f) << "the drop starts where the icon is drawn";
+    EXPECT_NEAR(startOnScreen.y, iconOnScreen.y, 1e-2f);
     const glm::vec3 target{1, 0, 2};
     const glm::vec2 offset = GetParam().offset;
 
@@ -280,15 +284,20 @@ TEST_P(Drops, FlyAlongTheCurveToTheTargetThenGoBackToThePoolAndVibrate) {
     GameObject* dropped = LPoolManager::PoolOf("Drop").queue.back().get();
     ASSERT_TRUE(dropped->activeSelf());
     ExpectNear(dropped->transform()->position(), start, 1e-2f);
-    const glm::vec3 chord = glm::normalize(target - start);
     const float span = glm::distance(target, start);
+    ASSERT_GT(start.y - target.y, 1.0f) << "the drop comes down from in front of the camera";
     float widest = 0;
     for (int i = 0; i < 59; ++i) {
         Frames(1);
         const glm::vec3 at = dropped->transform()->position();
-        const glm::vec3 along = start + chord * glm::dot(at - start, chord);
+        // The control point is offset only across the ground, so the height falls evenly and
+        // gives the share of the way; the chord's point at that share is beside the object.
+        const float share = (start.y - at.y) / (start.y - target.y);
+        EXPECT_GE(share, -1e-4f);
+        EXPECT_LE(share, 1 + 1e-4f);
+        const glm::vec3 along = start + share * (target - start);
+        EXPECT_NEAR(at.y, along.y, 1e-5f * span);
         widest = std::max(widest, glm::distance(at, along));
-        EXPECT_NEAR(at.y, along.y, 1e-4f * span) << "no offset in height";
     }
     // The curve strays from the chord by at most half its control point's offset.
     EXPECT_LE(widest, 0.5f * glm::length(offset) + 1e-4f * span);

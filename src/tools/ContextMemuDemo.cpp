@@ -1,0 +1,5 @@
+#include "tools/ContextMemuDemo.h"
+
+#include "platform/Log.h"
+
+void ContextMemuDemo::Test() { Log::Write("Test"); }

@@ -1,0 +1,12 @@
+#pragma once
+// A demo of a component command: tools that list a component's commands offer Test().
+
+#include "platform/Behaviour.h"
+
+class ContextMemuDemo final : public Behaviour {
+public:
+    bool TakesFrameSteps() const override { return false; }
+
+    // Writes the log line "Test".
+    void Test();
+};

@@ -1,0 +1,28 @@
+#include "tools/DebugManager.h"
+
+#include <stdexcept>
+
+#include "economy/GameManager.h"
+#include "platform/Engine.h"
+#include "platform/FieldTraits.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+
+void DebugManager::Reflect(FieldTableBuilder<DebugManager>& fields) {
+    fields.Field("logEnabled", &DebugManager::logEnabled);
+}
+
+void DebugManager::Start() { Log::SetEnabled(logEnabled); }
+
+void DebugManager::Update() {
+    if (Input::GetKeyDown(KeyCode::D)) {
+        Log::Write("DeleteAll:------------------------------------");
+        Engine::Current().settings().DeleteAll();
+    }
+    if (Input::GetKeyDown(KeyCode::Q)) {
+        GameManager* game = GameManager::Instance();
+        if (!game)
+            throw std::logic_error("DebugManager: no GameManager in the scene to add money to");
+        game->UpdateMoney(2000);
+    }
+}

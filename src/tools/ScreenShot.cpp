@@ -1,0 +1,64 @@
+#include "tools/ScreenShot.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/Application.h"
+#include "platform/Engine.h"
+#include "platform/FieldTraits.h"
+#include "platform/Guid.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Ref.h"
+#include "platform/Screen.h"
+#include "platform/Time.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screenshot.h"
+
+namespace {
+std::string Resolution() {
+    return std::to_string(Screen::width()) + "x" + std::to_string(Screen::height());
+}
+}  // namespace
+
+void ScreenShot::Reflect(FieldTableBuilder<ScreenShot>& fields) {
+    fields.Field("usingSingleScreenShot", &ScreenShot::usingSingleScreenShot)
+        .State("isShooting", &ScreenShot::isShooting);
+}
+
+void ScreenShot::Update() {
+    if (isShooting) return;
+    if (Input::GetMouseButtonDown(2) && usingSingleScreenShot) Shoot();
+    if (Input::GetKeyDown(KeyCode::Space)) Time::SetTimeScale(0);
+    if (Input::GetKeyDown(KeyCode::A)) Time::SetTimeScale(1);
+}
+
+void ScreenShot::ShowTxt(const std::string& txt) { Log::Write("t---->" + txt); }
+
+std::string ScreenShot::Folder() {
+    static const std::string kAssets = "/Assets";
+    std::string data = Application::dataPath();
+    // Only the data folder's own last part is replaced, so a data directory that happens to
+    // contain "/Assets" higher up stays whole.
+    if (data.size() >= kAssets.size() &&
+        data.compare(data.size() - kAssets.size(), kAssets.size(), kAssets) == 0)
+        data.replace(data.size() - kAssets.size(), kAssets.size(), "/");
+    return data + Application::productName() + "_Screenshot/" + Resolution();
+}
+
+void ScreenShot::Shoot() {
+    if (!Engine::Current().Service<Renderer>()) {
+        Log::Write("Screenshot not taken: nothing is drawn in a run without a window");
+        return;
+    }
+    const std::filesystem::path folder = Folder();
+    std::error_code error;
+    if (!std::filesystem::exists(folder, error)) std::filesystem::create_directories(folder, error);
+    const std::string name = Resolution() + "_" + Guid::NewGuid() + ".png";
+    Ref<ScreenShot> self(this);
+    isShooting = Screenshot::Request((folder / name).string(), [self, name](bool written) {
+        if (ScreenShot* shot = self.get()) shot->isShooting = false;
+        if (!written) Log::Write("Screenshot " + name + " could not be written");
+    });
+    if (isShooting) Log::Write("***Screenshot" + name + "***");
+}

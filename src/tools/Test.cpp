@@ -1,0 +1,22 @@
+#include "tools/Test.h"
+
+#include <stdexcept>
+
+#include "platform/FieldTraits.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Seeker.h"
+#include "platform/Transform.h"
+
+void Test::Reflect(FieldTableBuilder<Test>& fields) { fields.Field("target", &Test::target); }
+
+void Test::Awake() { seeker = GetComponent<Seeker>(); }
+
+void Test::Update() {
+    if (!Input::GetKeyDown(KeyCode::A)) return;
+    if (!seeker)
+        throw std::logic_error("Test on " + gameObject()->name + ": no Seeker on the object");
+    if (!target)
+        throw std::logic_error("Test on " + gameObject()->name + ": no target to ask a path to");
+    seeker->StartPath(transform()->position(), target->position());
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The real game started with or without --dev: headless with keys and mouse buttons queued in
+// the scripted input, or in an off-screen window with clicks pushed through SDL's event queue,
+// as a person at a keyboard and mouse would make them.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/Game.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/null/ScriptedInputBackend.h"
+#include "platform/render/WindowGameFixture.h"
+#include "support/GameFixture.h"
+
+class DevGameFixture : public GameFixture {
+protected:
+    void TearDown() override {
+        GameFixture::TearDown();
+        // The log switch is process-wide; a run with logEnabled false must not silence others.
+        Log::SetEnabled(true);
+    }
+
+    void StartGame(bool dev) {
+        game.reset();
+        RunOptions options;
+        options.headless = true;
+        options.dataDir = data.path;
+        options.dev = dev;
+        game = std::make_unique<Game>(options);
+        game->Start();
+        Frames(1);
+    }
+
+    ScriptedInputBackend& Keys() {
+        return *dynamic_cast<ScriptedInputBackend*>(engine().Service<InputService>()->backend());
+    }
+    // A key press or a mouse button click (a KeyDown or MouseDown event) and its release,
+    // queued; two frames are stepped: the first one's Update sees the press, the second the
+    // release, so the same key can be pressed again right after.
+    void Press(const InputEvent& down) {
+        InputEvent up = down;
+        up.kind = down.kind == InputEvent::Kind::MouseDown ? InputEvent::Kind::MouseUp
+                                                           : InputEvent::Kind::KeyUp;
+        Keys().Queue(down);
+        Keys().Queue(up);
+        Frames(2);
+    }
+    void Press(KeyCode key) { Press(InputEvent::KeyDown(key)); }
+};
+
+class DevWindowFixture : public WindowGameFixture {
+protected:
+    void StartGame(int width = 540, int height = 960) {
+        RunOptions options;
+        options.headless = false;
+        options.dev = true;
+        options.dataDir = data.path;
+        options.windowWidth = width;
+        options.windowHeight = height;
+        try {
+            game = std::make_unique<Game>(options);
+        } catch (const WindowError& e) {
+            FAIL() << "no off-screen window with GL 3.3: " << e.what();
+        }
+        ASSERT_NE(game->renderer(), nullptr);
+        game->Start();
+        Frames(2);
+    }
+
+    // A middle-button click near the window's top left corner, carried by the window's event
+    // pump like a real one; two frames are stepped (press, then release).
+    void MiddleClick() {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_MIDDLE;
+            e.button.x = 20;
+            e.button.y = 20;
+            ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        }
+        Frames(2);
+    }
+};
