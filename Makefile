@@ -1,9 +1,12 @@
 # The two everyday commands are `make play` and `make test`; both install what is missing first.
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 600
+FUZZ_CI_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build play test bench test-sanitize clean
+.PHONY: setup build play test bench test-sanitize fuzz-build fuzz fuzz-ci clean
 
 setup:
 	@./scripts/setup
@@ -26,5 +29,19 @@ test-sanitize: setup
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
+# libFuzzer needs clang; the whole tree is built with ASan and UBSan in $(FUZZ_DIR).
+fuzz-build: setup
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBARBERSHOP_FUZZ=ON \
+		-DBARBERSHOP_TESTS=OFF -DBARBERSHOP_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target content_fuzzer store_fuzzer
+
+# Each target for FUZZ_SECONDS; the corpus is kept in $(FUZZ_DIR)/fuzz-corpus between runs.
+fuzz: fuzz-build
+	./fuzz/run $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+# Each target for FUZZ_CI_SECONDS on a temporary copy of the seeds; a hang (10 s) fails.
+fuzz-ci: fuzz-build
+	./fuzz/run $(FUZZ_DIR) $(FUZZ_CI_SECONDS) ci
+
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

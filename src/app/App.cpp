@@ -4,6 +4,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "app/BalanceCommand.h"
 #include "app/CommandLine.h"
 #include "app/FenceWallCommand.h"
 #include "app/Game.h"
@@ -78,6 +79,8 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         case CommandLine::Kind::FenceWalls:
             return RunFenceWallCommand(line.toolArgs[0], line.run.assetsDir.empty() ? DefaultAssetsDir() : line.run.assetsDir,
                                        out, err);
+        case CommandLine::Kind::Balance:
+            return RunBalanceCommand(line.balanceLevel, line.run, out, err);
         case CommandLine::Kind::Run:
             break;
     }

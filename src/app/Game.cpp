@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/Script.h"
+#include "app/AutoplayBot.h"
 #include "app/ScriptPlayer.h"
 #include "app/Trace.h"
 #include "app/TracedInputBackend.h"
@@ -88,6 +89,14 @@ Game::Game(const RunOptions& runOptions) : options(runOptions) {
         auto played = std::make_unique<ScriptPlayer>(std::move(*script), *gameEngine, *scriptInput);
         player = played.get();
         gameEngine->AddService(std::move(played));
+    }
+    if (options.autoplay) {
+        // The bot's pointer stands in for the devices, window or not; with a script both play
+        // into one device. Like the script player it comes before the InputService.
+        if (!scriptInput) scriptInput = std::make_unique<ScriptedInputBackend>();
+        auto bot = std::make_unique<AutoplayBot>(*gameEngine, *scriptInput, options.seed);
+        autoplayBot = bot.get();
+        gameEngine->AddService(std::move(bot));
     }
     if (options.headless) {
         // Without a window, input comes from scripts and the bot.

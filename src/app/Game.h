@@ -12,6 +12,7 @@
 #include "platform/ContentLibrary.h"
 #include "platform/Engine.h"
 
+class AutoplayBot;
 class InputBackend;
 class Renderer;
 class ScriptPlayer;
@@ -46,6 +47,8 @@ public:
     Renderer* renderer() const;
     // Null without --script.
     ScriptPlayer* scriptPlayer() const { return player; }
+    // Null without --autoplay.
+    AutoplayBot* autoplay() const { return autoplayBot; }
 
 private:
     RunOptions options;
@@ -55,6 +58,7 @@ private:
     SdlInputBackend* windowInput = nullptr;  // owned by the engine's InputService
     std::unique_ptr<Engine> gameEngine;
     ScriptPlayer* player = nullptr;  // owned by the engine
+    AutoplayBot* autoplayBot = nullptr;  // owned by the engine
     RunStats stats;
 
     // The InputService over `device`, watched by the trace when there is one.

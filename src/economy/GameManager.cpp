@@ -10,6 +10,7 @@
 #include "platform/Camera.h"
 #include "platform/CameraBlender.h"
 #include "platform/FieldTraits.h"
+#include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Tweens.h"
 #include "platform/VirtualCamera.h"
@@ -30,6 +31,11 @@ void GameManager::Reflect(FieldTableBuilder<GameManager>& fields) {
 void GameManager::Awake() {
     SingletonManager<GameManager>::Awake();
     money = DataManager::GetKey(NameCode::TotalMoney, 0);
+    // Play never takes more than the account holds, so a negative account is damaged data.
+    if (money < 0) {
+        Log::Write("The stored money " + std::to_string(money) + " is negative; the account starts at 0");
+        money = 0;
+    }
     mainCamera = Camera::main();
 }
 

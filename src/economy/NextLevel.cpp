@@ -26,6 +26,8 @@ void NextLevel::OnEnable() {
 void NextLevel::Awake() {
     currentNeedMoney =
         DataManager::GetKey(DataManager::ObjectKey(*gameObject()) + NameCode::UnLock_CurrentNeedMoney, totalNeedMoney);
+    // Payments only lower the remaining cost from the full one to 0; anything else is damaged.
+    if (currentNeedMoney < 0 || currentNeedMoney > totalNeedMoney) currentNeedMoney = totalNeedMoney;
     UpdateFillImage();
     const bool paid = IsPaid();
     ShowPart(needMoney_Tmp.get(), !paid);

@@ -29,6 +29,8 @@ void UnLocak_Base::OnEnable() {
 void UnLocak_Base::Awake() {
     currentNeedMoney =
         DataManager::GetKey(DataManager::ObjectKey(*gameObject()) + NameCode::UnLock_CurrentNeedMoney, totalNeedMoney);
+    // Payments only lower the remaining cost from the full one to 0; anything else is damaged.
+    if (currentNeedMoney < 0 || currentNeedMoney > totalNeedMoney) currentNeedMoney = totalNeedMoney;
     UpdateFillImage();
 }
 

@@ -1,5 +1,6 @@
 #include "levels/LevelManager.h"
 
+#include <limits>
 #include <stdexcept>
 
 #include "customers/CustomerManager.h"
@@ -11,7 +12,9 @@
 #include "platform/Engine.h"
 #include "platform/FieldTraits.h"
 #include "platform/Instantiate.h"
+#include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/SettingsStore.h"
 #include "platform/ui/Text.h"
 #include "player/PlayerController.h"
 #include "stations/MatchingManager.h"
@@ -39,7 +42,10 @@ void LevelManager::Awake() {
     levelParent = gameObject()->scene().CreateObject("LevelParent");
     levelNum = isUsePre ? DataManager::GetKey(NameCode::LevelNum, 1) : 1;
     // A stored number below 1 would index before the first level.
-    if (levelNum < 1) levelNum = 1;
+    if (levelNum < 1) {
+        Log::Write("The stored level number " + std::to_string(levelNum) + " is below 1; level 1 is played");
+        levelNum = 1;
+    }
     LoadLevel();
 }
 
@@ -65,21 +71,25 @@ void LevelManager::ReStartLevel() {
             break;
         }
     if (!found) throw std::logic_error("LevelManager: no level template is named " + playing->name);
-    playing->transform()->SetParent(levelParent->transform(), true);
-    playing->SetActive(false);
+    Park(*playing);
     GameObject* instance = Instantiate(**found, levelParent->transform());
     instance->name = (*found)->name;
     currentLevel = instance;
 }
 
 void LevelManager::NextLevel() {
-    ++levelNum;
-    DataManager::SetKey(NameCode::LevelNum, levelNum);
-    if (GameObject* finished = currentLevel.get()) {
-        if (LevelMessage* message = finished->GetComponent<LevelMessage>()) message->DeleteLevelData();
-        finished->transform()->SetParent(levelParent->transform(), true);
-        finished->SetActive(false);
+    // The last number stays the last: beyond the templates every level is drawn at random anyway.
+    if (levelNum < std::numeric_limits<int>::max()) ++levelNum;
+    GameObject* finished = currentLevel.get();
+    {
+        // The new number and the deletion of the finished level's keys are saved together: a
+        // run that ends in between must not resume at the next level with the last one's keys.
+        SettingsStore::Batch levelChange(Engine::Current().settings());
+        DataManager::SetKey(NameCode::LevelNum, levelNum);
+        if (finished)
+            if (LevelMessage* message = finished->GetComponent<LevelMessage>()) message->DeleteLevelData();
     }
+    if (finished) Park(*finished);
     GameManager& game = Required<GameManager>("GameManager");
     game.barberCount = 0;
     game.CutCinemaCamera(2, 1, 0.8f);
@@ -89,6 +99,16 @@ void LevelManager::NextLevel() {
     Required<MatchingManager>("MatchingManager").Init();
     LoadLevel();
     game.AStarScan();
+}
+
+void LevelManager::Park(GameObject& level) {
+    Transform* parked = levelParent->transform();
+    for (int i = 0; i < parked->childCount(); ++i) {
+        GameObject* earlier = parked->GetChild(i)->gameObject();
+        if (earlier != &level) level.scene().Destroy(earlier);
+    }
+    level.transform()->SetParent(parked, true);
+    level.SetActive(false);
 }
 
 LevelMessage* LevelManager::GetLevelMessage() const {

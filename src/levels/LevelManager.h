@@ -32,7 +32,8 @@ public:
     void SetLevelNum(int number) { levelNum = number; }
 
     void LoadLevel();
-    // Parks the level in play and puts a fresh copy of its template under "LevelParent".
+    // Parks the level in play and puts a fresh copy of its template under "LevelParent" (beside
+    // the parked one, and never parked away by the next change).
     void ReStartLevel();
     LevelMessage* GetLevelMessage() const;
     // The gate is paid: stores the next number, deletes the finished level's object keys, parks
@@ -41,4 +42,10 @@ public:
 
     // "Level 07", "Level 10", "Level 123".
     static std::string LevelLabel(int number);
+
+private:
+    // Parks `level` under "LevelParent", inactive. Only the level parked last stays: those
+    // parked before it are destroyed, or a long session would keep every level ever played
+    // (their keys are gone and nothing reaches them any more).
+    void Park(GameObject& level);
 };

@@ -1,8 +1,10 @@
 #include "platform/ContentLibrary.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/Behaviour.h"
@@ -31,6 +33,32 @@ std::string Pointer(const std::string& base, const std::string& key) {
 }
 
 std::string Pointer(const std::string& base, size_t index) { return base + "/" + std::to_string(index); }
+
+// Checking and building walk the hierarchy recursively; no real file comes near this depth.
+constexpr int kMaxNesting = 200;
+
+// The byte where valid JSON `text` opens its container number kMaxNesting + 1, or npos.
+size_t TooDeep(const std::string& text) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > kMaxNesting) return i;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return std::string::npos;
+}
 
 std::string LineAndColumn(const std::string& text, size_t byte) {
     size_t line = 1, column = 1;
@@ -89,9 +117,12 @@ private:
             if (node.contains(key) && !valid(node[key])) context.Error(Pointer(pointer, key), std::string("expected ") + what);
         };
         auto isString = [](const Json& v) { return v.is_string(); };
-        auto isTriple = [](const Json& v) {
-            return v.is_array() && v.size() == 3 &&
-                   std::all_of(v.begin(), v.end(), [](const Json& e) { return e.is_number(); });
+        // Placements are floats: a number beyond a float's range would become infinite.
+        auto isFloat = [](const Json& e) {
+            return e.is_number() && std::abs(e.get<double>()) <= std::numeric_limits<float>::max();
+        };
+        auto isTriple = [&](const Json& v) {
+            return v.is_array() && v.size() == 3 && std::all_of(v.begin(), v.end(), isFloat);
         };
         expect("name", isString, "a string");
         expect("tag", isString, "a string");
@@ -280,6 +311,9 @@ std::vector<ContentError> ContentLibrary::AddText(const std::string& name, const
         if (const size_t colon = reason.rfind(": "); colon != std::string::npos) reason = reason.substr(colon + 2);
         return {{file, "", "malformed JSON at " + LineAndColumn(text, e.byte == 0 ? 0 : e.byte - 1) + ": " + reason}};
     }
+    if (const size_t deep = TooDeep(text); deep != std::string::npos)
+        return {{file, "", "nested deeper than " + std::to_string(kMaxNesting) + " levels at " +
+                               LineAndColumn(text, deep)}};
     into.emplace(name, std::move(entry));
     return {};
 }

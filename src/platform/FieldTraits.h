@@ -33,6 +33,12 @@ class FieldTableBuilder;
 namespace field_detail {
 inline std::string Kind(const Json& v) { return v.type_name(); }
 inline bool IsNumber(const Json& v) { return v.is_number(); }
+// A number that a field of type F holds as a finite value (1e300 would be an infinite float).
+template <class F>
+bool FitsFloat(const Json& v) {
+    return v.is_number() &&
+           std::abs(v.get<double>()) <= static_cast<double>(std::numeric_limits<F>::max());
+}
 }  // namespace field_detail
 
 template <>
@@ -58,8 +64,8 @@ struct FieldTraits<int> {
 template <class F>
 struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static void Check(const Json& v, CheckContext& c, const std::string& p) {
-        if (!v.is_number() || !std::isfinite(v.get<double>()))
-            c.Error(p, "expected a number, found " + field_detail::Kind(v));
+        if (!field_detail::FitsFloat<F>(v))
+            c.Error(p, "expected a number, found " + (v.is_number() ? v.dump() : field_detail::Kind(v)));
     }
     static void Apply(const Json& v, F& out, ApplyContext&) { out = v.get<F>(); }
     static Json Dump(const F& v) { return v; }
@@ -79,7 +85,7 @@ struct NumberArrayTraits {
     static void Check(const Json& v, CheckContext& c, const std::string& p) {
         bool ok = v.is_array() && v.size() == N;
         if (ok)
-            for (const auto& e : v) ok = ok && e.is_number() && std::isfinite(e.get<double>());
+            for (const auto& e : v) ok = ok && field_detail::FitsFloat<float>(e);
         if (!ok) c.Error(p, "expected an array of " + std::to_string(N) + " numbers");
     }
 };

@@ -160,6 +160,10 @@ struct Obstacle {
 // are Recast's: 0 is -x, 1 is +z, 2 is +x, 3 is -z.
 class FlatField {
 public:
+    // A cell offset truncated like a plain cast, held inside int's range for an obstacle far off
+    // the grid (its cells are clipped to the grid anyway). The value is finite.
+    static int Cells(float offset) { return static_cast<int>(std::clamp(offset, -1e9f, 1e9f)); }
+
     // False when two floors cover one cell at heights more than a climb apart.
     bool Fill(const std::vector<std::array<glm::vec3, 4>>& floors, const rcConfig& config) {
         cfg = config;
@@ -206,12 +210,12 @@ public:
             lo = glm::min(lo, p);
             hi = glm::max(hi, p);
         }
-        const int x0 = std::max(0, static_cast<int>((lo.x - cfg.bmin[0]) / cfg.cs));
-        const int x1 = std::min(cfg.width - 1, static_cast<int>((hi.x - cfg.bmin[0]) / cfg.cs));
-        const int z0 = std::max(0, static_cast<int>((lo.y - cfg.bmin[2]) / cfg.cs));
-        const int z1 = std::min(cfg.height - 1, static_cast<int>((hi.y - cfg.bmin[2]) / cfg.cs));
-        const int y0 = static_cast<int>((obstacle.bottom - agentHeight - cfg.bmin[1]) / cfg.ch);
-        const int y1 = static_cast<int>((obstacle.top - cfg.bmin[1]) / cfg.ch);
+        const int x0 = std::max(0, Cells((lo.x - cfg.bmin[0]) / cfg.cs));
+        const int x1 = std::min(cfg.width - 1, Cells((hi.x - cfg.bmin[0]) / cfg.cs));
+        const int z0 = std::max(0, Cells((lo.y - cfg.bmin[2]) / cfg.cs));
+        const int z1 = std::min(cfg.height - 1, Cells((hi.y - cfg.bmin[2]) / cfg.cs));
+        const int y0 = Cells((obstacle.bottom - agentHeight - cfg.bmin[1]) / cfg.ch);
+        const int y1 = Cells((obstacle.top - cfg.bmin[1]) / cfg.ch);
         const size_t n = obstacle.outline.size();
         for (int z = z0; z <= z1; ++z) {
             for (int x = x0; x <= x1; ++x) {
@@ -462,6 +466,13 @@ bool NavMesh::Build(const NavMeshInput& input) {
     cfg.bmax[0] = hi.x;
     cfg.bmax[1] = hi.y + s.agentHeight;
     cfg.bmax[2] = hi.z;
+    // Floors come from content: a grid this wide is a content mistake rather than a shop, and
+    // would not fit in memory (non-finite corners give no grid at all).
+    constexpr float kMaxCellsPerSide = 4096;
+    const glm::vec3 extent = hi - lo;
+    if (!std::isfinite(extent.x) || !std::isfinite(extent.y) || !std::isfinite(extent.z) ||
+        extent.x / s.cellSize > kMaxCellsPerSide || extent.z / s.cellSize > kMaxCellsPerSide)
+        return false;
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (cfg.width <= 0 || cfg.height <= 0) return false;
 
@@ -471,7 +482,11 @@ bool NavMesh::Build(const NavMeshInput& input) {
     for (const NavFootprint& box : input.obstacles) {
         Obstacle obstacle;
         obstacle.outline = FootprintOutline(box, obstacle.bottom, obstacle.top);
-        if (obstacle.outline.size() >= 3) obstacles.push_back(std::move(obstacle));
+        const bool finite = std::isfinite(obstacle.bottom) && std::isfinite(obstacle.top) &&
+                            std::all_of(obstacle.outline.begin(), obstacle.outline.end(), [](const glm::vec2& p) {
+                                return std::isfinite(p.x) && std::isfinite(p.y);
+                            });
+        if (finite && obstacle.outline.size() >= 3) obstacles.push_back(std::move(obstacle));
     }
     // Floors are flat convex quads: each cell whose centre lies on one gets one span at the
     // quad's height there. Filling cells directly costs a fraction of rasterising triangles and

@@ -38,6 +38,29 @@ void SettingsStore::SetChangeObserver(std::function<void(const Change&)> observe
     ChangeObserver() = std::move(observer);
 }
 
-void SettingsStore::Committed(const Change& change) {
+void SettingsStore::Tell(const Change& change) {
     if (ChangeObserver()) ChangeObserver()(change);
+}
+
+void SettingsStore::Committed(const Change& change) {
+    if (batchDepth == 0) {
+        Tell(change);
+        return;
+    }
+    pending.push_back({change.kind, std::string(change.key),
+                       change.value ? std::optional<Value>(*change.value) : std::nullopt});
+}
+
+SettingsStore::Batch::Batch(SettingsStore& batched) : store(batched) {
+    if (store.batchDepth++ == 0) store.BeginBatch();
+}
+
+SettingsStore::Batch::~Batch() {
+    if (--store.batchDepth > 0) return;
+    const bool kept = store.CommitBatch();
+    std::vector<PendingChange> told;
+    told.swap(store.pending);
+    if (!kept) return;
+    for (const PendingChange& change : told)
+        Tell({change.kind, change.key, change.value ? &*change.value : nullptr});
 }

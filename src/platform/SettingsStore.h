@@ -51,7 +51,38 @@ public:
     // tells nothing); empty for none. One observer at a time (the trace).
     static void SetChangeObserver(std::function<void(const Change&)> observer);
 
+    // The changes made while a batch lives are committed together when the outermost batch of
+    // the store ends, so a crash in between leaves the store as it was before the batch; reads
+    // inside the batch see them. The observer hears of them, in order, after that commit, and
+    // not at all when it fails. Batches nest. A store that cannot group changes commits each
+    // at once, as without a batch.
+    class Batch {
+    public:
+        explicit Batch(SettingsStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        SettingsStore& store;
+    };
+
 protected:
-    // Concrete stores call this once per committed change.
-    static void Committed(const Change& change);
+    // Concrete stores call this once per committed change; inside a batch it waits for the
+    // batch's commit.
+    void Committed(const Change& change);
+    // The outermost batch begins and ends. False from CommitBatch: nothing of the batch was kept.
+    virtual void BeginBatch() {}
+    virtual bool CommitBatch() { return true; }
+
+private:
+    struct PendingChange {
+        Change::Kind kind;
+        std::string key;
+        std::optional<Value> value;
+    };
+    static void Tell(const Change& change);
+
+    int batchDepth = 0;
+    std::vector<PendingChange> pending;
 };

@@ -361,6 +361,35 @@ std::vector<SettingsStore::Entry> SqliteSettingsStore::List() const {
     return entries;
 }
 
+void SqliteSettingsStore::BeginBatch() {
+    if (fallback) {
+        fallbackBatch.emplace(*fallback);
+        return;
+    }
+    // IMMEDIATE takes the write lock now, so no write of the batch waits for another program.
+    // When it cannot be had, each change commits at once as it would without a batch.
+    inTransaction = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool SqliteSettingsStore::CommitBatch() {
+    if (fallback) {
+        fallbackBatch.reset();
+        return true;
+    }
+    if (!inTransaction) return true;
+    inTransaction = false;
+    // A failed write may have rolled the whole transaction back already (disk full, I/O error).
+    if (sqlite3_get_autocommit(db)) {
+        FinishWrite(SQLITE_ABORT);
+        return false;
+    }
+    const int result = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (result == SQLITE_OK) return true;
+    FinishWrite(result);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
 void SqliteSettingsStore::FinishWrite(int result) {
     if (result == SQLITE_DONE) {
         writeFailing = false;

@@ -41,6 +41,11 @@ public:
     void DeleteAll() override;
     std::vector<Entry> List() const override;
 
+protected:
+    // One SQLite transaction for the batch; without a database the fallback batches instead.
+    void BeginBatch() override;
+    bool CommitBatch() override;
+
 private:
     struct Attempt;
 
@@ -58,6 +63,8 @@ private:
     sqlite3_stmt* deleteAllStatement = nullptr;
     sqlite3_stmt* listStatement = nullptr;
     std::unique_ptr<MemorySettingsStore> fallback;  // set exactly when db is null
+    std::optional<Batch> fallbackBatch;
+    bool inTransaction = false;
     bool writeFailing = false;
     mutable bool readFailing = false;
 };

@@ -11,6 +11,7 @@ void MainCameraController::Reflect(FieldTableBuilder<MainCameraController>& fiel
         .Field("speed", &MainCameraController::speed)
         .Field("nearClipPlane", &MainCameraController::nearClipPlane)
         .Field("player", &MainCameraController::player)
+        .Field("zoomAfterFollow", &MainCameraController::zoomAfterFollow)
         .State("costTime", &MainCameraController::costTime);
 }
 
@@ -38,7 +39,7 @@ void MainCameraController::FollowPlay(const glm::vec3& point) {
     Tweens::CreateSequence()
         .Append(Tweens::Move(transform(), c - (point - p), costTime).SetEase(Ease::Linear))
         .OnComplete([this] {
-            virtualCamera->lens.orthographicSize = 5;
+            virtualCamera->lens.orthographicSize = zoomAfterFollow;
             virtualCamera->SetEnabled(true);
             if (CameraBlender* blender = GetComponent<CameraBlender>()) blender->SetEnabled(true);
         });

@@ -18,6 +18,9 @@ public:
     float nearClipPlane = -3;     // given to the virtual camera's lens on the first frame
     Ref<Transform> player;        // the point the camera normally frames
     float costTime = 1;           // seconds per leg of the current pan
+    // The virtual camera's zoom (orthographic size) once a pan has handed the camera back: the
+    // shop's normal zoom, so the whole floor with its gate stays on the screen after a pan.
+    float zoomAfterFollow = 5;
 
     static void Reflect(FieldTableBuilder<MainCameraController>& fields);
 

@@ -119,4 +119,24 @@ TEST_F(LevelPlay, ARestartMidLevelShowsWhatWasUnlockedWithNoStepCurrent) {
     EXPECT_EQ(Object("Level01/Process")->GetComponent<ProcessManager>()->currentProcess.get(), nullptr);
 }
 
+TEST_F(LevelPlay, OnlyTheLevelFinishedLastStaysParked) {
+    Start();
+    Frames(2);
+    Ref<GameObject> first = LevelManager::Instance()->CurrentLevel();
+    LevelManager::Instance()->NextLevel();
+    Frames(2);
+    Ref<GameObject> second = LevelManager::Instance()->CurrentLevel();
+    EXPECT_TRUE(first && !first->activeSelf()) << "parked, as a level change leaves it";
+    LevelManager::Instance()->NextLevel();
+    Frames(2);
+    EXPECT_FALSE(first) << "a level parked before the last one is gone";
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(second->activeSelf());
+    Transform* parked = Object("LevelParent")->transform();
+    ASSERT_EQ(parked->childCount(), 1);
+    EXPECT_EQ(parked->GetChild(0)->gameObject(), second.get());
+    EXPECT_EQ(LevelManager::Instance()->CurrentLevel()->name, "Level03");
+    EXPECT_TRUE(LevelManager::Instance()->CurrentLevel()->activeInHierarchy());
+}
+
 }  // namespace

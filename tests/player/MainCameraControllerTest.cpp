@@ -27,7 +27,8 @@ TEST_F(CameraPan, EachLegTakesTheDistanceOverTheSpeedAndTheVirtualCameraReturns)
     EXPECT_FALSE(virtualCamera->enabled()) << "20.4 s: still on the way back";
     RunFor(0.2);
     EXPECT_TRUE(virtualCamera->enabled());
-    EXPECT_FLOAT_EQ(virtualCamera->lens.orthographicSize, 5);
+    EXPECT_FLOAT_EQ(virtualCamera->lens.orthographicSize, controller.zoomAfterFollow);
+    EXPECT_FLOAT_EQ(controller.zoomAfterFollow, 9) << "the shop's own zoom, not a closer one";
 }
 
 TEST(CameraFollowAngles, StepTheShortWayAndLandExactly) {

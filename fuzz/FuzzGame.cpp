@@ -1,0 +1,113 @@
+#include "FuzzGame.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/Game.h"
+#include "platform/AndroidBridge.h"
+#include "platform/Audio.h"
+#include "platform/ContentLibrary.h"
+#include "platform/DeviceInfo.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Instantiate.h"
+#include "platform/Log.h"
+#include "platform/SettingsStore.h"
+#include "platform/null/ScriptedInputBackend.h"
+#include "platform/ui/EventSystem.h"
+#include "ui/AndroidTaptic.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<ContentFile> ReadGameContent() {
+    std::vector<ContentFile> files;
+    for (const char* folder : {"scenes", "levels", "templates"}) {
+        const fs::path dir = fs::path(BARBERSHOP_ASSETS_DIR) / folder;
+        std::vector<fs::path> paths;
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.is_regular_file() && entry.path().extension() == ".json") paths.push_back(entry.path());
+        std::sort(paths.begin(), paths.end());
+        for (const fs::path& path : paths) {
+            std::ifstream in(path, std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            files.push_back({path.stem().string(), path.string(), text.str(), std::string_view(folder) == "scenes"});
+        }
+    }
+    return files;
+}
+
+// Log lines of one input; written to stderr as well when FUZZ_LOG is set.
+std::shared_ptr<MemoryLogSink> CapturedLog() {
+    static const std::shared_ptr<MemoryLogSink> sink = [] {
+        auto memory = std::make_shared<MemoryLogSink>();
+        Log::ClearSinks();
+        Log::AddSink(memory);
+        if (std::getenv("FUZZ_LOG")) Log::AddSink(std::make_shared<StderrLogSink>());
+        return memory;
+    }();
+    return sink;
+}
+
+}  // namespace
+
+const std::vector<ContentFile>& GameContentFiles() {
+    static const std::vector<ContentFile> files = [] {
+        std::vector<ContentFile> read = ReadGameContent();
+        // The real content must load cleanly, or every input would be judged against broken files.
+        ContentLibrary check;
+        for (const ContentFile& f : read) check.AddText(f.name, f.file, f.text, f.isScene);
+        RegisterAllComponents();
+        if (auto errors = check.Validate(); !errors.empty()) {
+            std::fprintf(stderr, "the game's own content does not validate: %s\n", errors.front().ToString().c_str());
+            std::abort();
+        }
+        return read;
+    }();
+    return files;
+}
+
+void AddGameContent(ContentLibrary& library, const std::string& skipTemplate, const std::string& skipScene) {
+    for (const ContentFile& f : GameContentFiles()) {
+        if (f.isScene ? f.name == skipScene : f.name == skipTemplate) continue;
+        library.AddText(f.name, f.file, f.text, f.isScene);
+    }
+}
+
+std::unique_ptr<Engine> StartHeadlessEngine(std::unique_ptr<SettingsStore> store) {
+    RegisterAllComponents();
+    CapturedLog()->Clear();
+    AndroidBridge::Reset();
+    DeviceInfo::Reset();
+    AndroidTaptic::Forget();
+    static const bool audio = [] {
+        Audio::Start(Audio::Backend::Null);
+        return true;
+    }();
+    (void)audio;
+    auto engine = std::make_unique<Engine>(1);
+    engine->SetSettings(std::move(store));
+    engine->AddService(std::make_unique<InputService>(std::make_unique<ScriptedInputBackend>()));
+    engine->AddService(std::make_unique<EventSystem>());
+    return engine;
+}
+
+bool BuildMainScene(Engine& engine, const Template& scene) {
+    engine.scene.name = scene.name;
+    try {
+        BuildScene(scene);
+    } catch (const ContentException&) {
+        return false;
+    }
+    return true;
+}
+
+void StepFrames(Engine& engine, int count, double dt) {
+    for (int i = 0; i < count; ++i) engine.Frame(dt);
+}

@@ -1,0 +1,76 @@
+#pragma once
+// A bot that plays the shop as a person would: it looks at what the screen shows (waiting
+// customers and the service in their bubbles, free stations, the prices of the unlock points
+// against the money counter, the level gate) and acts through the pointer alone, with taps and
+// holds at the screen points where the main camera shows things, so the real ray cast decides
+// what is hit. It takes a person's time to react between actions, drawn from its own random
+// source seeded with the run's seed, so a headless run at a fixed frame duration repeats exactly.
+//
+// Timing: it acts at step 5 of a frame, before the InputService polls, so what it queues takes
+// effect in that frame (add it to the engine before the InputService, as the script player is).
+
+#include <cstdint>
+#include <optional>
+
+#include <glm/glm.hpp>
+
+#include "platform/FrameService.h"
+#include "platform/Random.h"
+#include "platform/Ref.h"
+
+class Barber_Pos;
+class CustomerController;
+class Engine;
+class GameObject;
+class NextLevel;
+class ScriptedInputBackend;
+
+class AutoplayBot final : public FrameService {
+public:
+    // Reaction time between two actions, in seconds of game time.
+    static constexpr float kReactMin = 0.25f;
+    static constexpr float kReactMax = 0.6f;
+    // A hold on the gate ends after this long so that waiting customers are served meanwhile.
+    static constexpr double kLongestHold = 3.0;
+
+    // The bot reads the scene and clock of `engine` and queues into `input`; both outlive it
+    // (the engine owns the bot and the input device alike).
+    AutoplayBot(Engine& engine, ScriptedInputBackend& input, uint64_t seed);
+
+    // Step 5: the next action, when the bot has finished reacting to the last one.
+    void PollInput() override;
+
+    int actions() const { return actionCount; }
+
+private:
+    // One action, chosen by what the screen shows; false when there is nothing to do.
+    bool Act(double now);
+    bool ServeWaitingCustomer();
+    bool BuyUnlockPoint();
+    bool StartGateHold(double now);
+    // While the finger is on the gate: lifts it once the gate is paid or gone, the counter
+    // shows no money, or the hold has lasted long enough.
+    void KeepHolding(double now);
+
+    Barber_Pos* FreeStationFor(const CustomerController& customer) const;
+    // A screen point where a tap's ray reaches `target`'s own collider, trying `aim` (from its
+    // origin) first; nothing when it is off the screen or covered.
+    std::optional<glm::vec2> AimAt(const GameObject& target, const glm::vec3& aim) const;
+    // Where the main camera shows `world` on the screen; nothing when it is off the screen.
+    std::optional<glm::vec2> OnScreen(const glm::vec3& world) const;
+    void Tap(glm::vec2 point);
+    void React(double now);
+
+    Engine& engine;
+    ScriptedInputBackend& input;
+    RandomSource pace;
+    double nextActionAt = 0;
+    int actionCount = 0;
+    // The customer tapped last, waiting for its station tap.
+    Ref<CustomerController> selected;
+    // A finger is on the gate, pressed at `heldAt`; the gate reads empty once it is gone.
+    bool holding = false;
+    Ref<NextLevel> heldGate;
+    glm::vec2 heldAt{0.0f};
+    double holdStartedAt = 0;
+};
