@@ -4,8 +4,10 @@
 #include "framework/NameCode.h"
 #include "framework/ShowPart.h"
 #include "levels/DataManager.h"
+#include "platform/Engine.h"
 #include "platform/FieldTraits.h"
 #include "platform/GameObject.h"
+#include "platform/SettingsStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -43,9 +45,13 @@ void NextLevel::UpdateBar(int offered, const std::function<void()>& completedCal
     GameManager* game = GameManager::Instance();
     if (!game || game->Money() <= 0) return;
     const int step = game->Money() < offered ? 1 : offered;
-    game->UpdateMoney(-step);
     currentNeedMoney -= step;
-    DataManager::SetKey(DataManager::ObjectKey(*gameObject()) + NameCode::UnLock_CurrentNeedMoney, currentNeedMoney);
+    {
+        // What leaves the account and what the gate still asks are saved in one commit.
+        SettingsStore::Batch payment(Engine::Current().settings());
+        game->UpdateMoney(-step);
+        DataManager::SetKey(DataManager::ObjectKey(*gameObject()) + NameCode::UnLock_CurrentNeedMoney, currentNeedMoney);
+    }
     UpdateFillImage();
     if (currentNeedMoney > 0) return;
     currentNeedMoney = 0;

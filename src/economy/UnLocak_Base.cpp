@@ -6,8 +6,10 @@
 #include "levels/LevelManager.h"
 #include "levels/LevelMessage.h"
 #include "levels/ProcessManager.h"
+#include "platform/Engine.h"
 #include "platform/FieldTraits.h"
 #include "platform/GameObject.h"
+#include "platform/SettingsStore.h"
 #include "platform/Tweens.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -37,6 +39,9 @@ void UnLocak_Base::Awake() {
 void UnLocak_Base::UpdateBar() {
     GameManager* game = GameManager::Instance();
     if (!game || game->Money() < totalNeedMoney) return;
+    // The price leaves the account in the same commit that records the purchase, so a run that
+    // ends in between neither loses the money nor gets the station for free.
+    SettingsStore::Batch purchase(Engine::Current().settings());
     game->UpdateMoney(-totalNeedMoney);
     ShowLockObj();
 }
@@ -45,6 +50,7 @@ void UnLocak_Base::UpdateBar(int costSpeed) {
     GameManager* game = GameManager::Instance();
     if (!game || game->Money() <= 0 || currentNeedMoney <= 0) return;
     const int step = game->Money() < costSpeed ? 1 : costSpeed;
+    SettingsStore::Batch payment(Engine::Current().settings());
     game->UpdateMoney(-step);
     currentNeedMoney -= step;
     const std::string key = DataManager::ObjectKey(*gameObject());

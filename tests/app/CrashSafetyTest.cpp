@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "economy/NextLevel.h"
+#include "economy/UnLocak_Base.h"
 #include "platform/Camera.h"
 #include "platform/Input.h"
 #include "platform/SettingsStore.h"
@@ -319,5 +320,61 @@ TEST_P(LevelChangeKilled, LeavesTheOldLevelOrTheNewOneWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySavedChange, LevelChangeKilled, ::testing::Values(0, 1, 2, 4, 8));
+
+class PurchaseKilled : public ::testing::TestWithParam<int> {};
+
+// In the child: taps the first unlock point of a fresh Level01 with enough money and ends with
+// SIGKILL at the chosen saved change from the money's on.
+[[noreturn]] void BuyAndDieAt(const std::string& dataDir, int killAt) {
+    try {
+        RegisterAllComponents();
+        RunOptions options;
+        options.headless = true;
+        options.dataDir = dataDir;
+        Game game(options);
+        game.Start();
+        GameObject* point = game.engine().scene.FindByPath("LevelParent/Level01/UnLock01");
+        if (!point) point = game.engine().scene.FindByPath("Level01/UnLock01");
+        for (int i = 0; i < 1200 && !(point && point->activeInHierarchy()); ++i) game.Frame(1.0 / 60);
+        if (!point || !point->activeInHierarchy() || !Camera::main()) _exit(3);
+        for (int i = 0; i < 60; ++i) game.Frame(1.0 / 60);  // the camera settles after the step's pan
+        int seen = -1;
+        SettingsStore::SetChangeObserver([&seen, killAt](const SettingsStore::Change& change) {
+            if (seen < 0 && change.key == "TotalMoney") seen = 0;
+            if (seen >= 0 && seen++ == killAt) raise(SIGKILL);
+        });
+        const glm::vec3 at = Camera::main()->WorldToScreenPoint(point->transform()->position() + glm::vec3(0, 0.2f, 0));
+        dynamic_cast<ScriptedInputBackend*>(game.engine().Service<InputService>()->backend())->Tap({at.x, at.y});
+        for (int i = 0; i < 30; ++i) game.Frame(1.0 / 60);
+        _exit(seen > 0 ? 0 : 4);
+    } catch (...) {
+        _exit(5);
+    }
+}
+
+TEST_P(PurchaseKilled, KeepsTheMoneyOrTheStationNeverNeitherNorBoth) {
+    TempDir data;
+    SqliteSettingsStore(data.path).SetInt("TotalMoney", 1000);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) BuyAndDieAt(data.path, GetParam());
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the child did not reach saved change " << GetParam() << " of the purchase (exit "
+        << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ")";
+    const Stored stored = ReadStore(data.path);
+    ASSERT_EQ(stored.integrity, "ok");
+    const long long money = stored.Int("TotalMoney").value_or(0);
+    const bool bought = stored.Int("Level01UnLock01").value_or(-1) == 0;
+    if (bought) {
+        EXPECT_EQ(money, 1000 - 150);
+        EXPECT_EQ(stored.Int("Level01Station02").value_or(0), 1) << "the station it opens is stored open";
+    } else {
+        EXPECT_EQ(money, 1000) << "the price left the account but nothing was bought";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySavedChange, PurchaseKilled, ::testing::Values(0, 1, 2));
 
 }  // namespace
