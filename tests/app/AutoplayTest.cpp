@@ -20,31 +20,23 @@ namespace {
 
 class Autoplay : public GameFixture {
 protected:
-    void StartBot(unsigned long long seed) {
-        game.reset();
+    static RunOptions BotOptions(unsigned long long seed) {
         RunOptions options;
         options.headless = true;
         options.autoplay = true;
         options.seed = seed;
-        options.dataDir = data.path;
-        game = std::make_unique<Game>(options);
-        game->Start();
-        Frames(1);
+        return options;
     }
+    void StartBot(unsigned long long seed) { Start(BotOptions(seed)); }
     int Level() { return LevelManager::Instance()->LevelNum(); }
     int Money() { return GameManager::Instance()->Money(); }
     // The money every `every` seconds of a run of `seconds` from a fresh start and, last, how
     // many actions the bot took.
     std::vector<int> MoneyOver(unsigned long long seed, double seconds, double every) {
         TempDir fresh;
-        game.reset();
-        RunOptions options;
-        options.headless = true;
-        options.autoplay = true;
-        options.seed = seed;
+        RunOptions options = BotOptions(seed);
         options.dataDir = fresh.path;
-        game = std::make_unique<Game>(options);
-        game->Start();
+        Start(options);
         std::vector<int> money;
         for (double at = every; at <= seconds + 1e-9; at += every) {
             RunFor(at - engine().clock.time);

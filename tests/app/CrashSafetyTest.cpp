@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -117,6 +118,11 @@ Stored ReadStore(const std::string& dataDir) {
     Stored stored;
     sqlite3* db = nullptr;
     const std::string path = dataDir + "/settings.db";
+    // Killed before it first opened the store: nothing is stored, which is sound.
+    if (!fs::exists(path)) {
+        stored.integrity = "ok";
+        return stored;
+    }
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         stored.integrity = std::string("cannot open: ") + sqlite3_errmsg(db);
         sqlite3_close(db);
@@ -265,13 +271,20 @@ class LevelChangeKilled : public ::testing::TestWithParam<int> {};
     }
 }
 
-void PlayGateAndDieAt(const std::string& dataDir, int killAt) {
+// The game of a forked child, headless on `dataDir`.
+std::unique_ptr<Game> ChildGame(const std::string& dataDir) {
     RegisterAllComponents();
     RunOptions options;
     options.headless = true;
     options.dataDir = dataDir;
-    Game game(options);
-    game.Start();
+    auto game = std::make_unique<Game>(options);
+    game->Start();
+    return game;
+}
+
+void PlayGateAndDieAt(const std::string& dataDir, int killAt) {
+    const std::unique_ptr<Game> started = ChildGame(dataDir);
+    Game& game = *started;
     for (int i = 0; i < 10; ++i) game.Frame(1.0 / 60);
     int seen = -1;
     SettingsStore::SetChangeObserver([&seen, killAt](const SettingsStore::Change& change) {
@@ -327,12 +340,8 @@ class PurchaseKilled : public ::testing::TestWithParam<int> {};
 // SIGKILL at the chosen saved change from the money's on.
 [[noreturn]] void BuyAndDieAt(const std::string& dataDir, int killAt) {
     try {
-        RegisterAllComponents();
-        RunOptions options;
-        options.headless = true;
-        options.dataDir = dataDir;
-        Game game(options);
-        game.Start();
+        const std::unique_ptr<Game> started = ChildGame(dataDir);
+        Game& game = *started;
         GameObject* point = game.engine().scene.FindByPath("LevelParent/Level01/UnLock01");
         if (!point) point = game.engine().scene.FindByPath("Level01/UnLock01");
         for (int i = 0; i < 1200 && !(point && point->activeInHierarchy()); ++i) game.Frame(1.0 / 60);

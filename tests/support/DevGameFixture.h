@@ -24,14 +24,10 @@ protected:
     }
 
     void StartGame(bool dev) {
-        game.reset();
         RunOptions options;
         options.headless = true;
-        options.dataDir = data.path;
         options.dev = dev;
-        game = std::make_unique<Game>(options);
-        game->Start();
-        Frames(1);
+        Start(options);
     }
 
     ScriptedInputBackend& Keys() {
@@ -53,22 +49,7 @@ protected:
 
 class DevWindowFixture : public WindowGameFixture {
 protected:
-    void StartGame(int width = 540, int height = 960) {
-        RunOptions options;
-        options.headless = false;
-        options.dev = true;
-        options.dataDir = data.path;
-        options.windowWidth = width;
-        options.windowHeight = height;
-        try {
-            game = std::make_unique<Game>(options);
-        } catch (const WindowError& e) {
-            FAIL() << "no off-screen window with GL 3.3: " << e.what();
-        }
-        ASSERT_NE(game->renderer(), nullptr);
-        game->Start();
-        Frames(2);
-    }
+    void StartGame() { Start(540, 960, true); }
 
     // A middle-button click near the window's top left corner, carried by the window's event
     // pump like a real one; two frames are stepped (press, then release).

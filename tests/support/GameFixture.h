@@ -30,10 +30,14 @@ protected:
     }
 
     void Start() {
-        game.reset();
         RunOptions options;
         options.headless = true;
-        options.dataDir = data.path;
+        Start(options);
+    }
+    // A run with these options; on the fixture's data directory unless they name one.
+    void Start(RunOptions options) {
+        game.reset();
+        if (options.dataDir.empty()) options.dataDir = data.path;
         game = std::make_unique<Game>(options);
         game->Start();
         Frames(1);

@@ -42,9 +42,11 @@ protected:
 #endif
     }
 
-    void Start(int width = 540, int height = 960) {
+    // `dev`: with the developer tools, as --dev starts them.
+    void Start(int width = 540, int height = 960, bool dev = false) {
         RunOptions options;
         options.headless = false;
+        options.dev = dev;
         options.dataDir = data.path;
         options.windowWidth = width;
         options.windowHeight = height;
