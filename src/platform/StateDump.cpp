@@ -30,7 +30,8 @@ void DumpObject(const GameObject& object, Json& into) {
         Json component = Json::object();
         component["type"] = c->TypeName();
         if (const auto* behaviour = dynamic_cast<const Behaviour*>(c.get())) component["enabled"] = behaviour->enabled();
-        if (const ComponentType* type = ComponentRegistry::Instance().Find(typeid(*c))) {
+        const Component& dumped = *c;
+        if (const ComponentType* type = ComponentRegistry::Instance().Find(typeid(dumped))) {
             try {
                 Json fields = type->fields.Dump(type->fieldsOf(c.get()));
                 // "type" names the class; a field may not stand in for it.

@@ -366,7 +366,7 @@ inline void Tweens::Advance(Record& root, double dt) {
     const double from = root.rendered ? root.position : -1.0;
     root.position += dt;
     root.rendered = true;
-    if (!QuickStep(root, root, from, root.position)) Render(root, root, from, root.position);
+    if (!QuickStep(root, root, from, root.position)) RenderTween(root, root, from, root.position);
 }
 
 // The common step of a plain tween: it stays inside the loop it was last rendered in, so there
@@ -534,7 +534,7 @@ inline bool Tweens::Apply(Record& tween, float eased) {
 // began, its delay included; a negative `from` means nothing was rendered yet) and fires its
 // callbacks. A root's timeline only runs forward; a tween inside a sequence that plays back and
 // forth is also rendered backward, which writes values and fires no start or completion.
-Tweens::Outcome Tweens::Render(Record& tween, Record& root, double from, double to) {
+Tweens::Outcome Tweens::RenderTween(Record& tween, Record& root, double from, double to) {
     const bool isRoot = &tween == &root;
     const int loops = tween.loops < 0 ? (isRoot ? -1 : 1) : std::max(1, tween.loops);
     const bool forward = to >= from;
@@ -695,7 +695,7 @@ Tweens::Outcome Tweens::RenderChildren(Record& sequence, Record& root, double fr
             const double childTo = std::min(to, end) - item.at;
             if (QuickStep(child, root, childFrom, childTo)) {
                 if (!Live(root)) return Outcome::Aborted;
-            } else if (Render(child, root, childFrom, childTo) == Outcome::Aborted) {
+            } else if (RenderTween(child, root, childFrom, childTo) == Outcome::Aborted) {
                 return Outcome::Aborted;
             }
         }
@@ -713,7 +713,7 @@ Tweens::Outcome Tweens::RenderChildren(Record& sequence, Record& root, double fr
             Record& child = At(item.child);
             const double end = item.end;
             if (from <= item.at || to >= end) continue;
-            if (Render(child, root, std::min(from, end) - item.at,
+            if (RenderTween(child, root, std::min(from, end) - item.at,
                        std::max(to, item.at) - item.at) == Outcome::Aborted)
                 return Outcome::Aborted;
         }
@@ -766,7 +766,7 @@ void Tweens::KillRecord(Record& root, bool complete) {
         const double end = std::max(from, root.delay + d * std::max(1, root.loops));
         root.position = end;
         root.rendered = true;
-        Render(root, root, from, end);
+        RenderTween(root, root, from, end);
         Finish(root, true);  // if the render did not already end it
         return;
     }

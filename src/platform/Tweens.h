@@ -184,7 +184,7 @@ private:
 
     void Advance(Record& root, double dt);
     bool QuickStep(Record& tween, Record& root, double from, double to);
-    Outcome Render(Record& tween, Record& root, double from, double to);
+    Outcome RenderTween(Record& tween, Record& root, double from, double to);
     void RememberLoop(Record& tween, const LoopPoint& point, double d);
     Outcome RenderLeg(Record& tween, Record& root, int loop, double legFrom, double legTo);
     Outcome RenderChildren(Record& sequence, Record& root, double from, double to);
