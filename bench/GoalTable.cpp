@@ -16,10 +16,11 @@ struct Goal {
     const char* counter;  // a counter of the run, or null for its real time per iteration
     double goal;          // in `unit`
     const char* unit;     // "ns", "us" or "ms" for times; anything else is a plain number
+    double counterScale = 1;  // counter value to `unit` (an inverted rate counts seconds)
 };
 
 constexpr Goal kGoals[] = {
-    {"A: frame with 1,000 idle behaviours, per behaviour", "BM_FrameWithIdleBehaviours/1000", "ns_per_behaviour", 50, "ns"},
+    {"A: frame with 1,000 idle behaviours, per behaviour", "BM_FrameWithIdleBehaviours/1000", "ns_per_behaviour", 50, "ns", 1e9},
     {"A: settings-store write, median", "SettingsStoreWriteInt", "p50_us", 20, "us"},
     {"A: settings-store read", "SettingsStoreReadInt", nullptr, 5, "us"},
     {"A: headless cold start to the end of the first frame", "BM_ColdStartHeadless", nullptr, 100, "ms"},
@@ -82,7 +83,7 @@ private:
     static double Measured(const Run& run, const Goal& goal) {
         if (goal.counter) {
             const auto counter = run.counters.find(goal.counter);
-            return counter == run.counters.end() ? 0 : static_cast<double>(counter->second);
+            return counter == run.counters.end() ? 0 : static_cast<double>(counter->second) * goal.counterScale;
         }
         const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         return seconds / SecondsPer(goal.unit);
