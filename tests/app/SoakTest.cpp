@@ -21,6 +21,11 @@ long ResidentBytes() {
 // Two hours of the bot's play, level after level. Every customer served is a new copy of the
 // customer template, so memory that grew with each of them would show here.
 TEST(Soak, TwoHoursOfAutoplayKeepResidentMemoryFlatAfterTheFirstTenMinutes) {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer holds freed blocks in its quarantine, so resident memory would measure the
+    // sanitizer; the plain build checks the game's memory, and the bot's runs here check its use.
+    GTEST_SKIP() << "resident memory is not the game's under AddressSanitizer";
+#endif
     TempDir data;
     RunOptions options;
     options.headless = true;
