@@ -4,6 +4,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <thread>
 
@@ -26,6 +27,7 @@
 #include "platform/StateDump.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
+#include "platform/render/UiAtlas.h"
 #include "platform/render/gl/GlRenderDevice.h"
 #include "platform/sdl/SdlInputBackend.h"
 #include "platform/sdl/SdlWindow.h"
@@ -98,10 +100,14 @@ Game::Game(const RunOptions& runOptions) : options(runOptions) {
         autoplayBot = bot.get();
         gameEngine->AddService(std::move(bot));
     }
+    // The atlas is plain pixels: it is drawn on another thread while the window and its GL
+    // context open, the two slowest steps of a start.
+    std::future<std::unique_ptr<UiAtlas>> atlas;
     if (options.headless) {
         // Without a window, input comes from scripts and the bot.
         AddInput(scriptInput ? std::move(scriptInput) : std::make_unique<ScriptedInputBackend>());
     } else {
+        atlas = std::async(std::launch::async, &GlRenderDevice::BuildAtlas);
         gameWindow = std::make_unique<SdlWindow>(
             WindowOptions{options.windowWidth, options.windowHeight, options.fullscreen, "Barber Shop"});
         if (scriptInput) {
@@ -116,7 +122,7 @@ Game::Game(const RunOptions& runOptions) : options(runOptions) {
     gameEngine->AddService(std::make_unique<EventSystem>());
     if (gameWindow) {
         try {
-            gameEngine->AddService(GlRenderDevice::CreateRenderer(*gameWindow));
+            gameEngine->AddService(GlRenderDevice::CreateRenderer(*gameWindow, atlas.get()));
         } catch (const std::runtime_error& e) {
             throw WindowError(std::string("the renderer does not start: ") + e.what());
         }
@@ -183,7 +189,9 @@ void Game::Run() {
     std::signal(SIGTERM, RequestStop);
     double elapsed = 0;
     bool scriptDone = false;
-    auto last = std::chrono::steady_clock::now();
+    // The first frame is due at once, as if one frame had already passed: a start never waits.
+    auto last = std::chrono::steady_clock::now() -
+                std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kRealtimeFrame));
     while (!stopRequested && !(gameWindow && gameWindow->quitRequested()) &&
            (!options.seconds || elapsed + 1e-9 < *options.seconds)) {
         double dt = kRealtimeFrame;

@@ -68,6 +68,17 @@ FrameBuilder::FrameBuilder(const UiAtlas& uiAtlas) : atlas(uiAtlas) {}
 
 float FrameBuilder::DepthOf(const glm::vec3& world) const { return glm::dot(world - cameraPosition, cameraForward); }
 
+int FrameBuilder::SegmentsOnScreen(PrimitiveType primitive, const glm::mat4& model) const {
+    // The unit shapes are half a unit round. The segments go round the y axis, so only a
+    // sphere's curve also runs along y; a capsule's caps are as round as its girth.
+    float across = std::max(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[2])));
+    if (primitive == PrimitiveType::Sphere) across = std::max(across, glm::length(glm::vec3(model[1])));
+    const float radius = 0.5f * across;
+    const float w = (viewProjection * model[3]).w;
+    if (w <= 1e-4f) return MeshGeometry::kSegments;  // at or behind the eye: nothing to go by
+    return MeshGeometry::SegmentsFor(radius * pixelsPerUnitAtOne / w);
+}
+
 void FrameBuilder::Build(Scene& scene, glm::ivec2 viewport, RenderList& out) {
     out.Clear();
     out.viewport = viewport;
@@ -80,6 +91,10 @@ void FrameBuilder::Build(Scene& scene, glm::ivec2 viewport, RenderList& out) {
         out.hasCamera = true;
         out.view = camera->worldToCameraMatrix();
         out.projection = camera->projectionMatrix();
+        viewProjection = out.projection * out.view;
+        // Pixels per world unit at clip w = 1 (the whole view of an orthographic camera).
+        pixelsPerUnitAtOne = std::max(std::abs(out.projection[0][0]) * static_cast<float>(viewport.x),
+                                      std::abs(out.projection[1][1]) * static_cast<float>(viewport.y)) * 0.5f;
         const Transform* t = camera->transform();
         cameraPosition = t->position();
         cameraForward = t->forward();
@@ -125,6 +140,7 @@ void FrameBuilder::AddMeshes(Scene& scene, RenderList& out) {
         const glm::mat4 model = glm::scale(renderer->transform()->localToWorldMatrix(), size);
         const glm::mat3 linear(model);
         if (std::abs(glm::determinant(linear)) < 1e-12f) continue;  // scaled to nothing
+        if (MeshGeometry::IsRound(description.primitive)) key.segments = SegmentsOnScreen(description.primitive, model);
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
         const float depth = DepthOf(glm::vec3(model[3]));
         for (const std::shared_ptr<Material>& material : renderer->sharedMaterials) {

@@ -49,9 +49,12 @@ private:
                    std::vector<QuadVertex>& quads);
     void CloseGroup(float depth, size_t begin);
     float DepthOf(const glm::vec3& world) const;
+    int SegmentsOnScreen(PrimitiveType primitive, const glm::mat4& model) const;
 
     const UiAtlas& atlas;
     glm::vec3 cameraPosition{0.0f}, cameraForward{0, 0, 1}, cameraRight{1, 0, 0}, cameraUp{0, 1, 0};
+    glm::mat4 viewProjection{1.0f};
+    float pixelsPerUnitAtOne = 1;
     std::vector<QuadVertex> scratch;  // world quads by group, before sorting
     std::vector<Group> groups;
     std::vector<GlyphQuad> glyphs;

@@ -19,7 +19,7 @@ struct ProfilePoint {
 
 class Builder {
 public:
-    explicit Builder(MeshData& out) : mesh(out) {}
+    Builder(MeshData& out, int roundSegments) : mesh(out), segments(roundSegments) {}
 
     uint32_t Vertex(const glm::vec3& position, const glm::vec3& normal) {
         mesh.vertices.push_back({position, glm::normalize(normal), glm::vec3(0.0f)});
@@ -55,18 +55,18 @@ public:
 
     // The surface swept by a profile, from its first point to its last.
     void Revolve(const std::vector<ProfilePoint>& profile) {
-        const int ring = MeshGeometry::kSegments + 1;  // the seam's column is doubled
+        const int ring = segments + 1;  // the seam's column is doubled
         const auto first = static_cast<uint32_t>(mesh.vertices.size());
         for (const ProfilePoint& p : profile) {
             for (int s = 0; s < ring; ++s) {
                 const float angle = glm::two_pi<float>() * static_cast<float>(s) /
-                                    static_cast<float>(MeshGeometry::kSegments);
+                                    static_cast<float>(segments);
                 const float cs = std::cos(angle), sn = std::sin(angle);
                 Vertex({p.radius * cs, p.y, p.radius * sn}, {p.normal.x * cs, p.normal.y, p.normal.x * sn});
             }
         }
         for (size_t r = 0; r + 1 < profile.size(); ++r) {
-            for (int s = 0; s < MeshGeometry::kSegments; ++s) {
+            for (int s = 0; s < segments; ++s) {
                 const uint32_t a = first + static_cast<uint32_t>(r * ring + s);
                 const uint32_t b = a + 1;
                 const uint32_t c = a + 1 + static_cast<uint32_t>(ring);
@@ -81,12 +81,12 @@ public:
         const glm::vec3 n{0, facing, 0};
         const uint32_t centre = Vertex({0, y, 0}, n);
         const auto first = static_cast<uint32_t>(mesh.vertices.size());
-        for (int s = 0; s <= MeshGeometry::kSegments; ++s) {
+        for (int s = 0; s <= segments; ++s) {
             const float angle = glm::two_pi<float>() * static_cast<float>(s) /
-                                static_cast<float>(MeshGeometry::kSegments);
+                                static_cast<float>(segments);
             Vertex({0.5f * std::cos(angle), y, 0.5f * std::sin(angle)}, n);
         }
-        for (int s = 0; s < MeshGeometry::kSegments; ++s)
+        for (int s = 0; s < segments; ++s)
             Triangle(centre, first + static_cast<uint32_t>(s), first + static_cast<uint32_t>(s + 1));
     }
 
@@ -118,13 +118,14 @@ public:
 
 private:
     MeshData& mesh;
+    const int segments;
 };
 
-std::vector<ProfilePoint> SphereProfile(float capHeight, float centreOffset, bool upper) {
+std::vector<ProfilePoint> SphereProfile(float capHeight, float centreOffset, bool upper, int segments) {
     // A quarter ellipse of radial half-axis 0.5 and height `capHeight`, centred at
     // y = ±centreOffset; normals of the ellipse, not of the circle.
     std::vector<ProfilePoint> points;
-    const int steps = MeshGeometry::kSegments / 4;
+    const int steps = segments / 4;
     for (int i = 0; i <= steps; ++i) {
         const float phi = glm::half_pi<float>() * static_cast<float>(upper ? i : steps - i) /
                           static_cast<float>(steps);
@@ -145,9 +146,21 @@ float MeshGeometry::CapsuleAspect(const glm::vec3& size) {
     return std::max(1.0f, std::round(size.y / diameter * 20.0f) / 20.0f);
 }
 
-MeshData MeshGeometry::Build(PrimitiveType primitive, float capsuleAspect) {
+bool MeshGeometry::IsRound(PrimitiveType primitive) {
+    return primitive != PrimitiveType::Plane && primitive != PrimitiveType::Box;
+}
+
+int MeshGeometry::SegmentsFor(float radiusPixels) {
+    for (auto it = std::rbegin(kSegmentChoices); it != std::rend(kSegmentChoices); ++it) {
+        const float stray = radiusPixels * (1.0f - std::cos(glm::pi<float>() / static_cast<float>(*it)));
+        if (stray <= 1.0f) return *it;
+    }
+    return kSegments;
+}
+
+MeshData MeshGeometry::Build(PrimitiveType primitive, float capsuleAspect, int segments) {
     MeshData mesh;
-    Builder build(mesh);
+    Builder build(mesh, segments);
     const glm::vec3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
     switch (primitive) {
         case PrimitiveType::Plane: {
@@ -178,8 +191,8 @@ MeshData MeshGeometry::Build(PrimitiveType primitive, float capsuleAspect) {
             break;
         }
         case PrimitiveType::Sphere: {
-            std::vector<ProfilePoint> profile = SphereProfile(0.5f, 0, false);
-            const std::vector<ProfilePoint> upper = SphereProfile(0.5f, 0, true);
+            std::vector<ProfilePoint> profile = SphereProfile(0.5f, 0, false, segments);
+            const std::vector<ProfilePoint> upper = SphereProfile(0.5f, 0, true, segments);
             profile.insert(profile.end(), upper.begin() + 1, upper.end());
             build.Revolve(profile);
             break;
@@ -187,8 +200,8 @@ MeshData MeshGeometry::Build(PrimitiveType primitive, float capsuleAspect) {
         case PrimitiveType::Capsule: {
             const float aspect = std::max(1.0f, capsuleAspect);
             const float cap = 0.5f / aspect;  // a cap's height in the unit extent
-            std::vector<ProfilePoint> profile = SphereProfile(cap, 0.5f - cap, false);
-            const std::vector<ProfilePoint> upper = SphereProfile(cap, 0.5f - cap, true);
+            std::vector<ProfilePoint> profile = SphereProfile(cap, 0.5f - cap, false, segments);
+            const std::vector<ProfilePoint> upper = SphereProfile(cap, 0.5f - cap, true, segments);
             profile.insert(profile.end(), upper.begin(), upper.end());
             build.Revolve(profile);
             break;

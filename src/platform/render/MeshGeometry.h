@@ -28,11 +28,21 @@ struct MeshData {
 
 class MeshGeometry {
 public:
-    static constexpr int kSegments = 24;  // around the y axis of round shapes
+    // Steps around the y axis of round shapes, finest first; always a multiple of 4, so that
+    // a quarter of a sphere's profile has whole steps.
+    static constexpr int kSegments = 24;
+    static constexpr int kSegmentChoices[] = {24, 16, 12, 8};
 
     // `capsuleAspect` is the capsule's height over its diameter (the caps stay round once the
-    // model matrix scales the unit extent to the renderer's size); other shapes ignore it.
-    static MeshData Build(PrimitiveType primitive, float capsuleAspect = 2.0f);
+    // model matrix scales the unit extent to the renderer's size); `segments` one of
+    // kSegmentChoices. Shapes without a round side ignore both.
+    static MeshData Build(PrimitiveType primitive, float capsuleAspect = 2.0f, int segments = kSegments);
+    // The fewest segments whose outline strays from the true circle by at most a pixel (edges
+    // are drawn without antialiasing, so their own steps are that large), for a round shape of
+    // `radiusPixels` on the screen: small shapes are most of a frame's triangles, and a
+    // software rasteriser pays for each.
+    static int SegmentsFor(float radiusPixels);
+    static bool IsRound(PrimitiveType primitive);
     // The aspect a capsule of this size is built with, rounded so that near sizes share a mesh;
     // at least 1 (a shorter capsule is a sphere).
     static float CapsuleAspect(const glm::vec3& size);

@@ -16,10 +16,12 @@
 #include <glm/glm.hpp>
 
 #include "platform/MeshRenderer.h"
+#include "platform/render/MeshGeometry.h"
 
 struct MeshKey {
     PrimitiveType primitive = PrimitiveType::Box;
     int capsuleAspectCenti = 0;  // capsules only: MeshGeometry::CapsuleAspect × 100
+    int segments = MeshGeometry::kSegments;  // round shapes only: MeshGeometry::SegmentsFor
 
     auto operator<=>(const MeshKey&) const = default;
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/Screen.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/UiAtlas.h"
@@ -34,5 +35,7 @@ void Renderer::Render() {
         for (auto& done : serving) done(captured);
     }
     surface.Present();
+    // Marks how long a start takes, for people and for the start-up benchmark alike.
+    if (drawn == 1) Log::Write("first frame presented");
     renderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

@@ -352,7 +352,38 @@ bool UiAtlas::Build(const std::string& regularPath, const std::string& boldPath)
     PlaceFont(regularFont, 0, regularPlace);
     PlaceFont(boldFont, regularFont.side(), boldPlace);
     DrawSprites(fontHeight);
+    MakeMipLevels();
     return true;
+}
+
+void UiAtlas::MakeMipLevels() {
+    mips.clear();
+    const std::vector<uint8_t>* source = &pixels;
+    int sourceWidth = atlasWidth, sourceHeight = atlasHeight;
+    for (int level = 0; level < kMipLevels && (sourceWidth > 1 || sourceHeight > 1); ++level) {
+        MipLevel next;
+        next.width = std::max(1, sourceWidth / 2);
+        next.height = std::max(1, sourceHeight / 2);
+        next.rgba.resize(static_cast<size_t>(next.width) * static_cast<size_t>(next.height) * 4);
+        auto at = [&](int x, int y, int channel) {
+            x = std::min(x, sourceWidth - 1);
+            y = std::min(y, sourceHeight - 1);
+            return static_cast<int>((*source)[(static_cast<size_t>(y) * static_cast<size_t>(sourceWidth) +
+                                               static_cast<size_t>(x)) * 4 + static_cast<size_t>(channel)]);
+        };
+        for (int y = 0; y < next.height; ++y)
+            for (int x = 0; x < next.width; ++x)
+                for (int c = 0; c < 4; ++c) {
+                    const int sum = at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c) +
+                                    at(2 * x + 1, 2 * y + 1, c);
+                    next.rgba[(static_cast<size_t>(y) * static_cast<size_t>(next.width) + static_cast<size_t>(x)) * 4 +
+                              static_cast<size_t>(c)] = static_cast<uint8_t>((sum + 2) / 4);
+                }
+        mips.push_back(std::move(next));
+        source = &mips.back().rgba;
+        sourceWidth = mips.back().width;
+        sourceHeight = mips.back().height;
+    }
 }
 
 const UiAtlas::Sprite& UiAtlas::FindSprite(std::string_view name) const {

@@ -51,6 +51,16 @@ public:
     int height() const { return atlasHeight; }
     const std::vector<uint8_t>& rgba() const { return pixels; }  // rows top-down
 
+    // The texture's smaller levels, each half the one before (2 x 2 box filter), made here with
+    // the atlas: a software GL makes them far more slowly, and a few levels keep small text
+    // smooth while more would bleed neighbouring glyphs together.
+    static constexpr int kMipLevels = 2;
+    struct MipLevel {
+        int width = 0, height = 0;
+        std::vector<uint8_t> rgba;
+    };
+    const std::vector<MipLevel>& mipLevels() const { return mips; }
+
 private:
     struct FontPlace {
         glm::vec2 offset{0.0f};
@@ -59,11 +69,13 @@ private:
 
     void PlaceFont(const GlyphAtlas& font, int x, FontPlace& place);
     void DrawSprites(int top);
+    void MakeMipLevels();
 
     GlyphAtlas regularFont, boldFont;
     FontPlace regularPlace, boldPlace;
     std::vector<Sprite> spriteList;
     std::vector<uint8_t> pixels;
+    std::vector<MipLevel> mips;
     int atlasWidth = 0, atlasHeight = 0;
     std::string problem;
 };

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -12,6 +13,7 @@ struct ShapeCase {
     PrimitiveType primitive;
     float capsuleAspect;
     bool closed;  // a solid: every edge is shared by two triangles
+    int segments = MeshGeometry::kSegments;
 };
 
 class PrimitiveMesh : public ::testing::TestWithParam<ShapeCase> {};
@@ -32,7 +34,7 @@ glm::vec3 Inner(PrimitiveType primitive, const glm::vec3& p, float aspect) {
 
 TEST_P(PrimitiveMesh, FillsTheUnitExtentWithOutwardFacingTriangles) {
     const ShapeCase& shape = GetParam();
-    const MeshData mesh = MeshGeometry::Build(shape.primitive, shape.capsuleAspect);
+    const MeshData mesh = MeshGeometry::Build(shape.primitive, shape.capsuleAspect, shape.segments);
     ASSERT_FALSE(mesh.indices.empty());
     ASSERT_EQ(mesh.indices.size() % 3, 0u);
 
@@ -84,8 +86,37 @@ INSTANTIATE_TEST_SUITE_P(Shapes, PrimitiveMesh,
                                            ShapeCase{"Cone", PrimitiveType::Cone, 2, true},
                                            ShapeCase{"Sphere", PrimitiveType::Sphere, 2, true},
                                            ShapeCase{"TallCapsule", PrimitiveType::Capsule, 3.5f, true},
-                                           ShapeCase{"RoundCapsule", PrimitiveType::Capsule, 1, true}),
+                                           ShapeCase{"RoundCapsule", PrimitiveType::Capsule, 1, true},
+                                           ShapeCase{"CoarseCylinder", PrimitiveType::Cylinder, 2, true, 8},
+                                           ShapeCase{"CoarseCone", PrimitiveType::Cone, 2, true, 8},
+                                           ShapeCase{"CoarseSphere", PrimitiveType::Sphere, 2, true, 8},
+                                           ShapeCase{"MiddleSphere", PrimitiveType::Sphere, 2, true, 12},
+                                           ShapeCase{"CoarseCapsule", PrimitiveType::Capsule, 3.5f, true, 8}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The outline of a circle of radius r drawn with n segments strays r (1 - cos(pi / n)) inwards.
+float Stray(float radiusPixels, int segments) {
+    return radiusPixels * (1.0f - std::cos(3.14159265f / static_cast<float>(segments)));
+}
+
+TEST(SegmentsOnScreen, TakeTheFewestThatStayWithinAPixel) {
+    int before = 0;
+    for (float radius = 0.25f; radius < 400.0f; radius *= 1.05f) {
+        const int chosen = MeshGeometry::SegmentsFor(radius);
+        EXPECT_GE(chosen, before) << "fewer segments for a larger shape at " << radius << " px";
+        before = chosen;
+        if (chosen != MeshGeometry::kSegments) {
+            EXPECT_LE(Stray(radius, chosen), 1.0f) << radius << " px";
+        }
+        for (int fewer : MeshGeometry::kSegmentChoices) {
+            if (fewer < chosen) {
+                EXPECT_GT(Stray(radius, fewer), 1.0f) << fewer << " would do at " << radius << " px";
+            }
+        }
+    }
+    EXPECT_EQ(MeshGeometry::SegmentsFor(6), 8);
+    EXPECT_EQ(MeshGeometry::SegmentsFor(200), MeshGeometry::kSegments) << "large shapes keep the finest mesh";
+}
 
 TEST(CapsuleAspect, KeepsCapsRoundAndSharesNearSizes) {
     EXPECT_FLOAT_EQ(MeshGeometry::CapsuleAspect({0.2f, 0.8f, 0.2f}), 4.0f);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,38 @@ TEST_F(RenderFrame, SettingsButtonIsLargeEnoughToTap) {
     const float pointsPerPixel = static_cast<float>(game->window()->windowSize().x) / static_cast<float>(Screen::width());
     EXPECT_GE(button->ScreenRect().width * pointsPerPixel, 44.0f);
     EXPECT_GE(button->ScreenRect().height * pointsPerPixel, 44.0f);
+}
+
+// Shapes of one mesh are drawn together: each must still land where it stands, in its own
+// colour, whatever mesh and detail its neighbours have.
+TEST_F(RenderFrame, ShapesOfOneMeshKeepTheirOwnPlaceAndColour) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const glm::vec4 colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    const PrimitiveType shapes[] = {PrimitiveType::Sphere, PrimitiveType::Box, PrimitiveType::Sphere,
+                                    PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Sphere};
+    std::vector<glm::vec2> centres;
+    for (int i = 0; i < 6; ++i) {
+        // Two units in front of the camera, so nothing of the shop hides them.
+        const glm::vec2 at{Screen::width() * static_cast<float>(i + 1) / 7.0f, Screen::height() * 0.45f};
+        const Ray ray = Camera::main()->ScreenPointToRay(at);
+        GameObject* shape = engine().scene.CreateObject("TestShape");
+        shape->transform()->SetPosition(ray.GetPoint(2.0f));
+        auto* renderer = shape->AddComponent<MeshRenderer>();
+        renderer->mesh = {shapes[i], glm::vec3(i % 2 ? 0.9f : 0.5f)};  // two sizes: two levels of detail
+        renderer->SetColor(colours[i % 3]);
+        centres.push_back(at);
+    }
+    Frames(1);
+    const RgbaImage image = Capture();
+    for (int i = 0; i < 6; ++i) {
+        const glm::u8vec4 p = image.At(static_cast<int>(centres[i].x), image.height - 1 - static_cast<int>(centres[i].y));
+        const int channel = i % 3;
+        for (int other = 0; other < 3; ++other) {
+            if (other == channel) continue;
+            EXPECT_GT(static_cast<int>(p[channel]), static_cast<int>(p[other]) + 100)
+                << "shape " << i << " shows (" << int(p.r) << ", " << int(p.g) << ", " << int(p.b) << ")";
+        }
+    }
 }
 
 TEST_F(RenderFrame, OutlineShowsAroundTheObjectOnlyWhileShown) {

@@ -1,5 +1,6 @@
 #include "platform/render/gl/GlRenderDevice.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <stdexcept>
 
@@ -86,9 +87,13 @@ OutlinePasses PassesFor(int mode) {
 
 }  // namespace
 
-std::unique_ptr<Renderer> GlRenderDevice::CreateRenderer(RenderSurface& surface) {
+std::unique_ptr<UiAtlas> GlRenderDevice::BuildAtlas() {
     auto atlas = std::make_unique<UiAtlas>();
     if (!atlas->Build(kRegularFont, kBoldFont)) throw std::runtime_error(atlas->error());
+    return atlas;
+}
+
+std::unique_ptr<Renderer> GlRenderDevice::CreateRenderer(RenderSurface& surface, std::unique_ptr<UiAtlas> atlas) {
     auto device = std::make_unique<GlRenderDevice>(*atlas);
     return std::make_unique<Renderer>(surface, std::move(atlas), std::move(device));
 }
@@ -100,13 +105,9 @@ GlRenderDevice::GlRenderDevice(const UiAtlas& atlas) {
     const ShaderSources meshSources = GlShaders::Mesh();
     mesh.id = Link(meshSources);
     mesh.viewProjection = glGetUniformLocation(mesh.id, "u_viewProjection");
-    mesh.model = glGetUniformLocation(mesh.id, "u_model");
-    mesh.normalMatrix = glGetUniformLocation(mesh.id, "u_normalMatrix");
     mesh.extrude = glGetUniformLocation(mesh.id, "u_extrude");
     mesh.viewport = glGetUniformLocation(mesh.id, "u_viewport");
-    mesh.color = glGetUniformLocation(mesh.id, "u_color");
     mesh.toLight = glGetUniformLocation(mesh.id, "u_toLight");
-    mesh.lit = glGetUniformLocation(mesh.id, "u_lit");
     quad.id = Link(GlShaders::Quad());
     quad.viewProjection = glGetUniformLocation(quad.id, "u_viewProjection");
     quad.atlas = glGetUniformLocation(quad.id, "u_atlas");
@@ -116,9 +117,11 @@ GlRenderDevice::GlRenderDevice(const UiAtlas& atlas) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.width(), atlas.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  atlas.rgba().data());
-    // A few mip levels keep small text smooth; more would bleed neighbouring glyphs together.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 2);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    const std::vector<UiAtlas::MipLevel>& levels = atlas.mipLevels();
+    for (size_t i = 0; i < levels.size(); ++i)
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), GL_RGBA8, levels[i].width, levels[i].height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, levels[i].rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -136,6 +139,7 @@ GlRenderDevice::GlRenderDevice(const UiAtlas& atlas) {
     Attribute(3, 2, sizeof(QuadVertex), offsetof(QuadVertex, local));
     Attribute(4, 4, sizeof(QuadVertex), offsetof(QuadVertex, fill));
     glBindVertexArray(0);
+    glGenBuffers(1, &instanceVbo);
 
     glFrontFace(GL_CW);  // see MeshGeometry: front faces run clockwise on the screen
     glCullFace(GL_BACK);
@@ -150,6 +154,7 @@ GlRenderDevice::~GlRenderDevice() {
     glDeleteVertexArrays(1, &quadVao);
     glDeleteBuffers(1, &quadVbo);
     glDeleteBuffers(1, &quadEbo);
+    glDeleteBuffers(1, &instanceVbo);
     glDeleteTextures(1, &atlasTexture);
     glDeleteProgram(mesh.id);
     glDeleteProgram(quad.id);
@@ -158,7 +163,8 @@ GlRenderDevice::~GlRenderDevice() {
 const GlRenderDevice::GpuMesh& GlRenderDevice::MeshFor(const MeshKey& key) {
     auto found = meshes.find(key);
     if (found != meshes.end()) return found->second;
-    const MeshData data = MeshGeometry::Build(key.primitive, static_cast<float>(key.capsuleAspectCenti) / 100.0f);
+    const MeshData data =
+        MeshGeometry::Build(key.primitive, static_cast<float>(key.capsuleAspectCenti) / 100.0f, key.segments);
     GpuMesh gpu;
     gpu.indexCount = static_cast<int>(data.indices.size());
     glGenVertexArrays(1, &gpu.vao);
@@ -174,19 +180,66 @@ const GlRenderDevice::GpuMesh& GlRenderDevice::MeshFor(const MeshKey& key) {
     Attribute(0, 3, sizeof(MeshVertex), offsetof(MeshVertex, position));
     Attribute(1, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal));
     Attribute(2, 3, sizeof(MeshVertex), offsetof(MeshVertex, smoothNormal));
+    for (unsigned location = 3; location <= 11; ++location) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribDivisor(location, 1);
+    }
     glBindVertexArray(0);
     return meshes.emplace(key, gpu).first->second;
 }
 
-void GlRenderDevice::DrawMesh(const GpuMesh& gpu, const glm::mat4& model, const glm::mat3& normalMatrix,
-                              const glm::vec4& color, bool lit, float extrude) {
-    glUniformMatrix4fv(mesh.model, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(mesh.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniform4fv(mesh.color, 1, glm::value_ptr(color));
-    glUniform1f(mesh.lit, lit ? 1.0f : 0.0f);
-    glUniform1f(mesh.extrude, extrude);
+void GlRenderDevice::AddInstance(const MeshKey& key, const Instance& instance, bool join) {
+    if (join && !batches.empty() && batches.back().mesh == key)
+        ++batches.back().count;
+    else
+        batches.push_back({key, instances.size(), 1});
+    instances.push_back(instance);
+}
+
+void GlRenderDevice::CollectInstances(const RenderList& frame) {
+    instances.clear();
+    batches.clear();
+    // Opaque meshes may go in any order (the depth test sorts them out), so each mesh is one
+    // draw; equal meshes keep their scene order, so coplanar faces resolve as they always did.
+    opaqueOrder.resize(frame.opaque.size());
+    for (uint32_t i = 0; i < opaqueOrder.size(); ++i) opaqueOrder[i] = i;
+    std::stable_sort(opaqueOrder.begin(), opaqueOrder.end(),
+                     [&](uint32_t a, uint32_t b) { return frame.opaque[a].mesh < frame.opaque[b].mesh; });
+    for (uint32_t i : opaqueOrder) {
+        const MeshDraw& draw = frame.opaque[i];
+        AddInstance(draw.mesh, {draw.model, draw.normalMatrix, draw.color, draw.lit ? 1.0f : 0.0f}, true);
+    }
+    opaqueBatches = batches.size();
+    // Transparent meshes blend far to near: only neighbours of one mesh share a draw.
+    for (const MeshDraw& draw : frame.transparent)
+        AddInstance(draw.mesh, {draw.model, draw.normalMatrix, draw.color, draw.lit ? 1.0f : 0.0f}, true);
+    transparentBatches = batches.size();
+    for (const OutlineDraw& draw : frame.outlineMasks)
+        AddInstance(draw.mesh, {draw.model, draw.normalMatrix, glm::vec4(0.0f), 0}, false);
+    maskBatches = batches.size();
+    for (const OutlineDraw& draw : frame.outlineFills)
+        AddInstance(draw.mesh, {draw.model, draw.normalMatrix, draw.color, 0}, false);
+
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    if (instances.size() > instanceVboCount) instanceVboCount = std::max(instances.size(), instanceVboCount * 2);
+    // A fresh store each frame, so the driver never waits on the previous frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceVboCount * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data());
+}
+
+void GlRenderDevice::DrawBatch(const Batch& batch) {
+    const GpuMesh& gpu = MeshFor(batch.mesh);
     glBindVertexArray(gpu.vao);
-    glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    // Without a base instance in GL 3.3 and GLES 3.0, the batch's start is in the pointers.
+    const size_t first = batch.first * sizeof(Instance);
+    for (unsigned column = 0; column < 4; ++column)
+        Attribute(3 + column, 4, sizeof(Instance), first + offsetof(Instance, model) + column * sizeof(glm::vec4));
+    for (unsigned column = 0; column < 3; ++column)
+        Attribute(7 + column, 3, sizeof(Instance), first + offsetof(Instance, normalMatrix) + column * sizeof(glm::vec3));
+    Attribute(10, 4, sizeof(Instance), first + offsetof(Instance, color));
+    Attribute(11, 1, sizeof(Instance), first + offsetof(Instance, lit));
+    glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.count));
 }
 
 void GlRenderDevice::DrawOutlines(const RenderList& frame) {
@@ -198,20 +251,22 @@ void GlRenderDevice::DrawOutlines(const RenderList& frame) {
     glStencilMask(0xFF);
     glStencilFunc(GL_ALWAYS, 1, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    for (const OutlineDraw& draw : frame.outlineMasks) {
-        glDepthFunc(PassesFor(draw.mode).maskDepth);
-        DrawMesh(MeshFor(draw.mesh), draw.model, draw.normalMatrix, glm::vec4(0.0f), false, 0);
+    for (size_t i = 0; i < frame.outlineMasks.size(); ++i) {
+        glDepthFunc(PassesFor(frame.outlineMasks[i].mode).maskDepth);
+        DrawBatch(batches[transparentBatches + i]);
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glEnable(GL_BLEND);
     glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    for (const OutlineDraw& draw : frame.outlineFills) {
+    for (size_t i = 0; i < frame.outlineFills.size(); ++i) {
+        const OutlineDraw& draw = frame.outlineFills[i];
         const OutlinePasses passes = PassesFor(draw.mode);
         glDepthFunc(passes.fillDepth);
-        DrawMesh(MeshFor(draw.mesh), draw.model, draw.normalMatrix, draw.color, false,
-                 passes.fillHasWidth ? draw.width : 0.0f);
+        glUniform1f(mesh.extrude, passes.fillHasWidth ? draw.width : 0.0f);
+        DrawBatch(batches[maskBatches + i]);
     }
+    glUniform1f(mesh.extrude, 0.0f);
     glDisable(GL_STENCIL_TEST);
     glDepthFunc(GL_LESS);
 }
@@ -269,16 +324,16 @@ void GlRenderDevice::Draw(const RenderList& frame) {
         glUniformMatrix4fv(mesh.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
         glUniform2f(mesh.viewport, static_cast<float>(frame.viewport.x), static_cast<float>(frame.viewport.y));
         glUniform3fv(mesh.toLight, 1, glm::value_ptr(frame.toLight));
+        glUniform1f(mesh.extrude, 0.0f);
+        CollectInstances(frame);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glEnable(GL_CULL_FACE);
         glDisable(GL_BLEND);
-        for (const MeshDraw& draw : frame.opaque)
-            DrawMesh(MeshFor(draw.mesh), draw.model, draw.normalMatrix, draw.color, draw.lit, 0);
+        for (size_t i = 0; i < opaqueBatches; ++i) DrawBatch(batches[i]);
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
-        for (const MeshDraw& draw : frame.transparent)
-            DrawMesh(MeshFor(draw.mesh), draw.model, draw.normalMatrix, draw.color, draw.lit, 0);
+        for (size_t i = opaqueBatches; i < transparentBatches; ++i) DrawBatch(batches[i]);
         DrawOutlines(frame);
 
         glUseProgram(quad.id);

@@ -2,21 +2,29 @@
 
 namespace {
 
+// One draw covers every instance of a mesh: the placement, colour and lighting come per
+// instance, the outline's extrusion per draw.
 constexpr std::string_view kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec3 a_smoothNormal;
+layout(location = 3) in mat4 i_model;
+layout(location = 7) in mat3 i_normalMatrix;
+layout(location = 10) in vec4 i_color;
+layout(location = 11) in float i_lit;
 uniform mat4 u_viewProjection;
-uniform mat4 u_model;
-uniform mat3 u_normalMatrix;
 uniform float u_extrude;
 uniform vec2 u_viewport;
 out vec3 v_normal;
+flat out vec4 v_color;
+flat out float v_lit;
 void main() {
-    vec4 clip = u_viewProjection * (u_model * vec4(a_position, 1.0));
-    v_normal = u_normalMatrix * a_normal;
+    vec4 clip = u_viewProjection * (i_model * vec4(a_position, 1.0));
+    v_normal = i_normalMatrix * a_normal;
+    v_color = i_color;
+    v_lit = i_lit;
     if (u_extrude > 0.0) {
-        vec3 n = normalize(u_normalMatrix * a_smoothNormal);
+        vec3 n = normalize(i_normalMatrix * a_smoothNormal);
         vec2 direction = (u_viewProjection * vec4(n, 0.0)).xy;
         float len = length(direction);
         if (len > 0.00001) clip.xy += direction / len * (u_extrude * 2.0 / u_viewport) * clip.w;
@@ -27,15 +35,15 @@ void main() {
 
 constexpr std::string_view kMeshFragment = R"(
 in vec3 v_normal;
-uniform vec4 u_color;
+flat in vec4 v_color;
+flat in float v_lit;
 uniform vec3 u_toLight;
-uniform float u_lit;
 layout(location = 0) out vec4 o_color;
 void main() {
     vec3 n = normalize(v_normal);
     float diffuse = max(dot(n, u_toLight), 0.0);
-    float light = mix(1.0, 0.5 + 0.575 * diffuse, u_lit);
-    o_color = vec4(min(u_color.rgb * light, vec3(1.0)), u_color.a);
+    float light = mix(1.0, 0.5 + 0.575 * diffuse, v_lit);
+    o_color = vec4(min(v_color.rgb * light, vec3(1.0)), v_color.a);
 }
 )";
 
