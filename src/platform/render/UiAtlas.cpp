@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <future>
 
 #include <glm/gtc/constants.hpp>
 
@@ -283,15 +284,31 @@ std::vector<SpriteRecipe> Recipes() {
     };
 }
 
+void PaintCell(const SpriteRecipe& recipe, const GlyphAtlas& font, std::vector<uint8_t>& pixels, int atlasWidth,
+               glm::ivec2 cell) {
+    const float pixel = 2.0f / static_cast<float>(UiAtlas::kSpriteCell);
+    Painter painter(pixel);
+    recipe.draw(painter, font);
+    for (int y = 0; y < UiAtlas::kSpriteCell; ++y)
+        for (int x = 0; x < UiAtlas::kSpriteCell; ++x) {
+            const glm::vec2 p{(static_cast<float>(x) + 0.5f) * pixel - 1.0f, 1.0f - (static_cast<float>(y) + 0.5f) * pixel};
+            const glm::vec2 ga = painter.At(p);
+            const size_t to = (static_cast<size_t>(cell.y + y) * static_cast<size_t>(atlasWidth) +
+                               static_cast<size_t>(cell.x + x)) * UiAtlas::kChannels;
+            pixels[to] = static_cast<uint8_t>(std::lround(std::clamp(ga.x, 0.0f, 1.0f) * 255.0f));
+            pixels[to + 1] = static_cast<uint8_t>(std::lround(std::clamp(ga.y, 0.0f, 1.0f) * 255.0f));
+        }
+}
+
 }  // namespace
 
 void UiAtlas::PlaceFont(const GlyphAtlas& font, int x, FontPlace& place) {
     const int side = font.side();
     for (int row = 0; row < side; ++row)
         for (int col = 0; col < side; ++col) {
-            const size_t to = (static_cast<size_t>(row) * static_cast<size_t>(atlasWidth) + static_cast<size_t>(x + col)) * 4;
-            pixels[to] = pixels[to + 1] = pixels[to + 2] = 255;
-            pixels[to + 3] = font.pixels()[static_cast<size_t>(row) * static_cast<size_t>(side) + static_cast<size_t>(col)];
+            const size_t to = (static_cast<size_t>(row) * static_cast<size_t>(atlasWidth) + static_cast<size_t>(x + col)) * kChannels;
+            pixels[to] = 255;
+            pixels[to + 1] = font.pixels()[static_cast<size_t>(row) * static_cast<size_t>(side) + static_cast<size_t>(col)];
         }
     place.offset = {static_cast<float>(x) / static_cast<float>(atlasWidth), 0.0f};
     place.scale = {static_cast<float>(side) / static_cast<float>(atlasWidth),
@@ -301,23 +318,12 @@ void UiAtlas::PlaceFont(const GlyphAtlas& font, int x, FontPlace& place) {
 void UiAtlas::DrawSprites(int top) {
     const std::vector<SpriteRecipe> recipes = Recipes();
     const int perRow = atlasWidth / kCellStride;
-    const float pixel = 2.0f / static_cast<float>(kSpriteCell);
+    std::vector<glm::ivec2> cells;
     spriteList.clear();
     for (size_t i = 0; i < recipes.size(); ++i) {
         const int cellX = static_cast<int>(i) % perRow * kCellStride + kPad;
         const int cellY = top + static_cast<int>(i) / perRow * kCellStride + kPad;
-        Painter painter(pixel);
-        recipes[i].draw(painter, boldFont);
-        for (int y = 0; y < kSpriteCell; ++y)
-            for (int x = 0; x < kSpriteCell; ++x) {
-                const glm::vec2 p{(static_cast<float>(x) + 0.5f) * pixel - 1.0f, 1.0f - (static_cast<float>(y) + 0.5f) * pixel};
-                const glm::vec2 ga = painter.At(p);
-                const size_t to = (static_cast<size_t>(cellY + y) * static_cast<size_t>(atlasWidth) +
-                                   static_cast<size_t>(cellX + x)) * 4;
-                const auto grey = static_cast<uint8_t>(std::lround(std::clamp(ga.x, 0.0f, 1.0f) * 255.0f));
-                pixels[to] = pixels[to + 1] = pixels[to + 2] = grey;
-                pixels[to + 3] = static_cast<uint8_t>(std::lround(std::clamp(ga.y, 0.0f, 1.0f) * 255.0f));
-            }
+        cells.push_back({cellX, cellY});
         Sprite sprite;
         sprite.name = recipes[i].name;
         // Half a pixel in, so that filtering never reaches the neighbouring cell.
@@ -330,15 +336,26 @@ void UiAtlas::DrawSprites(int top) {
         sprite.borderUnits = recipes[i].borderUnits;
         spriteList.push_back(std::move(sprite));
     }
+    // Each sprite fills a cell of its own, so two threads share the painting.
+    auto paint = [&](size_t first) {
+        for (size_t i = first; i < recipes.size(); i += 2) PaintCell(recipes[i], boldFont, pixels, atlasWidth, cells[i]);
+    };
+    std::future<void> odd = std::async(std::launch::async, paint, 1);
+    paint(0);
+    odd.get();
 }
 
 bool UiAtlas::Build(const std::string& regularPath, const std::string& boldPath) {
     problem.clear();
-    if (!regularFont.Load(regularPath, kGlyphPixels)) {
+    // The atlas is the longest step of a start: the fonts bake at once, and the glyphs are
+    // copied while the sprites are painted.
+    std::future<bool> regular = std::async(std::launch::async, [&] { return regularFont.Load(regularPath, kGlyphPixels); });
+    const bool boldLoaded = boldFont.Load(boldPath, kGlyphPixels);
+    if (!regular.get()) {
         problem = regularFont.error();
         return false;
     }
-    if (!boldFont.Load(boldPath, kGlyphPixels)) {
+    if (!boldLoaded) {
         problem = boldFont.error();
         return false;
     }
@@ -348,10 +365,13 @@ bool UiAtlas::Build(const std::string& regularPath, const std::string& boldPath)
     const int rows = static_cast<int>((spriteCount + static_cast<size_t>(perRow) - 1) / static_cast<size_t>(perRow));
     const int fontHeight = std::max(regularFont.side(), boldFont.side());
     atlasHeight = fontHeight + rows * kCellStride;
-    pixels.assign(static_cast<size_t>(atlasWidth) * static_cast<size_t>(atlasHeight) * 4, 0);
-    PlaceFont(regularFont, 0, regularPlace);
-    PlaceFont(boldFont, regularFont.side(), boldPlace);
+    pixels.assign(static_cast<size_t>(atlasWidth) * static_cast<size_t>(atlasHeight) * kChannels, 0);
+    std::future<void> glyphs = std::async(std::launch::async, [&] {
+        PlaceFont(regularFont, 0, regularPlace);
+        PlaceFont(boldFont, regularFont.side(), boldPlace);
+    });
     DrawSprites(fontHeight);
+    glyphs.get();
     MakeMipLevels();
     return true;
 }
@@ -364,23 +384,23 @@ void UiAtlas::MakeMipLevels() {
         MipLevel next;
         next.width = std::max(1, sourceWidth / 2);
         next.height = std::max(1, sourceHeight / 2);
-        next.rgba.resize(static_cast<size_t>(next.width) * static_cast<size_t>(next.height) * 4);
+        next.greyAlpha.resize(static_cast<size_t>(next.width) * static_cast<size_t>(next.height) * kChannels);
         auto at = [&](int x, int y, int channel) {
             x = std::min(x, sourceWidth - 1);
             y = std::min(y, sourceHeight - 1);
             return static_cast<int>((*source)[(static_cast<size_t>(y) * static_cast<size_t>(sourceWidth) +
-                                               static_cast<size_t>(x)) * 4 + static_cast<size_t>(channel)]);
+                                               static_cast<size_t>(x)) * kChannels + static_cast<size_t>(channel)]);
         };
         for (int y = 0; y < next.height; ++y)
             for (int x = 0; x < next.width; ++x)
-                for (int c = 0; c < 4; ++c) {
+                for (int c = 0; c < kChannels; ++c) {
                     const int sum = at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c) +
                                     at(2 * x + 1, 2 * y + 1, c);
-                    next.rgba[(static_cast<size_t>(y) * static_cast<size_t>(next.width) + static_cast<size_t>(x)) * 4 +
-                              static_cast<size_t>(c)] = static_cast<uint8_t>((sum + 2) / 4);
+                    next.greyAlpha[(static_cast<size_t>(y) * static_cast<size_t>(next.width) + static_cast<size_t>(x)) *
+                                       kChannels + static_cast<size_t>(c)] = static_cast<uint8_t>((sum + 2) / 4);
                 }
         mips.push_back(std::move(next));
-        source = &mips.back().rgba;
+        source = &mips.back().greyAlpha;
         sourceWidth = mips.back().width;
         sourceHeight = mips.back().height;
     }

@@ -2,7 +2,8 @@
 // The one texture that every image, text and particle of a frame samples, so that the whole
 // interface draws in few batches: the glyphs of the regular and the bold font, and the game's
 // sprites, drawn here as shapes (and font glyphs) at start. White, shaded with greys where a
-// sprite has detail; the element's colour tints it.
+// sprite has detail; the element's colour tints it. So a pixel is a grey and an alpha, half
+// the bytes of a colour for a software GL to copy at start.
 //
 // Sprite names: "white" (the plain rectangle of an empty sprite), "rounded" (a panel with round
 // corners, nine-sliced so the corners keep their shape), "circle", "ring", "particle", "money",
@@ -49,7 +50,8 @@ public:
 
     int width() const { return atlasWidth; }
     int height() const { return atlasHeight; }
-    const std::vector<uint8_t>& rgba() const { return pixels; }  // rows top-down
+    static constexpr int kChannels = 2;  // grey, alpha
+    const std::vector<uint8_t>& greyAlpha() const { return pixels; }  // rows top-down
 
     // The texture's smaller levels, each half the one before (2 x 2 box filter), made here with
     // the atlas: a software GL makes them far more slowly, and a few levels keep small text
@@ -57,7 +59,7 @@ public:
     static constexpr int kMipLevels = 2;
     struct MipLevel {
         int width = 0, height = 0;
-        std::vector<uint8_t> rgba;
+        std::vector<uint8_t> greyAlpha;
     };
     const std::vector<MipLevel>& mipLevels() const { return mips; }
 

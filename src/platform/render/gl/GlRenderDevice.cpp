@@ -115,13 +115,26 @@ GlRenderDevice::GlRenderDevice(const UiAtlas& atlas) {
     glGenTextures(1, &atlasTexture);
     glBindTexture(GL_TEXTURE_2D, atlasTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.width(), atlas.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 atlas.rgba().data());
     const std::vector<UiAtlas::MipLevel>& levels = atlas.mipLevels();
+    // Storage for every level at once where the context can: a software GL copies the whole
+    // texture each time a level is added to it. Grey and alpha read as a colour by the swizzle.
+    const bool storage = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
+    if (storage)
+        glTexStorage2D(GL_TEXTURE_2D, static_cast<GLsizei>(levels.size() + 1), GL_RG8, atlas.width(), atlas.height());
+    auto upload = [storage](int level, int width, int height, const std::vector<uint8_t>& greyAlpha) {
+        if (storage)
+            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, width, height, GL_RG, GL_UNSIGNED_BYTE, greyAlpha.data());
+        else
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RG8, width, height, 0, GL_RG, GL_UNSIGNED_BYTE, greyAlpha.data());
+    };
+    upload(0, atlas.width(), atlas.height(), atlas.greyAlpha());
     for (size_t i = 0; i < levels.size(); ++i)
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), GL_RGBA8, levels[i].width, levels[i].height, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, levels[i].rgba.data());
+        upload(static_cast<int>(i + 1), levels[i].width, levels[i].height, levels[i].greyAlpha);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_RED);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_RED);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_GREEN);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
