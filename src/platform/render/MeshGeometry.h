@@ -31,7 +31,7 @@ public:
     // Steps around the y axis of round shapes, finest first; always a multiple of 4, so that
     // a quarter of a sphere's profile has whole steps.
     static constexpr int kSegments = 24;
-    static constexpr int kSegmentChoices[] = {24, 16, 12, 8};
+    static constexpr int kSegmentChoices[] = {24, 16, 12, 8, 4};
 
     // `capsuleAspect` is the capsule's height over its diameter (the caps stay round once the
     // model matrix scales the unit extent to the renderer's size); `segments` one of

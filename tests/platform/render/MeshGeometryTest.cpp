@@ -91,7 +91,10 @@ INSTANTIATE_TEST_SUITE_P(Shapes, PrimitiveMesh,
                                            ShapeCase{"CoarseCone", PrimitiveType::Cone, 2, true, 8},
                                            ShapeCase{"CoarseSphere", PrimitiveType::Sphere, 2, true, 8},
                                            ShapeCase{"MiddleSphere", PrimitiveType::Sphere, 2, true, 12},
-                                           ShapeCase{"CoarseCapsule", PrimitiveType::Capsule, 3.5f, true, 8}),
+                                           ShapeCase{"CoarseCapsule", PrimitiveType::Capsule, 3.5f, true, 8},
+                                           ShapeCase{"TinySphere", PrimitiveType::Sphere, 2, true, 4},
+                                           ShapeCase{"TinyCapsule", PrimitiveType::Capsule, 2, true, 4},
+                                           ShapeCase{"TinyCylinder", PrimitiveType::Cylinder, 2, true, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The outline of a circle of radius r drawn with n segments strays r (1 - cos(pi / n)) inwards.
@@ -114,6 +117,7 @@ TEST(SegmentsOnScreen, TakeTheFewestThatStayWithinAPixel) {
             }
         }
     }
+    EXPECT_EQ(MeshGeometry::SegmentsFor(2), 4) << "a speck needs no roundness";
     EXPECT_EQ(MeshGeometry::SegmentsFor(6), 8);
     EXPECT_EQ(MeshGeometry::SegmentsFor(200), MeshGeometry::kSegments) << "large shapes keep the finest mesh";
 }

@@ -209,7 +209,7 @@ void GlRenderDevice::AddInstance(const MeshKey& key, const Instance& instance, b
     instances.push_back(instance);
 }
 
-void GlRenderDevice::CollectInstances(const RenderList& frame) {
+void GlRenderDevice::CollectInstances(const RenderList& frame, const glm::mat4& viewProjection) {
     instances.clear();
     batches.clear();
     // Opaque meshes may go in any order (the depth test sorts them out), so each mesh is one
@@ -220,18 +220,18 @@ void GlRenderDevice::CollectInstances(const RenderList& frame) {
                      [&](uint32_t a, uint32_t b) { return frame.opaque[a].mesh < frame.opaque[b].mesh; });
     for (uint32_t i : opaqueOrder) {
         const MeshDraw& draw = frame.opaque[i];
-        AddInstance(draw.mesh, {draw.model, draw.normalMatrix, draw.color, draw.lit ? 1.0f : 0.0f}, true);
+        AddInstance(draw.mesh, {viewProjection * draw.model, draw.normalMatrix, draw.color, draw.lit ? 1.0f : 0.0f}, true);
     }
     opaqueBatches = batches.size();
     // Transparent meshes blend far to near: only neighbours of one mesh share a draw.
     for (const MeshDraw& draw : frame.transparent)
-        AddInstance(draw.mesh, {draw.model, draw.normalMatrix, draw.color, draw.lit ? 1.0f : 0.0f}, true);
+        AddInstance(draw.mesh, {viewProjection * draw.model, draw.normalMatrix, draw.color, draw.lit ? 1.0f : 0.0f}, true);
     transparentBatches = batches.size();
     for (const OutlineDraw& draw : frame.outlineMasks)
-        AddInstance(draw.mesh, {draw.model, draw.normalMatrix, glm::vec4(0.0f), 0}, false);
+        AddInstance(draw.mesh, {viewProjection * draw.model, draw.normalMatrix, glm::vec4(0.0f), 0}, false);
     maskBatches = batches.size();
     for (const OutlineDraw& draw : frame.outlineFills)
-        AddInstance(draw.mesh, {draw.model, draw.normalMatrix, draw.color, 0}, false);
+        AddInstance(draw.mesh, {viewProjection * draw.model, draw.normalMatrix, draw.color, 0}, false);
 
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     if (instances.size() > instanceVboCount) instanceVboCount = std::max(instances.size(), instanceVboCount * 2);
@@ -247,7 +247,7 @@ void GlRenderDevice::DrawBatch(const Batch& batch) {
     // Without a base instance in GL 3.3 and GLES 3.0, the batch's start is in the pointers.
     const size_t first = batch.first * sizeof(Instance);
     for (unsigned column = 0; column < 4; ++column)
-        Attribute(3 + column, 4, sizeof(Instance), first + offsetof(Instance, model) + column * sizeof(glm::vec4));
+        Attribute(3 + column, 4, sizeof(Instance), first + offsetof(Instance, modelViewProjection) + column * sizeof(glm::vec4));
     for (unsigned column = 0; column < 3; ++column)
         Attribute(7 + column, 3, sizeof(Instance), first + offsetof(Instance, normalMatrix) + column * sizeof(glm::vec3));
     Attribute(10, 4, sizeof(Instance), first + offsetof(Instance, color));
@@ -338,7 +338,7 @@ void GlRenderDevice::Draw(const RenderList& frame) {
         glUniform2f(mesh.viewport, static_cast<float>(frame.viewport.x), static_cast<float>(frame.viewport.y));
         glUniform3fv(mesh.toLight, 1, glm::value_ptr(frame.toLight));
         glUniform1f(mesh.extrude, 0.0f);
-        CollectInstances(frame);
+        CollectInstances(frame, viewProjection);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glEnable(GL_CULL_FACE);

@@ -46,7 +46,7 @@ private:
     };
     // What the mesh shader reads per instance (attributes 3 to 11).
     struct Instance {
-        glm::mat4 model{1.0f};
+        glm::mat4 modelViewProjection{1.0f};
         glm::mat3 normalMatrix{1.0f};
         glm::vec4 color{1.0f};
         float lit = 0;
@@ -60,7 +60,7 @@ private:
     const GpuMesh& MeshFor(const MeshKey& key);
     // Appends the instance to the last batch when `join` and the mesh is the same.
     void AddInstance(const MeshKey& key, const Instance& instance, bool join);
-    void CollectInstances(const RenderList& frame);
+    void CollectInstances(const RenderList& frame, const glm::mat4& viewProjection);
     void DrawBatch(const Batch& batch);
     void DrawOutlines(const RenderList& frame);
     void UploadQuads(const RenderList& frame);

@@ -2,27 +2,28 @@
 
 namespace {
 
-// One draw covers every instance of a mesh: the placement, colour and lighting come per
-// instance, the outline's extrusion per draw.
+// One draw covers every instance of a mesh: the placement (already through the camera), colour
+// and lighting come per instance, the outline's extrusion per draw. The light is worked out at
+// the corners: the shapes are smooth and small on the screen, and a software rasteriser spends
+// most of a frame shading pixels.
 constexpr std::string_view kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec3 a_smoothNormal;
-layout(location = 3) in mat4 i_model;
+layout(location = 3) in mat4 i_modelViewProjection;
 layout(location = 7) in mat3 i_normalMatrix;
 layout(location = 10) in vec4 i_color;
 layout(location = 11) in float i_lit;
 uniform mat4 u_viewProjection;
 uniform float u_extrude;
 uniform vec2 u_viewport;
-out vec3 v_normal;
-flat out vec4 v_color;
-flat out float v_lit;
+uniform vec3 u_toLight;
+out vec4 v_color;
 void main() {
-    vec4 clip = u_viewProjection * (i_model * vec4(a_position, 1.0));
-    v_normal = i_normalMatrix * a_normal;
-    v_color = i_color;
-    v_lit = i_lit;
+    vec4 clip = i_modelViewProjection * vec4(a_position, 1.0);
+    float diffuse = max(dot(normalize(i_normalMatrix * a_normal), u_toLight), 0.0);
+    float light = mix(1.0, 0.5 + 0.575 * diffuse, i_lit);
+    v_color = vec4(min(i_color.rgb * light, vec3(1.0)), i_color.a);
     if (u_extrude > 0.0) {
         vec3 n = normalize(i_normalMatrix * a_smoothNormal);
         vec2 direction = (u_viewProjection * vec4(n, 0.0)).xy;
@@ -34,17 +35,9 @@ void main() {
 )";
 
 constexpr std::string_view kMeshFragment = R"(
-in vec3 v_normal;
-flat in vec4 v_color;
-flat in float v_lit;
-uniform vec3 u_toLight;
+in vec4 v_color;
 layout(location = 0) out vec4 o_color;
-void main() {
-    vec3 n = normalize(v_normal);
-    float diffuse = max(dot(n, u_toLight), 0.0);
-    float light = mix(1.0, 0.5 + 0.575 * diffuse, v_lit);
-    o_color = vec4(min(v_color.rgb * light, vec3(1.0)), v_color.a);
-}
+void main() { o_color = v_color; }
 )";
 
 constexpr std::string_view kQuadVertex = R"(
@@ -55,9 +48,9 @@ layout(location = 3) in vec2 a_local;
 layout(location = 4) in vec4 a_fill;
 uniform mat4 u_viewProjection;
 out vec2 v_uv;
-out vec4 v_color;
+flat out vec4 v_color;  // a quad's corners share their colour and fill
 out vec2 v_local;
-out vec4 v_fill;
+flat out vec4 v_fill;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
@@ -71,9 +64,9 @@ void main() {
 // clockwise.
 constexpr std::string_view kQuadFragment = R"(
 in vec2 v_uv;
-in vec4 v_color;
+flat in vec4 v_color;
 in vec2 v_local;
-in vec4 v_fill;
+flat in vec4 v_fill;
 uniform sampler2D u_atlas;
 layout(location = 0) out vec4 o_color;
 bool Shown(vec2 p, vec4 fill) {
