@@ -1,0 +1,90 @@
+#include <cstdlib>
+#include <string>
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "platform/render/gl/GlShaders.h"
+
+namespace {
+
+// The shaders must build unchanged but for their version line in an OpenGL ES 3.0 context,
+// as a browser or phone build would compile them.
+class GlslEs : public ::testing::Test {
+protected:
+    void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_disable();  // Mesa keeps JIT blocks for the life of the process
+#endif
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        window = SDL_CreateWindow("es", 0, 0, 16, 16, SDL_WINDOW_OPENGL);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        context = SDL_GL_CreateContext(window);
+        ASSERT_NE(context, nullptr) << SDL_GetError();
+        ASSERT_FALSE(epoxy_is_desktop_gl());
+    }
+    void TearDown() override {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_GL_ResetAttributes();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
+    }
+
+    // The info log of the stage or of the link; empty when the program builds.
+    static std::string Problems(const ShaderSources& sources) {
+        std::string problems;
+        const unsigned program = glCreateProgram();
+        for (auto [stage, body] : {std::pair{GL_VERTEX_SHADER, sources.vertex}, std::pair{GL_FRAGMENT_SHADER, sources.fragment}}) {
+            const std::string text = GlShaders::WithVersion(body, GlslDialect::Es300);
+            const char* source = text.c_str();
+            const unsigned shader = glCreateShader(stage);
+            glShaderSource(shader, 1, &source, nullptr);
+            glCompileShader(shader);
+            GLint ok = 0;
+            glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+            if (!ok) {
+                char log[2048] = {};
+                glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+                problems += log;
+            }
+            glAttachShader(program, shader);
+            glDeleteShader(shader);
+        }
+        if (problems.empty()) {
+            glLinkProgram(program);
+            GLint ok = 0;
+            glGetProgramiv(program, GL_LINK_STATUS, &ok);
+            if (!ok) {
+                char log[2048] = {};
+                glGetProgramInfoLog(program, sizeof log, nullptr, log);
+                problems += log;
+            }
+        }
+        glDeleteProgram(program);
+        return problems;
+    }
+
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+};
+
+TEST_F(GlslEs, MeshAndQuadShadersBuild) {
+    EXPECT_EQ(Problems(GlShaders::Mesh()), "");
+    EXPECT_EQ(Problems(GlShaders::Quad()), "");
+}
+
+}  // namespace
