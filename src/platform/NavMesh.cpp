@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -89,6 +90,15 @@ bool ForEachFloorCell(const std::vector<std::array<glm::vec3, 4>>& floors, const
             zLow = std::min(zLow, corner.z);
             zHigh = std::max(zHigh, corner.z);
         }
+        const auto TopAt = [&](float xc, float zc) {
+            const float y = floor[0].y - (normal.x * (xc - floor[0].x) +
+                                          normal.z * (zc - floor[0].z)) / normal.y;
+            return static_cast<int>(std::clamp(std::ceil((y - cfg.bmin[1]) * ich), 0.0f,
+                                               static_cast<float>(RC_SPAN_MAX_HEIGHT)));
+        };
+        // A level quad has one height everywhere, the same the formula gives at any centre.
+        const bool level = normal.x == 0 && normal.z == 0;
+        const int levelTop = TopAt(floor[0].x, floor[0].z);
         const int z0 =
             std::max(0, static_cast<int>(std::ceil((zLow - cfg.bmin[2]) / cfg.cs - 0.5f)));
         const int z1 = std::min(
@@ -103,12 +113,7 @@ bool ForEachFloorCell(const std::vector<std::array<glm::vec3, 4>>& floors, const
                 cfg.width - 1, static_cast<int>(std::floor((xHigh - cfg.bmin[0]) / cfg.cs - 0.5f)));
             for (int x = x0; x <= x1; ++x) {
                 const float xc = cfg.bmin[0] + (static_cast<float>(x) + 0.5f) * cfg.cs;
-                const float y =
-                    floor[0].y -
-                    (normal.x * (xc - floor[0].x) + normal.z * (zc - floor[0].z)) / normal.y;
-                const float cell = std::clamp(std::ceil((y - cfg.bmin[1]) * ich), 0.0f,
-                                              static_cast<float>(RC_SPAN_MAX_HEIGHT));
-                if (!visit(x, z, static_cast<int>(cell))) return false;
+                if (!visit(x, z, level ? levelTop : TopAt(xc, zc))) return false;
             }
         }
     }
@@ -154,9 +159,9 @@ struct Obstacle {
 };
 
 // The shop's case, where no floor lies over another: the walkable cells as plain grids with a
-// border of empty cells, so no step needs a bounds check. Obstacle marking, erosion and the
-// distance field follow Recast's rules but cost a fraction of Recast's general versions, which
-// walk span lists and unpack links at every step and were over half of a rebuild. Directions
+// border of empty cells, so no step needs a bounds check. Obstacle marking, erosion, the
+// distance field and the regions follow Recast's rules to the bit but cost a fraction of
+// Recast's general versions, which walk span lists and unpack links at every step. Directions
 // are Recast's: 0 is -x, 1 is +z, 2 is +x, 3 is -z.
 class FlatField {
 public:
@@ -173,11 +178,12 @@ public:
         const size_t size = static_cast<size_t>(stride) * static_cast<size_t>(cfg.height + 2 * pad);
         tops.assign(size, -1);
         const bool oneLayer = ForEachFloorCell(floors, cfg, [&](int x, int z, int top) {
-            int& cell = tops[Index(x, z)];
+            int16_t& cell = tops[Index(x, z)];
             if (cell < 0) {
-                cell = top;
+                cell = static_cast<int16_t>(top);
             } else if (std::abs(cell - top) <= cfg.walkableClimb) {
-                cell = std::max(cell, top);  // where floors meet, as Recast merges close spans
+                // Where floors meet, as Recast merges close spans.
+                cell = static_cast<int16_t>(std::max<int>(cell, top));
             } else {
                 return false;
             }
@@ -252,43 +258,104 @@ public:
             if (eroded[c]) areas[c] = RC_NULL_AREA;
     }
 
-    // Recast's compact heightfield of these cells, with rcBuildDistanceField's distance field:
-    // the distance to the edge of each area (2 a side step, 3 a diagonal), then a 3 x 3 blur
-    // away from the edges.
-    RecastPtr<rcCompactHeightfield> ToCompact() const {
+    // rcBuildDistanceField's distance field: the distance to the edge of each area (2 a side
+    // step, 3 a diagonal), then a 3 x 3 blur away from the edges.
+    void BuildDistanceField() {
         constexpr unsigned short kFar = 0xffff;
-        std::vector<unsigned short> dist(tops.size(), kFar);
+        std::vector<unsigned short> raw(tops.size(), kFar);
+        // Forward then backward, a diagonal reached through a linked side, as Recast does. A
+        // cell without four linked neighbours of its own area starts at 0. The minimum is kept
+        // in a register: every neighbour read comes before the cell in its pass.
+        const size_t rowStep = static_cast<size_t>(stride);
         for (size_t c = 0; c < tops.size(); ++c) {
             if (tops[c] < 0) continue;
-            int same = 0;
-            for (int dir = 0; dir < 4; ++dir)
-                same += Linked(c, dir) && areas[c + step[dir]] == areas[c];
-            if (same != 4) dist[c] = 0;
-        }
-        const auto relax = [&](size_t c, size_t from, int cost) {
-            if (dist[from] + cost < dist[c])
-                dist[c] = static_cast<unsigned short>(dist[from] + cost);
-        };
-        // Forward then backward, a diagonal reached through a linked side, as Recast does.
-        for (size_t c = 0; c < tops.size(); ++c) {
-            if (tops[c] < 0) continue;
-            for (const auto& [side, turn] : {std::pair{0, 3}, std::pair{3, 2}}) {
-                if (!Linked(c, side)) continue;
-                const size_t a = c + step[side];
-                relax(c, a, 2);
-                if (Linked(a, turn)) relax(c, a + step[turn], 3);
+            const unsigned char l = links[c];
+            const unsigned char area = areas[c];
+            const bool inner = (l == 0xf) & (areas[c - 1] == area) & (areas[c + 1] == area) &
+                               (areas[c - rowStep] == area) & (areas[c + rowStep] == area);
+            int d = inner ? kFar : 0;
+            if (l & 1u) {  // -x, then -x -z
+                const size_t a = c - 1;
+                d = std::min(d, raw[a] + 2);
+                if (links[a] & 8u) d = std::min(d, raw[a - rowStep] + 3);
             }
+            if (l & 8u) {  // -z, then +x -z
+                const size_t a = c - rowStep;
+                d = std::min(d, raw[a] + 2);
+                if (links[a] & 4u) d = std::min(d, raw[a + 1] + 3);
+            }
+            raw[c] = static_cast<unsigned short>(d);
         }
         for (size_t c = tops.size(); c-- > 0;) {
             if (tops[c] < 0) continue;
-            for (const auto& [side, turn] : {std::pair{2, 1}, std::pair{1, 0}}) {
-                if (!Linked(c, side)) continue;
-                const size_t a = c + step[side];
-                relax(c, a, 2);
-                if (Linked(a, turn)) relax(c, a + step[turn], 3);
+            const unsigned char l = links[c];
+            int d = raw[c];
+            if (l & 4u) {  // +x, then +x +z
+                const size_t a = c + 1;
+                d = std::min(d, raw[a] + 2);
+                if (links[a] & 2u) d = std::min(d, raw[a + rowStep] + 3);
+            }
+            if (l & 2u) {  // +z, then -x +z
+                const size_t a = c + rowStep;
+                d = std::min(d, raw[a] + 2);
+                if (links[a] & 1u) d = std::min(d, raw[a - 1] + 3);
+            }
+            raw[c] = static_cast<unsigned short>(d);
+        }
+        maxDistance = 0;
+        dist.assign(tops.size(), 0);
+        for (size_t c = 0; c < tops.size(); ++c) {
+            if (tops[c] < 0) continue;
+            dist[c] = Blurred(raw, c);
+            maxDistance = std::max(maxDistance, raw[c]);
+        }
+    }
+
+    // rcBuildRegions' watershed partition with no border, step for step, so the regions (and the
+    // mesh) are Recast's to the bit: regions grow from the cells farthest from an edge, two
+    // distance units a level, each level first expanding the regions there are, then seeding new
+    // ones; small regions are then dropped or merged into a neighbour. Recast's own took over
+    // half of a rebuild. False when the ids run out.
+    bool BuildRegions(int minRegionArea, int mergeRegionArea) {
+        constexpr int kStacks = 8;  // levels sorted at once
+        constexpr int kExpandSteps = 8;
+        regions.assign(tops.size(), 0);
+        regionDist.assign(tops.size(), 0);
+        // The walkable cells still without a region, in grid order: each sort drops the ones
+        // that found one since the last.
+        std::vector<uint32_t> open;
+        for (size_t c = 0; c < tops.size(); ++c)
+            if (tops[c] >= 0 && areas[c] != RC_NULL_AREA) open.push_back(static_cast<uint32_t>(c));
+        std::array<std::vector<uint32_t>, kStacks> levels;
+        unsigned short nextId = 1;
+        unsigned short level = static_cast<unsigned short>((maxDistance + 1) & ~1);
+        size_t stack = kStacks - 1;
+        while (level > 0) {
+            level = level >= 2 ? static_cast<unsigned short>(level - 2) : 0;
+            stack = (stack + 1) % kStacks;
+            if (stack == 0) {
+                SortByLevel(level, open, levels);
+            } else {
+                for (const uint32_t c : levels[stack - 1])
+                    if (regions[c] == 0) levels[stack].push_back(c);
+            }
+            std::vector<uint32_t>& cells = levels[stack];
+            Expand(kExpandSteps, level, cells);
+            for (const uint32_t c : cells) {
+                if (regions[c] != 0 || !Flood(c, level, nextId)) continue;
+                if (nextId == 0xffff) return false;
+                ++nextId;
             }
         }
+        std::erase_if(open, [&](uint32_t c) { return regions[c] != 0; });
+        Expand(kExpandSteps * 8, 0, open);
+        MergeAndFilter(static_cast<size_t>(nextId) + 1, minRegionArea, mergeRegionArea);
+        return true;
+    }
 
+    // Recast's compact heightfield of these cells with their regions, as rcBuildContours reads
+    // it (it reads no distance field).
+    RecastPtr<rcCompactHeightfield> ToCompact() const {
         RecastPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
         if (!chf) return nullptr;
         const int w = cfg.width;
@@ -299,6 +366,8 @@ public:
         chf->walkableHeight = cfg.walkableHeight;
         chf->walkableClimb = cfg.walkableClimb;
         chf->borderSize = 0;
+        chf->maxDistance = maxDistance;
+        chf->maxRegions = regionCount;
         std::copy(cfg.bmin, cfg.bmin + 3, chf->bmin);
         std::copy(cfg.bmax, cfg.bmax + 3, chf->bmax);
         chf->bmax[1] += static_cast<float>(cfg.walkableHeight) * cfg.ch;
@@ -310,11 +379,8 @@ public:
         chf->spans =
             static_cast<rcCompactSpan*>(rcAlloc(sizeof(rcCompactSpan) * spans, RC_ALLOC_PERM));
         chf->areas = static_cast<unsigned char*>(rcAlloc(spans, RC_ALLOC_PERM));
-        chf->dist =
-            static_cast<unsigned short*>(rcAlloc(sizeof(unsigned short) * spans, RC_ALLOC_PERM));
-        if (!chf->cells || !chf->spans || !chf->areas || !chf->dist) return nullptr;
+        if (!chf->cells || !chf->spans || !chf->areas) return nullptr;
         unsigned int next = 0;
-        unsigned short maxDistance = 0;
         for (int z = 0; z < h; ++z) {
             for (int x = 0; x < w; ++x) {
                 const size_t c = Index(x, z);
@@ -324,7 +390,7 @@ public:
                 if (tops[c] < 0) continue;
                 rcCompactSpan& span = chf->spans[next];
                 span.y = static_cast<unsigned short>(tops[c]);
-                span.reg = 0;
+                span.reg = regions[c];
                 span.h = 0xff;  // nothing above: all the headroom there is
                 unsigned int con =
                     0;  // six bits a direction: 0 the neighbour's only span, 0x3f none
@@ -333,21 +399,33 @@ public:
                         con |= static_cast<unsigned int>(RC_NOT_CONNECTED) << (dir * 6);
                 span.con = con;
                 chf->areas[next] = areas[c];
-                chf->dist[next] = Blurred(dist, c);
-                maxDistance = std::max(maxDistance, dist[c]);
                 ++next;
             }
         }
-        chf->maxDistance = maxDistance;
         return chf;
     }
 
 private:
+    // A region of the watershed while small ones are merged: its size and the regions met in
+    // order walking once around its edge (0 where the edge is the floor's or an obstacle's).
+    struct Region {
+        int spanCount = 0;
+        unsigned short id = 0;
+        unsigned char areaType = 0;
+        bool visited = false;
+        bool remap = false;
+        std::vector<int> connections;
+    };
+
     size_t Index(int x, int z) const { return static_cast<size_t>((x + pad) + (z + pad) * stride); }
     bool Linked(size_t c, int dir) const { return (links[c] >> dir) & 1; }
+    // The walkable neighbour that way, or none (its area is the only one a region may cross).
+    bool Walkable(size_t c, int dir) const {
+        return Linked(c, dir) && areas[c + step[dir]] != RC_NULL_AREA;
+    }
 
-    unsigned short Blurred(const std::vector<unsigned short>& dist, size_t c) const {
-        const int cd = dist[c];
+    unsigned short Blurred(const std::vector<unsigned short>& raw, size_t c) const {
+        const int cd = raw[c];
         if (cd <= 2) return static_cast<unsigned short>(cd);  // next to an edge: kept
         int d = cd;
         for (int dir = 0; dir < 4; ++dir) {
@@ -356,11 +434,274 @@ private:
                 continue;
             }
             const size_t a = c + step[dir];
-            d += dist[a];
+            d += raw[a];
             const int turn = (dir + 1) & 3;
-            d += Linked(a, turn) ? dist[a + step[turn]] : cd;
+            d += Linked(a, turn) ? raw[a + step[turn]] : cd;
         }
         return static_cast<unsigned short>((d + 5) / 9);
+    }
+
+    // The cells of `open` still without a region, by level: stack k holds those two levels per
+    // stack below `level`, the first also every deeper one. `open` keeps only those.
+    template <size_t N>
+    void SortByLevel(unsigned short level, std::vector<uint32_t>& open,
+                     std::array<std::vector<uint32_t>, N>& levels) const {
+        for (std::vector<uint32_t>& cells : levels) cells.clear();
+        const int start = level >> 1;
+        size_t kept = 0;
+        for (const uint32_t c : open) {
+            if (regions[c] != 0) continue;
+            open[kept++] = c;
+            const int k = std::max(0, start - (dist[c] >> 1));
+            if (k < static_cast<int>(N)) levels[static_cast<size_t>(k)].push_back(c);
+        }
+        open.resize(kept);
+    }
+
+    // Grows the regions into `cells` one ring per step, each cell joining the neighbour region
+    // nearest to its seed, all of a step at once; `cells` keeps those that join none. At level 0
+    // it goes on until nothing joins.
+    void Expand(int maxSteps, unsigned short level, std::vector<uint32_t>& cells) {
+        struct Joined {
+            uint32_t cell;
+            unsigned short region, distance;
+        };
+        std::vector<Joined> joined;
+        for (int steps = 0;;) {
+            joined.clear();
+            size_t kept = 0;
+            for (const uint32_t c : cells) {
+                if (regions[c] != 0) continue;
+                unsigned short region = 0;
+                int nearest = 0xffff;
+                for (int dir = 0; dir < 4; ++dir) {
+                    if (!Walkable(c, dir)) continue;
+                    const size_t a = c + step[dir];
+                    if (regions[a] > 0 && regionDist[a] + 2 < nearest) {
+                        region = regions[a];
+                        nearest = regionDist[a] + 2;
+                    }
+                }
+                if (region == 0)
+                    cells[kept++] = c;
+                else
+                    joined.push_back({c, region, static_cast<unsigned short>(nearest)});
+            }
+            cells.resize(kept);
+            for (const Joined& j : joined) {
+                regions[j.cell] = j.region;
+                regionDist[j.cell] = j.distance;
+            }
+            if (joined.empty()) return;
+            if (level > 0 && ++steps >= maxSteps) return;
+        }
+    }
+
+    // Floods region `id` from `seed` over cells no more than a level below `level`, stopping at
+    // cells beside (or diagonally beside) another region. False when the seed itself touches one.
+    bool Flood(size_t seed, unsigned short level, unsigned short id) {
+        const int low = level >= 2 ? level - 2 : 0;
+        std::vector<size_t>& open = floodStack;
+        open.assign(1, seed);
+        regions[seed] = id;
+        regionDist[seed] = 0;
+        int count = 0;
+        while (!open.empty()) {
+            const size_t c = open.back();
+            open.pop_back();
+            bool beside = false;
+            for (int dir = 0; dir < 4 && !beside; ++dir) {
+                if (!Walkable(c, dir)) continue;
+                const size_t a = c + step[dir];
+                if (regions[a] != 0 && regions[a] != id) {
+                    beside = true;
+                    break;
+                }
+                const int turn = (dir + 1) & 3;
+                if (!Walkable(a, turn)) continue;
+                const unsigned short diagonal = regions[a + step[turn]];
+                beside = diagonal != 0 && diagonal != id;
+            }
+            if (beside) {
+                regions[c] = 0;
+                continue;
+            }
+            ++count;
+            for (int dir = 0; dir < 4; ++dir) {
+                if (!Walkable(c, dir)) continue;
+                const size_t a = c + step[dir];
+                if (dist[a] >= low && regions[a] == 0) {
+                    regions[a] = id;
+                    regionDist[a] = 0;
+                    open.push_back(a);
+                }
+            }
+        }
+        return count > 0;
+    }
+
+    bool SolidEdge(size_t c, int dir) const {
+        const unsigned short other = Linked(c, dir) ? regions[c + step[dir]] : 0;
+        return other != regions[c];
+    }
+
+    // The regions met walking the edge of the region at `c` clockwise from side `dir`, adjacent
+    // repeats dropped.
+    void WalkContour(size_t c, int dir, std::vector<int>& met) const {
+        const size_t startCell = c;
+        const int startDir = dir;
+        unsigned short current = Linked(c, dir) ? regions[c + step[dir]] : 0;
+        met.push_back(current);
+        for (int iter = 1; iter < 40000; ++iter) {
+            if (SolidEdge(c, dir)) {
+                const unsigned short other = Linked(c, dir) ? regions[c + step[dir]] : 0;
+                if (other != current) {
+                    current = other;
+                    met.push_back(current);
+                }
+                dir = (dir + 1) & 3;
+            } else {
+                if (!Linked(c, dir)) return;
+                c += step[dir];
+                dir = (dir + 3) & 3;
+            }
+            if (c == startCell && dir == startDir) break;
+        }
+        RemoveAdjacentRepeats(met);
+    }
+
+    static void RemoveAdjacentRepeats(std::vector<int>& met) {
+        for (size_t i = 0; i < met.size() && met.size() > 1;) {
+            if (met[i] == met[(i + 1) % met.size()])
+                met.erase(met.begin() + static_cast<std::ptrdiff_t>(i));
+            else
+                ++i;
+        }
+    }
+
+    static bool CanMerge(const Region& a, const Region& b) {
+        return a.areaType == b.areaType &&
+               std::count(a.connections.begin(), a.connections.end(), b.id) <= 1;
+    }
+
+    // Joins b's edge into a's where they meet; false when they do not.
+    static bool Merge(Region& a, Region& b) {
+        const std::vector<int> aMet = a.connections;
+        const std::vector<int>& bMet = b.connections;
+        const auto atA = std::find(aMet.begin(), aMet.end(), b.id);
+        const auto atB = std::find(bMet.begin(), bMet.end(), a.id);
+        if (atA == aMet.end() || atB == bMet.end()) return false;
+        const size_t insA = static_cast<size_t>(atA - aMet.begin());
+        const size_t insB = static_cast<size_t>(atB - bMet.begin());
+        a.connections.clear();
+        for (size_t i = 0; i + 1 < aMet.size(); ++i)
+            a.connections.push_back(aMet[(insA + 1 + i) % aMet.size()]);
+        for (size_t i = 0; i + 1 < bMet.size(); ++i)
+            a.connections.push_back(bMet[(insB + 1 + i) % bMet.size()]);
+        RemoveAdjacentRepeats(a.connections);
+        a.spanCount += b.spanCount;
+        b.spanCount = 0;
+        b.connections.clear();
+        return true;
+    }
+
+    // mergeAndFilterRegions for one layer of cells: groups of connected regions smaller than
+    // `minArea` go; regions no larger than `mergeArea`, or not on the floor's edge, join their
+    // smallest neighbour; the ids left are numbered from 1 in order.
+    void MergeAndFilter(size_t count, int minArea, int mergeArea) {
+        std::vector<Region> all(count);
+        for (size_t i = 0; i < count; ++i) all[i].id = static_cast<unsigned short>(i);
+        for (size_t c = 0; c < tops.size(); ++c) {
+            const unsigned short r = regions[c];
+            if (tops[c] < 0 || r == 0 || r >= count) continue;
+            Region& region = all[r];
+            ++region.spanCount;
+            if (!region.connections.empty()) continue;
+            region.areaType = areas[c];
+            for (int dir = 0; dir < 4; ++dir) {
+                if (!SolidEdge(c, dir)) continue;
+                WalkContour(c, dir, region.connections);
+                break;
+            }
+        }
+        std::vector<size_t> open, group;
+        for (size_t i = 0; i < count; ++i) {
+            Region& region = all[i];
+            if (region.id == 0 || region.spanCount == 0 || region.visited) continue;
+            int spans = 0;
+            open.assign(1, i);
+            group.clear();
+            region.visited = true;
+            while (!open.empty()) {
+                const size_t at = open.back();
+                open.pop_back();
+                spans += all[at].spanCount;
+                group.push_back(at);
+                for (const int near : all[at].connections) {
+                    Region& other = all[static_cast<size_t>(near)];
+                    if (other.visited || other.id == 0) continue;
+                    open.push_back(other.id);
+                    other.visited = true;
+                }
+            }
+            if (spans >= minArea) continue;
+            for (const size_t at : group) {
+                all[at].spanCount = 0;
+                all[at].id = 0;
+            }
+        }
+        for (int merged = 1; merged > 0;) {
+            merged = 0;
+            for (size_t i = 0; i < count; ++i) {
+                Region& region = all[i];
+                if (region.id == 0 || region.spanCount == 0) continue;
+                const bool onEdge = std::find(region.connections.begin(),
+                                              region.connections.end(),
+                                              0) != region.connections.end();
+                if (region.spanCount > mergeArea && onEdge) continue;
+                int smallest = 0xfffffff;
+                unsigned short into = region.id;
+                for (const int near : region.connections) {
+                    const Region& other = all[static_cast<size_t>(near)];
+                    if (other.id == 0) continue;
+                    if (other.spanCount < smallest && CanMerge(region, other) &&
+                        CanMerge(other, region)) {
+                        smallest = other.spanCount;
+                        into = other.id;
+                    }
+                }
+                if (into == region.id) continue;
+                const unsigned short old = region.id;
+                if (!Merge(all[into], region)) continue;
+                for (Region& other : all) {
+                    if (other.id == 0) continue;
+                    if (other.id == old) other.id = into;
+                    bool changed = false;
+                    for (int& near : other.connections)
+                        if (near == old) {
+                            near = into;
+                            changed = true;
+                        }
+                    if (changed) RemoveAdjacentRepeats(other.connections);
+                }
+                ++merged;
+            }
+        }
+        for (Region& region : all) region.remap = region.id != 0;
+        unsigned short next = 0;
+        for (size_t i = 0; i < count; ++i) {
+            if (!all[i].remap) continue;
+            const unsigned short old = all[i].id;
+            ++next;
+            for (size_t j = i; j < count; ++j)
+                if (all[j].id == old) {
+                    all[j].id = next;
+                    all[j].remap = false;
+                }
+        }
+        regionCount = next;
+        for (size_t c = 0; c < tops.size(); ++c)
+            if (tops[c] >= 0) regions[c] = all[regions[c]].id;
     }
 
     rcConfig cfg{};
@@ -368,9 +709,15 @@ private:
     int stride = 0;
     std::array<int, 4> step{};
     int spanCount = 0;
-    std::vector<int> tops;  // floor height in cells, -1 for no floor
+    std::vector<int16_t> tops;  // floor height in cells (at most RC_SPAN_MAX_HEIGHT), -1 for none
     std::vector<unsigned char> areas;
     std::vector<unsigned char> links;  // bit `dir`: the neighbour that way is within a climb
+    std::vector<unsigned short> dist;  // blurred distance to an area's edge
+    unsigned short maxDistance = 0;    // before the blur, as Recast keeps it
+    std::vector<unsigned short> regions;     // 0: none
+    std::vector<unsigned short> regionDist;  // expansion steps from the region's flooded core
+    unsigned short regionCount = 0;
+    std::vector<size_t> floodStack;
 };
 
 // Any floors, through Recast's general route: a span heightfield, where a lower floor under a
@@ -491,6 +838,9 @@ bool NavMesh::Build(const NavMeshInput& input) {
     // Floors are flat convex quads: each cell whose centre lies on one gets one span at the
     // quad's height there. Filling cells directly costs a fraction of rasterising triangles and
     // needs none of the ledge filters: the floor's edge is eroded like an obstacle's.
+    // Watershed regions, not monotone ones: monotone slabs are long and thin, and Detour's search,
+    // which costs a path by the midpoints of polygon edges, then picks corridors that walk
+    // up to twice as far (a quarter of random shop paths were over 5% longer).
     rcContext context(false);
     RecastPtr<rcCompactHeightfield> compact;
     FlatField flat;
@@ -498,16 +848,16 @@ bool NavMesh::Build(const NavMeshInput& input) {
         if (flat.SpanCount() == 0) return false;
         for (const Obstacle& obstacle : obstacles) flat.MarkObstacle(obstacle, s.agentHeight);
         flat.Erode(cfg.walkableRadius);
+        flat.BuildDistanceField();
+        if (!flat.BuildRegions(cfg.minRegionArea, cfg.mergeRegionArea)) return false;
         compact = flat.ToCompact();
     } else {
         compact = BuildLayered(context, input.floors, obstacles, cfg, s.agentHeight);
+        if (compact && !rcBuildRegions(&context, *compact, 0, cfg.minRegionArea,
+                                       cfg.mergeRegionArea))
+            return false;
     }
     if (!compact) return false;
-    // Watershed regions, not monotone ones: monotone slabs are long and thin, and Detour's search,
-    // which costs a path by the midpoints of polygon edges, then picks corridors that walk
-    // up to twice as far (a quarter of random shop paths were over 5% longer).
-    if (!rcBuildRegions(&context, *compact, 0, cfg.minRegionArea, cfg.mergeRegionArea))
-        return false;
 
     RecastPtr<rcContourSet> contours(rcAllocContourSet());
     if (!contours ||
