@@ -1,5 +1,5 @@
 #include <cstdlib>
-#include <string>
+#include <stdexcept>
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -9,6 +9,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/GlShaders.h"
 
 namespace {
@@ -44,47 +45,18 @@ protected:
 #endif
     }
 
-    // The info log of the stage or of the link; empty when the program builds.
-    static std::string Problems(const ShaderSources& sources) {
-        std::string problems;
-        const unsigned program = glCreateProgram();
-        for (auto [stage, body] : {std::pair{GL_VERTEX_SHADER, sources.vertex}, std::pair{GL_FRAGMENT_SHADER, sources.fragment}}) {
-            const std::string text = GlShaders::WithVersion(body, GlslDialect::Es300);
-            const char* source = text.c_str();
-            const unsigned shader = glCreateShader(stage);
-            glShaderSource(shader, 1, &source, nullptr);
-            glCompileShader(shader);
-            GLint ok = 0;
-            glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-            if (!ok) {
-                char log[2048] = {};
-                glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-                problems += log;
-            }
-            glAttachShader(program, shader);
-            glDeleteShader(shader);
-        }
-        if (problems.empty()) {
-            glLinkProgram(program);
-            GLint ok = 0;
-            glGetProgramiv(program, GL_LINK_STATUS, &ok);
-            if (!ok) {
-                char log[2048] = {};
-                glGetProgramInfoLog(program, sizeof log, nullptr, log);
-                problems += log;
-            }
-        }
-        glDeleteProgram(program);
-        return problems;
-    }
-
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
 };
 
 TEST_F(GlslEs, MeshAndQuadShadersBuild) {
-    EXPECT_EQ(Problems(GlShaders::Mesh()), "");
-    EXPECT_EQ(Problems(GlShaders::Quad()), "");
+    for (const ShaderSources& sources : {GlShaders::Mesh(), GlShaders::Quad()}) {
+        try {
+            glDeleteProgram(GlProgram::Link(sources, GlslDialect::Es300));
+        } catch (const std::runtime_error& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
 }
 
 }  // namespace

@@ -12,49 +12,13 @@
 #include "platform/render/MeshGeometry.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/UiAtlas.h"
+#include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/GlShaders.h"
 
 namespace {
 
 constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-
-unsigned Compile(GLenum stage, std::string_view body) {
-    const std::string source = GlShaders::WithVersion(body, GlslDialect::Desktop330);
-    const unsigned shader = glCreateShader(stage);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char info[2048] = {};
-        glGetShaderInfoLog(shader, sizeof info, nullptr, info);
-        glDeleteShader(shader);
-        throw std::runtime_error(std::string("a shader does not compile: ") + info);
-    }
-    return shader;
-}
-
-unsigned Link(const ShaderSources& sources) {
-    const unsigned vertex = Compile(GL_VERTEX_SHADER, sources.vertex);
-    const unsigned fragment = Compile(GL_FRAGMENT_SHADER, sources.fragment);
-    const unsigned program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char info[2048] = {};
-        glGetProgramInfoLog(program, sizeof info, nullptr, info);
-        glDeleteProgram(program);
-        throw std::runtime_error(std::string("a shader program does not link: ") + info);
-    }
-    return program;
-}
 
 void Attribute(unsigned index, int components, size_t stride, size_t offset) {
     glEnableVertexAttribArray(index);
@@ -102,13 +66,12 @@ GlRenderDevice::GlRenderDevice(const UiAtlas& atlas) {
     if (epoxy_gl_version() < 33)
         throw std::runtime_error("OpenGL 3.3 is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) +
                                  "." + std::to_string(epoxy_gl_version() % 10));
-    const ShaderSources meshSources = GlShaders::Mesh();
-    mesh.id = Link(meshSources);
+    mesh.id = GlProgram::Link(GlShaders::Mesh(), GlslDialect::Desktop330);
     mesh.viewProjection = glGetUniformLocation(mesh.id, "u_viewProjection");
     mesh.extrude = glGetUniformLocation(mesh.id, "u_extrude");
     mesh.viewport = glGetUniformLocation(mesh.id, "u_viewport");
     mesh.toLight = glGetUniformLocation(mesh.id, "u_toLight");
-    quad.id = Link(GlShaders::Quad());
+    quad.id = GlProgram::Link(GlShaders::Quad(), GlslDialect::Desktop330);
     quad.viewProjection = glGetUniformLocation(quad.id, "u_viewProjection");
     quad.atlas = glGetUniformLocation(quad.id, "u_atlas");
 
