@@ -1,7 +1,7 @@
 #pragma once
 // The OpenGL 3.3 core back-end of the renderer (functions through libepoxy, so GLX and EGL
 // contexts serve alike). Needs a current context for its whole life; GPU meshes are made on
-// first use per primitive (capsules per aspect) and kept.
+// first use per primitive (capsules per aspect, round shapes per number of segments) and kept.
 
 #include <map>
 #include <memory>
