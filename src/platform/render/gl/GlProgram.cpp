@@ -7,20 +7,27 @@
 
 namespace {
 
+// Throws with the driver's log of `name` unless its `status` (compile or link) is set; the
+// object is deleted first.
+template <class GetParameter, class GetLog, class Delete>
+void Check(unsigned name, GLenum status, GetParameter getParameter, GetLog getLog, Delete destroy,
+           const char* what) {
+    GLint ok = 0;
+    getParameter(name, status, &ok);
+    if (ok) return;
+    char info[2048] = {};
+    getLog(name, sizeof info, nullptr, info);
+    destroy(name);
+    throw std::runtime_error(std::string(what) + info);
+}
+
 unsigned Compile(GLenum stage, std::string_view body, GlslDialect dialect) {
     const std::string source = GlShaders::WithVersion(body, dialect);
     const unsigned shader = glCreateShader(stage);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char info[2048] = {};
-        glGetShaderInfoLog(shader, sizeof info, nullptr, info);
-        glDeleteShader(shader);
-        throw std::runtime_error(std::string("a shader does not compile: ") + info);
-    }
+    Check(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader, "a shader does not compile: ");
     return shader;
 }
 
@@ -41,13 +48,7 @@ unsigned GlProgram::Link(const ShaderSources& sources, GlslDialect dialect) {
     glLinkProgram(program);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char info[2048] = {};
-        glGetProgramInfoLog(program, sizeof info, nullptr, info);
-        glDeleteProgram(program);
-        throw std::runtime_error(std::string("a shader program does not link: ") + info);
-    }
+    Check(program, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, glDeleteProgram,
+          "a shader program does not link: ");
     return program;
 }
