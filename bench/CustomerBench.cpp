@@ -47,7 +47,7 @@ public:
         std::uniform_real_distribution<float> across(-9, 9), deep(-12, 0);
         for (int i = 0; i < customers; ++i) {
             GameObject* slot = game->engine().scene.CreateObject("StressSlot");
-            slot->transform()->localPosition = {across(random), 0, deep(random)};
+            slot->transform()->SetLocalPosition({across(random), 0, deep(random)});
             slots.AddWaitPos(slot->transform());
         }
         for (int i = 0; i < customers; ++i) {

@@ -25,8 +25,8 @@ void BuildShop(Engine& engine) {
     for (float x : {-6.0f, 0.0f, 6.0f}) {
         for (float z : {-10.0f, -5.0f, 0.0f, 5.0f, 10.0f}) {
             GameObject* box = engine.scene.CreateObject("Station");
-            box->transform()->localPosition = {x, 0.5f, z};
-            box->transform()->localRotation = MathUtil::EulerToQuat({0, float(index * 23 % 90), 0});
+            box->transform()->SetLocalPosition({x, 0.5f, z});
+            box->transform()->SetLocalRotation(MathUtil::EulerToQuat({0, float(index * 23 % 90), 0}));
             box->AddComponent<NavObstacle>()->size = {1.6f, 1, 1.0f};
             ++index;
         }

@@ -37,7 +37,7 @@ struct Shop {
         for (int i = 0; i < count; ++i) {
             GameObject* prop = engine.scene.CreateObject("Prop", group);
             Transform* t = prop->transform();
-            t->localPosition = {across(random), 0, along(random)};
+            t->SetLocalPosition({across(random), 0, along(random)});
             t->SetLocalEulerAngles({0, turn(random), 0});
             prop->layer = i % 3 == 0 ? Layers::Wall : Layers::Default;
             if (i < triggers) {
@@ -116,7 +116,7 @@ void BM_Raycast500CollidersOneMoving(benchmark::State& state) {
     float x = 0;
     for (auto _ : state) {
         x = x > 5 ? 0 : x + 0.01f;
-        walker->localPosition.x = x;
+        walker->SetLocalPosition({x, 0, walker->localPosition().z});
         benchmark::DoNotOptimize(Physics::Raycast(ray, hit, 1000, 1u));
     }
 }
@@ -130,7 +130,7 @@ void BM_Raycast500CollidersAllMoving(benchmark::State& state) {
     float x = 0;
     for (auto _ : state) {
         x = x > 1 ? 0 : x + 0.001f;
-        shop.group->localPosition.x = x;
+        shop.group->SetLocalPosition({x, 0, 0});
         benchmark::DoNotOptimize(Physics::Raycast(ray, hit, 1000, 1u));
     }
 }

@@ -26,9 +26,9 @@ Json Triple(const glm::vec3& v) { return Json::array({Tidy(v.x), Tidy(v.y), Tidy
 Json PlacementOf(const Transform& t, const std::string& name) {
     Json node = Json::object();
     node["name"] = name;
-    node["position"] = Triple(t.localPosition);
+    node["position"] = Triple(t.localPosition());
     node["rotation"] = Triple(t.localEulerAngles());
-    if (t.localScale != glm::vec3(1)) node["scale"] = Triple(t.localScale);
+    if (t.localScale() != glm::vec3(1)) node["scale"] = Triple(t.localScale());
     return node;
 }
 

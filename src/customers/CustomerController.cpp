@@ -106,7 +106,7 @@ void CustomerController::CustomerMove(const glm::vec3& targetPos) {
     pathTargetPos = targetPos;
     if (aiPath) aiPath->maxSpeed = pathSpeed;
     if (m_Seeker)
-        m_Seeker->StartPath(transform()->localPosition, targetPos, [this](const Path& path) { OnPathCompleted(path); });
+        m_Seeker->StartPath(transform()->localPosition(), targetPos, [this](const Path& path) { OnPathCompleted(path); });
 }
 
 void CustomerController::OnPathCompleted(const Path&) {
@@ -176,7 +176,7 @@ void CustomerController::ArriveWaitPos() {
     Tweens::CreateSequence().Append(turn).AppendInterval(2).AppendCallback([self] {
         if (!self || self->customerState != CustomerState::Waiting || !self->m_Bar_Wait) return;
         Transform* bar = self->m_Bar_Wait->transform();
-        bar->localScale = glm::vec3(0);
+        bar->SetLocalScale(glm::vec3(0));
         bar->gameObject()->SetActive(true);
         Tweens::Scale(bar, glm::vec3(1), 0.5f).SetEase(Ease::OutCubic).OnComplete([self] {
             if (!self || self->customerState != CustomerState::Waiting || !self->m_Bar_Wait) return;

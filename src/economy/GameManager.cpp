@@ -98,7 +98,7 @@ GameObject* GameManager::LaunchItem(const glm::vec2& at) {
 
 Routine GameManager::PickMoney(GameObject* pos, int count, bool hide, int price) {
     const glm::vec2 at = TransformTools::WorldPosToCanvas(pos->transform()->position());
-    if (hide) pos->transform()->localScale = glm::vec3(0);
+    if (hide) pos->transform()->SetLocalScale(glm::vec3(0));
     for (int i = 0; i < count; ++i) {
         Transform* item = LaunchItem(at)->transform();
         const glm::vec3 target = UI->position();

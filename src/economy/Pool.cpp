@@ -83,7 +83,7 @@ GameObject* Pool::PreparedObject(const glm::vec3& position, const glm::quat& rot
 
 GameObject* Pool::PreparedObject(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& localScale) {
     GameObject* object = PreparedObject(position, rotation);
-    object->transform()->localScale = localScale;
+    object->transform()->SetLocalScale(localScale);
     return object;
 }
 

@@ -73,7 +73,7 @@ void UnLocak_Base::ShowLockObj() {
         GameObject* object = unlocked.get();
         if (!object) continue;
         DataManager::SetKey(level + object->name, 1);
-        object->transform()->localScale = glm::vec3(0);
+        object->transform()->SetLocalScale(glm::vec3(0));
         object->SetActive(true);
         Tweens::Scale(object->transform(), glm::vec3(1), 0.8f).SetEase(Ease::OutCubic);
     }

@@ -73,9 +73,9 @@ private:
         }
         if (node.contains("active")) object->SetActive(node["active"].get<bool>());
         Transform* t = object->transform();
-        if (node.contains("position")) t->localPosition = Triple(node["position"]);
+        if (node.contains("position")) t->SetLocalPosition(Triple(node["position"]));
         if (node.contains("rotation")) t->SetLocalEulerAngles(Triple(node["rotation"]));
-        if (node.contains("scale")) t->localScale = Triple(node["scale"]);
+        if (node.contains("scale")) t->SetLocalScale(Triple(node["scale"]));
 
         if (node.contains("components")) {
             for (const Json& spec : node["components"]) {
@@ -167,8 +167,8 @@ GameObject* Instantiate(const Template& source, const glm::vec3& position, const
     GameObject* root = BuildInstance(scene, source);
     // World placement against the parent the object is about to join.
     Transform* t = root->transform();
-    t->localPosition = parent ? parent->InverseTransformPoint(position) : position;
-    t->localRotation = parent ? glm::normalize(glm::inverse(parent->rotation()) * rotation) : rotation;
+    t->SetLocalPosition(parent ? parent->InverseTransformPoint(position) : position);
+    t->SetLocalRotation(parent ? glm::normalize(glm::inverse(parent->rotation()) * rotation) : rotation);
     scene.AttachBuilt(root, parent);
     return root;
 }

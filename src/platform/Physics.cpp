@@ -58,19 +58,6 @@ template <class T>
     return diff;
 }
 
-// Whether a transform still stands as `link` recorded it (same parent, same local placement).
-template <class Link>
-bool Matches(const Transform& t, const Link& link) {
-    return (DiffBits<const Transform*>(t.parent(), link.parent) |
-            DiffBits(t.localPosition, link.position) | DiffBits(t.localRotation, link.rotation) |
-            DiffBits(t.localScale, link.scale)) == 0;
-}
-
-template <class Link>
-Link Snapshot(const Transform& t) {
-    return {t.parent(), t.localPosition, t.localRotation, t.localScale};
-}
-
 int CapsuleAxis(int direction) { return direction >= 0 && direction <= 2 ? direction : 1; }
 
 // The radius of the bounding sphere as the broad test uses it, squared and slightly widened so
@@ -503,14 +490,11 @@ void Physics::CloseGaps() {
 [[gnu::always_inline]] inline bool Physics::IsCurrent(const Collider& collider, const Transform& t,
                                                       const Record& record) {
     // One test of every word: cheaper than a branch per field on the hot path of every cast.
-    // The parent's chain is read only after the object's own recorded parent matched its live
-    // one, so a re-parented or destroyed ancestor is never read.
-    const Link& own = record.own;
+    // The parent's chain is read only after the object's own version matched, so its parent is
+    // still the one recorded (a re-parented or destroyed ancestor is never read).
     const uint64_t diff = static_cast<uint64_t>(!record.hasShape) |
-                          DiffBits<const Transform*>(t.parent(), own.parent) |
-                          DiffBits(t.localPosition, own.position) |
-                          DiffBits(t.localRotation, own.rotation) |
-                          DiffBits(t.localScale, own.scale) | ParamsDiff(collider, record.built);
+                          (t.placementVersion() ^ record.ownVersion) |
+                          ParamsDiff(collider, record.built);
     if (diff != 0) return false;
     if (record.parentNode < 0) return true;
     Node& node = nodes[static_cast<size_t>(record.parentNode)];
@@ -605,7 +589,7 @@ const WorldShape& Physics::CurrentShape(const Collider& collider) {
         if (node.checkedAt != query) CheckNode(node);
         record.parentVersion = node.version;
     }
-    record.own = Snapshot<Link>(*t);
+    record.ownVersion = t->placementVersion();
     record.built = ParamsOf(collider);
     WorldShape& shape = shapes[slot];
     ComputeShape(collider, t, shape);
@@ -616,12 +600,16 @@ const WorldShape& Physics::CurrentShape(const Collider& collider) {
     record.hasShape = true;
 }
 
+Physics::Link Physics::LinkOf(const Transform& transform) {
+    return {transform.parent(), transform.placementVersion()};
+}
+
 void Physics::CheckNode(Node& node) {
     node.checkedAt = query;
     const Transform* at = node.transform;
     bool same = true;
     for (const Link& link : node.chain) {
-        if (!Matches(*at, link)) {
+        if (at->placementVersion() != link.version) {
             same = false;
             break;
         }
@@ -630,7 +618,7 @@ void Physics::CheckNode(Node& node) {
     if (same) return;
     ++node.version;
     node.chain.clear();
-    for (at = node.transform; at; at = at->parent()) node.chain.push_back(Snapshot<Link>(*at));
+    for (at = node.transform; at; at = at->parent()) node.chain.push_back(LinkOf(*at));
 }
 
 int32_t Physics::AcquireNode(const Transform* transform) {
@@ -653,7 +641,7 @@ int32_t Physics::AcquireNode(const Transform* transform) {
     ++node.version;
     node.chain.clear();
     for (const Transform* at = transform; at; at = at->parent())
-        node.chain.push_back(Snapshot<Link>(*at));
+        node.chain.push_back(LinkOf(*at));
     nodeOf.emplace(transform, index);
     return index;
 }

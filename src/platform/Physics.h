@@ -7,8 +7,9 @@
 // a convex search, to float precision.
 //
 // Shapes are cached and checked against their objects at each query, so a move between two
-// casts of one frame is seen by the second: each collider's own transform and fields are
-// compared bit for bit, and the chain above each parent once per query.
+// casts of one frame is seen by the second: each collider's fields are compared bit for bit, its
+// transform's placement version with the one its shape was built at, and the versions of the
+// chain above each parent once per query.
 
 #include <cstdint>
 #include <limits>
@@ -97,13 +98,12 @@ private:
         const GameObject* object;
         bool trigger;
     };
-    // A transform's own placement and parent as they stood when a shape was built.
+    // A transform of a parent's chain as it stood when the chain was recorded.
     struct Link {
         const Transform* parent;
-        glm::vec3 position;
-        glm::quat rotation;
-        glm::vec3 scale;
+        uint64_t version;  // the transform's placement version
     };
+    static Link LinkOf(const Transform& transform);
     // A collider's fields that its shape is built from.
     struct Params {
         glm::vec3 center;
@@ -111,9 +111,10 @@ private:
         int axis;        // capsule: its direction field as set; a character: 1
     };
     // What a collider's cached shape was built from. The shape is current while the object's
-    // own placement, the collider's fields and the version of its parent's chain are unchanged.
+    // placement version, the collider's fields and the version of its parent's chain are
+    // unchanged.
     struct Record {
-        Link own{};
+        uint64_t ownVersion = 0;
         Params built{};
         int32_t parentNode = -1;  // the record of the parent's chain; -1 at the root
         bool hasShape = false;

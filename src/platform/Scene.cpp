@@ -32,7 +32,7 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
 GameObject* Scene::CreateDetached(std::string name, Transform* parent) {
     GameObject* object = Own(std::make_unique<GameObject>(*this, std::move(name)));
     if (parent) {
-        object->transform()->parentTransform = parent;
+        object->transform()->LinkParent(parent);
         parent->children.push_back(object->transform());
     }
     return object;
@@ -48,7 +48,7 @@ void Scene::Link(GameObject* root, Transform* parent) {
     root->attached = true;
     Transform* t = root->transform();
     if (parent) {
-        t->parentTransform = parent;
+        t->LinkParent(parent);
         parent->children.push_back(t);
     } else {
         roots.push_back(t);
@@ -72,7 +72,7 @@ void Scene::Reparent(Transform* child, Transform* newParent) {
     } else {
         RemoveFrom(roots, child);
     }
-    child->parentTransform = newParent;
+    child->LinkParent(newParent);
     if (newParent) {
         newParent->children.push_back(child);
     } else {
@@ -241,7 +241,7 @@ void Scene::DestroyNow(GameObject* object) {
     } else {
         RemoveFrom(roots, t);
     }
-    t->parentTransform = nullptr;
+    t->LinkParent(nullptr);
     subtree.clear();
     CollectSubtree(object, subtree);  // children a callback added go too
     for (GameObject* each : subtree) Delete(each);

@@ -50,44 +50,44 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
         const glm::vec3 parentScale = parentTransform ? parentTransform->lossyScale() : glm::vec3(1.0f);
-        localScale = glm::vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : 0,
-                               parentScale.y != 0 ? worldScale.y / parentScale.y : 0,
-                               parentScale.z != 0 ? worldScale.z / parentScale.z : 0);
+        SetLocalScale(glm::vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : 0,
+                                parentScale.y != 0 ? worldScale.y / parentScale.y : 0,
+                                parentScale.z != 0 ? worldScale.z / parentScale.z : 0));
     }
     gameObject()->scene().RefreshActive(gameObject());
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                      glm::scale(glm::mat4(1.0f), localScale);
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), ownPosition) * glm::mat4_cast(ownRotation) *
+                      glm::scale(glm::mat4(1.0f), ownScale);
     return parentTransform ? parentTransform->localToWorldMatrix() * local : local;
 }
 
 glm::vec3 Transform::position() const {
-    return parentTransform ? glm::vec3(parentTransform->localToWorldMatrix() * glm::vec4(localPosition, 1.0f))
-                           : localPosition;
+    return parentTransform ? glm::vec3(parentTransform->localToWorldMatrix() * glm::vec4(ownPosition, 1.0f))
+                           : ownPosition;
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
-    localPosition = parentTransform ? parentTransform->InverseTransformPoint(world) : world;
+    SetLocalPosition(parentTransform ? parentTransform->InverseTransformPoint(world) : world);
 }
 
 glm::quat Transform::rotation() const {
-    return parentTransform ? parentTransform->rotation() * localRotation : localRotation;
+    return parentTransform ? parentTransform->rotation() * ownRotation : ownRotation;
 }
 
 void Transform::SetRotation(const glm::quat& world) {
-    localRotation = parentTransform ? glm::normalize(glm::inverse(parentTransform->rotation()) * world)
-                                    : glm::normalize(world);
+    SetLocalRotation(parentTransform ? glm::normalize(glm::inverse(parentTransform->rotation()) * world)
+                                     : glm::normalize(world));
 }
 
 glm::vec3 Transform::eulerAngles() const { return MathUtil::QuatToEuler(rotation()); }
 void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(MathUtil::EulerToQuat(degrees)); }
-glm::vec3 Transform::localEulerAngles() const { return MathUtil::QuatToEuler(localRotation); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { localRotation = MathUtil::EulerToQuat(degrees); }
+glm::vec3 Transform::localEulerAngles() const { return MathUtil::QuatToEuler(ownRotation); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(MathUtil::EulerToQuat(degrees)); }
 
 glm::vec3 Transform::lossyScale() const {
-    return parentTransform ? parentTransform->lossyScale() * localScale : localScale;
+    return parentTransform ? parentTransform->lossyScale() * ownScale : ownScale;
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
@@ -112,7 +112,7 @@ void Transform::SetForward(const glm::vec3& direction) {
 void Transform::Rotate(const glm::vec3& eulerDegrees, Space relativeTo) {
     const glm::quat delta = MathUtil::EulerToQuat(eulerDegrees);
     if (relativeTo == Space::Self) {
-        localRotation = glm::normalize(localRotation * delta);
+        SetLocalRotation(glm::normalize(ownRotation * delta));
     } else {
         SetRotation(delta * rotation());
     }
@@ -121,7 +121,7 @@ void Transform::Rotate(const glm::vec3& eulerDegrees, Space relativeTo) {
 void Transform::RotateAround(const glm::vec3& axis, float degrees, Space relativeTo) {
     const glm::quat delta = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
     if (relativeTo == Space::Self) {
-        localRotation = glm::normalize(localRotation * delta);
+        SetLocalRotation(glm::normalize(ownRotation * delta));
     } else {
         SetRotation(delta * rotation());
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Placement of a scene object in its parent's space, and its place in the hierarchy.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -13,9 +14,16 @@ enum class Space { Self, World };
 
 class Transform final : public Component {
 public:
-    glm::vec3 localPosition{0.0f};
-    glm::quat localRotation{1, 0, 0, 0};
-    glm::vec3 localScale{1.0f};
+    const glm::vec3& localPosition() const { return ownPosition; }
+    void SetLocalPosition(const glm::vec3& value) { ownPosition = value; ++version; }
+    const glm::quat& localRotation() const { return ownRotation; }
+    void SetLocalRotation(const glm::quat& value) { ownRotation = value; ++version; }
+    const glm::vec3& localScale() const { return ownScale; }
+    void SetLocalScale(const glm::vec3& value) { ownScale = value; ++version; }
+    // Grows with every change of the local placement or of the parent, so that a cache of
+    // something placed by this transform can tell with one comparison that it still holds
+    // (given that the parent's own version is unchanged too).
+    uint64_t placementVersion() const { return version; }
 
     Transform* parent() const { return parentTransform; }
     const std::vector<Transform*>& Children() const { return children; }
@@ -61,6 +69,15 @@ public:
 
 private:
     friend class Scene;
+    void LinkParent(Transform* newParent) {
+        parentTransform = newParent;
+        ++version;
+    }
+
+    glm::vec3 ownPosition{0.0f};
+    glm::quat ownRotation{1, 0, 0, 0};
+    glm::vec3 ownScale{1.0f};
+    uint64_t version = 0;
     Transform* parentTransform = nullptr;
     std::vector<Transform*> children;
 };

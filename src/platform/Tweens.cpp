@@ -451,26 +451,26 @@ bool Tweens::Startup(Record& tween) {
             tween.from = glm::vec4(t->position(), 0.0f);
             break;
         case Kind::LocalMove:
-            tween.from = glm::vec4(t->localPosition, 0.0f);
+            tween.from = glm::vec4(t->localPosition(), 0.0f);
             break;
         case Kind::MoveAxis:
             tween.from.x = t->position()[tween.axis];
             break;
         case Kind::LocalMoveAxis:
-            tween.from.x = t->localPosition[tween.axis];
+            tween.from.x = t->localPosition()[tween.axis];
             break;
         case Kind::Rotate:
         case Kind::LocalRotate:
-            tween.from = AsVector(tween.kind == Kind::Rotate ? t->rotation() : t->localRotation);
+            tween.from = AsVector(tween.kind == Kind::Rotate ? t->rotation() : t->localRotation());
             // q and -q are one rotation: pick the one less than half a turn away.
             if (glm::dot(tween.from, tween.to) < 0.0f) tween.to = -tween.to;
             break;
         case Kind::Scale:
-            tween.from = glm::vec4(t->localScale, 0.0f);
+            tween.from = glm::vec4(t->localScale(), 0.0f);
             break;
         case Kind::Path:
         case Kind::LocalPath: {
-            const glm::vec3 start = tween.kind == Kind::Path ? t->position() : t->localPosition;
+            const glm::vec3 start = tween.kind == Kind::Path ? t->position() : t->localPosition();
             tween.path.insert(tween.path.begin(), glm::vec4(start, 0.0f));
             for (size_t i = 1; i < tween.path.size(); ++i)
                 tween.path[i].w = tween.path[i - 1].w + glm::distance(glm::vec3(tween.path[i - 1]),
@@ -498,7 +498,7 @@ inline bool Tweens::Apply(Record& tween, float eased) {
             t->SetPosition(glm::mix(glm::vec3(tween.from), glm::vec3(tween.to), eased));
             break;
         case Kind::LocalMove:
-            t->localPosition = glm::mix(glm::vec3(tween.from), glm::vec3(tween.to), eased);
+            t->SetLocalPosition(glm::mix(glm::vec3(tween.from), glm::vec3(tween.to), eased));
             break;
         case Kind::MoveAxis: {
             glm::vec3 p = t->position();
@@ -506,23 +506,26 @@ inline bool Tweens::Apply(Record& tween, float eased) {
             t->SetPosition(p);
             break;
         }
-        case Kind::LocalMoveAxis:
-            t->localPosition[tween.axis] = glm::mix(tween.from.x, tween.to.x, eased);
+        case Kind::LocalMoveAxis: {
+            glm::vec3 p = t->localPosition();
+            p[tween.axis] = glm::mix(tween.from.x, tween.to.x, eased);
+            t->SetLocalPosition(p);
             break;
+        }
         case Kind::Rotate:
             t->SetRotation(Turn(tween.from, tween.to, eased));
             break;
         case Kind::LocalRotate:
-            t->localRotation = Turn(tween.from, tween.to, eased);
+            t->SetLocalRotation(Turn(tween.from, tween.to, eased));
             break;
         case Kind::Scale:
-            t->localScale = glm::mix(glm::vec3(tween.from), glm::vec3(tween.to), eased);
+            t->SetLocalScale(glm::mix(glm::vec3(tween.from), glm::vec3(tween.to), eased));
             break;
         case Kind::Path:
             t->SetPosition(PathPoint(tween.path, eased, tween.pathSegment));
             break;
         case Kind::LocalPath:
-            t->localPosition = PathPoint(tween.path, eased, tween.pathSegment);
+            t->SetLocalPosition(PathPoint(tween.path, eased, tween.pathSegment));
             break;
         case Kind::Sequence:
             break;

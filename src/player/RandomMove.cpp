@@ -9,7 +9,7 @@ void RandomMove::Reflect(FieldTableBuilder<RandomMove>& fields) { fields.Field("
 void RandomMove::Update() {
     if (Tweens::IsTweening(transform())) return;
     const glm::vec3 target = GetRandomPos();
-    const glm::vec3 away = transform()->localPosition - target;
+    const glm::vec3 away = transform()->localPosition() - target;
     const float distance = glm::length(away);
     // At the origin there is no way to face; the object keeps its rotation.
     transform()->SetForward(away);

@@ -29,8 +29,8 @@ void FenceWall::CreateFenceWall() {
     Scene& scene = gameObject()->scene();
     if (Transform* old = transform()->Find("FenceWall")) scene.DestroyImmediate(old->gameObject());
     GameObject* walls = scene.CreateObject("FenceWall");
-    walls->transform()->localPosition = glm::vec3(0);
-    walls->transform()->localScale = glm::vec3(1);
+    walls->transform()->SetLocalPosition(glm::vec3(0));
+    walls->transform()->SetLocalScale(glm::vec3(1));
     TraversePath([&](Transform* a, Transform* b) {
         CreateWall(a, b, [&](GameObject* wall) { wall->transform()->SetParent(walls->transform(), true); });
     });

@@ -30,9 +30,9 @@ void BaseUIManager::Hide() {
 
 void BaseUIManager::UIToScale(const glm::vec3& scale, const std::string& except) {
     for (const Ref<Image>& image : imagelist)
-        if (image && image->gameObject()->name != except) image->transform()->localScale = scale;
+        if (image && image->gameObject()->name != except) image->transform()->SetLocalScale(scale);
     for (const Ref<Text>& text : textlist)
-        if (text && text->gameObject()->name != except) text->transform()->localScale = scale;
+        if (text && text->gameObject()->name != except) text->transform()->SetLocalScale(scale);
 }
 
 void BaseUIManager::UIToScaleTween(const glm::vec3& scale, float timer, const std::string& except,

@@ -11,7 +11,7 @@ void FingerTips::Reflect(FieldTableBuilder<FingerTips>& fields) { fields.Field("
 
 void FingerTips::Start() {
     if (Transform* parent = transform()->parent())
-        for (const Transform* child : parent->Children()) vector3s.push_back(child->localPosition);
+        for (const Transform* child : parent->Children()) vector3s.push_back(child->localPosition());
     Move();
 }
 

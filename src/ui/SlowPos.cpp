@@ -13,7 +13,9 @@ void SlowPos::Reflect(FieldTableBuilder<SlowPos>& fields) {
 void SlowPos::OnEnable() {
     StopAllCoroutines();
     leg.Kill();
-    transform()->localPosition.y = startPosY;
+    glm::vec3 start = transform()->localPosition();
+    start.y = startPosY;
+    transform()->SetLocalPosition(start);
     StartCoroutine(Bob());
 }
 

@@ -14,7 +14,7 @@ void SlowScale::OnEnable() {
     startLocalScale = glm::vec3(1.0f);
     StopAllCoroutines();
     leg.Kill();
-    transform()->localScale = startLocalScale;
+    transform()->SetLocalScale(startLocalScale);
     StartCoroutine(Swell());
 }
 

@@ -42,7 +42,7 @@ void TransformTools::ConvertToCanvasElement(Transform* selfTransform, const glm:
     const glm::vec2 p = WorldPosToCanvas(selfTransform->position());
     selfTransform->SetParent(UIManager::instance->transform(), true);
     selfTransform->gameObject()->layer = NameCode::LayerUI;
-    selfTransform->localScale = scale == glm::vec3(0) ? glm::vec3(100) : scale;
+    selfTransform->SetLocalScale(scale == glm::vec3(0) ? glm::vec3(100) : scale);
     selfTransform->SetEulerAngles(rotation == glm::vec3(0) ? glm::vec3(33, 142, -19) : rotation);
     RectTransform* rect = selfTransform->gameObject()->GetComponent<RectTransform>();
     if (!rect) rect = selfTransform->gameObject()->AddComponent<RectTransform>();

@@ -24,7 +24,7 @@ void UIManager::Awake() {
 }
 
 void UIManager::Start() {
-    if (moneyIcon) startScale_MoneyIcon = moneyIcon->localScale;
+    if (moneyIcon) startScale_MoneyIcon = moneyIcon->localScale();
 }
 
 void UIManager::MoneyIconChangeScale() {

@@ -131,14 +131,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScriptedGame, TapOnTheSettingsButtonOpensAndFoldsItAsARealTapDoes) {
     StartScript("tap Canvas/SettingBtn\nwait 0.1\ntap Canvas/SettingBtn\n");
-    const glm::vec3 folded = Object("Canvas/SettingBtn/S-On-OFF")->transform()->localScale;
+    const glm::vec3 folded = Object("Canvas/SettingBtn/S-On-OFF")->transform()->localScale();
     ASSERT_EQ(folded, glm::vec3(0));
     Frames(3, kDt);
-    EXPECT_EQ(Object("Canvas/SettingBtn/S-On-OFF")->transform()->localScale, glm::vec3(1));
+    EXPECT_EQ(Object("Canvas/SettingBtn/S-On-OFF")->transform()->localScale(), glm::vec3(1));
     ASSERT_EQ(probe->presses.size(), 1u);
     EXPECT_EQ(probe->presses[0], CentreOf("Canvas/SettingBtn"));
     RunFor(0.2, kDt);
-    EXPECT_EQ(Object("Canvas/SettingBtn/S-On-OFF")->transform()->localScale, glm::vec3(0));
+    EXPECT_EQ(Object("Canvas/SettingBtn/S-On-OFF")->transform()->localScale(), glm::vec3(0));
 }
 
 TEST_F(ScriptedGame, TapOnAWorldObjectPressesWhereTheCameraShowsItAndTheRayCastDecides) {
@@ -148,7 +148,7 @@ TEST_F(ScriptedGame, TapOnAWorldObjectPressesWhereTheCameraShowsItAndTheRayCastD
     Transform* eye = Object("Main Camera")->transform();
     auto place = [&](const char* name, float ahead) {
         GameObject* object = engine().scene.CreateObject(name, eye);
-        object->transform()->localPosition = {0, 0, ahead};
+        object->transform()->SetLocalPosition({0, 0, ahead});
         object->AddComponent<BoxCollider>()->size = glm::vec3(0.2f);
     };
     place("Target", 6);

@@ -93,7 +93,7 @@ TEST_F(GameManagerTest, SeveralItemsEachCreditThePriceAndNoItemsVibrateAtOnce) {
     Start();
     Payer* payer = MakePayer();
     payer->StartCoroutine(manager().PickMoney(payer->gameObject(), 3, true, 10));
-    EXPECT_EQ(payer->transform()->localScale, glm::vec3(0));
+    EXPECT_EQ(payer->transform()->localScale(), glm::vec3(0));
     RunFor(1.5);
     EXPECT_EQ(manager().Money(), 30);
 

@@ -74,9 +74,9 @@ TEST_P(UnlockTaps, TakeTheWholePriceOnlyWhenTheAccountHoldsIt) {
     EXPECT_EQ(engine().settings().GetInt("Level01Station02", -1), GetParam().unlocks ? 1 : -1);
     if (!GetParam().unlocks) return;
     EXPECT_EQ(engine().settings().GetInt("Level01UnLock01", -1), 0);
-    EXPECT_LT(Object("Level01/Station02")->transform()->localScale.x, 0.5f) << "pops in from nothing";
+    EXPECT_LT(Object("Level01/Station02")->transform()->localScale().x, 0.5f) << "pops in from nothing";
     RunFor(0.9);
-    EXPECT_EQ(Object("Level01/Station02")->transform()->localScale, glm::vec3(1));
+    EXPECT_EQ(Object("Level01/Station02")->transform()->localScale(), glm::vec3(1));
     auto* steps = Object("Level01/Process")->GetComponent<ProcessManager>();
     EXPECT_EQ(steps->currentProcess->processID, EnumProcess::SecondStep);
     EXPECT_TRUE(Object("Level01/UnLock02")->activeSelf());

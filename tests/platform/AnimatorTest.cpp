@@ -45,7 +45,7 @@ class TargetMover : public Behaviour {
 public:
     void Update() override {
         Note("mover.Update");
-        transform()->localPosition.x += 1;
+        transform()->SetLocalPosition(transform()->localPosition() + glm::vec3(1, 0, 0));
     }
     void LateUpdate() override { Note("mover.LateUpdate"); }
 };

@@ -108,7 +108,7 @@ TEST_F(Instantiation, BuildsTheHierarchyWithResolvedReferencesBeforeCreationStep
     ASSERT_NE(chair, nullptr);
     EXPECT_EQ(chair->gameObject()->tag, "Barber");
     EXPECT_EQ(chair->gameObject()->layer, 8);
-    EXPECT_EQ(chair->localPosition, glm::vec3(5, 0, 0)) << "the instance's placement replaces the template's";
+    EXPECT_EQ(chair->localPosition(), glm::vec3(5, 0, 0)) << "the instance's placement replaces the template's";
     Text* seat = chair->Find("Seat")->GetComponent<Text>();
     EXPECT_EQ(seat->text, "overridden");
     Pointer* chairPointer = chair->GetComponent<Pointer>();
@@ -122,11 +122,11 @@ TEST_F(Instantiation, BuildsTheHierarchyWithResolvedReferencesBeforeCreationStep
 
 TEST_F(Instantiation, PlacesAnInstanceAtAWorldPointUnderAParent) {
     GameObject* parent = engine->scene.CreateObject("parent");
-    parent->transform()->localPosition = {10, 0, 0};
+    parent->transform()->SetLocalPosition({10, 0, 0});
     GameObject* chair = Instantiate(*library.Find("Chair"), glm::vec3(12, 0, 3), glm::quat(1, 0, 0, 0), parent->transform());
     EXPECT_EQ(chair->transform()->parent(), parent->transform());
     EXPECT_NEAR(chair->transform()->position().x, 12, 1e-5);
-    EXPECT_NEAR(chair->transform()->localPosition.x, 2, 1e-5);
+    EXPECT_NEAR(chair->transform()->localPosition().x, 2, 1e-5);
 }
 
 TEST_F(Instantiation, TheStateDumpListsPathsFlagsAndFields) {

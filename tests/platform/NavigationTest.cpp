@@ -107,8 +107,8 @@ class NavigationFixture : public EngineFixture {
 public:
     NavSurface* MakeFloor(glm::vec2 size, glm::vec3 position = glm::vec3(0.0f), float yaw = 0) {
         GameObject* floor = engine->scene.CreateObject("Floor");
-        floor->transform()->localPosition = position;
-        floor->transform()->localRotation = MathUtil::EulerToQuat({0, yaw, 0});
+        floor->transform()->SetLocalPosition(position);
+        floor->transform()->SetLocalRotation(MathUtil::EulerToQuat({0, yaw, 0}));
         auto* surface = floor->AddComponent<NavSurface>();
         surface->size = size;
         return surface;
@@ -118,15 +118,15 @@ public:
                          float raised = 0) {
         GameObject* box = engine->scene.CreateObject("Box");
         box->layer = layer;
-        box->transform()->localPosition = r.center + glm::vec3(0, raised + height * 0.5f, 0);
-        box->transform()->localRotation = MathUtil::EulerToQuat({0, r.yaw, 0});
+        box->transform()->SetLocalPosition(r.center + glm::vec3(0, raised + height * 0.5f, 0));
+        box->transform()->SetLocalRotation(MathUtil::EulerToQuat({0, r.yaw, 0}));
         auto* obstacle = box->AddComponent<NavObstacle>();
         obstacle->size = {r.half.x * 2, height, r.half.y * 2};
         return obstacle;
     }
     GameObject* MakeAgent(const glm::vec3& position, float maxSpeed = 2) {
         GameObject* agent = engine->scene.CreateObject("Agent");
-        agent->transform()->localPosition = position;
+        agent->transform()->SetLocalPosition(position);
         agent->AddComponent<Seeker>();
         auto* follower = agent->AddComponent<AIPath>();
         follower->maxSpeed = maxSpeed;
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
         ObstacleCase{"UnderScaledParent",
                      [](const BoxMaker& box) {
                          GameObject* parent = MakeParent();
-                         parent->transform()->localScale = {2, 1, 1};
+                         parent->transform()->SetLocalScale({2, 1, 1});
                          box({{0, 0, 0}, {2, 0.2f}}, 0, 0)
                              ->transform()
                              ->SetParent(parent->transform(), false);
@@ -622,7 +622,7 @@ INSTANTIATE_TEST_SUITE_P(Navigation, NavigationFollower, ::testing::Values(1.5f,
 TEST_F(NavigationFixture, NavigationFollowerTurnsTowardsWhereItWalksAtItsRotationSpeed) {
     MakeFloor({12, 12});
     GameObject* agent = MakeAgent(kSouth, 1);
-    agent->transform()->localRotation = MathUtil::EulerToQuat({0, 90, 0});  // facing +x
+    agent->transform()->SetLocalRotation(MathUtil::EulerToQuat({0, 90, 0}));  // facing +x
     auto* follower = agent->GetComponent<AIPath>();
     std::vector<float> angles;
     Frames(1, kStep);

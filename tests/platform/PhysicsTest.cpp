@@ -43,13 +43,13 @@ Collider* Build(Scene& scene, const ShapeSpec& spec, const std::string& name = "
     Transform* parent = nullptr;
     if (spec.parentScale != glm::vec3(1.0f)) {
         parent = scene.CreateObject(name + "Parent")->transform();
-        parent->localScale = spec.parentScale;
+        parent->SetLocalScale(spec.parentScale);
     }
     GameObject* object = scene.CreateObject(name, parent);
     Transform* t = object->transform();
-    t->localPosition = spec.position;
+    t->SetLocalPosition(spec.position);
     t->SetLocalEulerAngles(spec.euler);
-    t->localScale = spec.scale;
+    t->SetLocalScale(spec.scale);
     Collider* collider = nullptr;
     switch (spec.shape) {
         case Shape::Box: {
@@ -495,24 +495,24 @@ TEST_F(PhysicsTest, MovesBetweenQueriesInOneFrameAreSeen) {
     auto distance = [&] { return Physics::Raycast(ray, hit) ? hit.distance : -1.0f; };
     ASSERT_NEAR(distance(), 4.5f, 1e-5f);
 
-    box->transform()->localPosition = {0, 0, 8};
+    box->transform()->SetLocalPosition({0, 0, 8});
     EXPECT_NEAR(distance(), 7.5f, 1e-5f);
-    parent->transform()->localPosition = {0, 0, -2};
+    parent->transform()->SetLocalPosition({0, 0, -2});
     EXPECT_NEAR(distance(), 5.5f, 1e-5f);
-    parent->transform()->localScale = {1, 1, 0.5f};
+    parent->transform()->SetLocalScale({1, 1, 0.5f});
     EXPECT_NEAR(distance(), 2 - 0.25f, 1e-5f);  // the box's centre at z = -2 + 8 × 0.5
     box->size = {1, 1, 3};
     EXPECT_NEAR(distance(), 2 - 0.75f, 1e-5f);
     box->center = {0, 0, 2};  // 1 local unit = 0.5 world units along z
     EXPECT_NEAR(distance(), 3 - 0.75f, 1e-5f);
-    parent->transform()->localRotation = MathUtil::EulerToQuat({0, 90, 0});
+    parent->transform()->SetLocalRotation(MathUtil::EulerToQuat({0, 90, 0}));
     EXPECT_EQ(distance(), -1.0f);  // swung off to the side
     box->transform()->SetParent(otherParent->transform(), false);
     EXPECT_NEAR(distance(), 10 - 1.5f, 1e-5f);  // local placement kept under an unmoved parent
     engine->scene.Destroy(parent);
     Frames(1);
     EXPECT_NEAR(distance(), 10 - 1.5f, 1e-5f);  // the old parent is gone; nothing reads it
-    otherParent->transform()->localPosition = {0, 0, 1};
+    otherParent->transform()->SetLocalPosition({0, 0, 1});
     EXPECT_NEAR(distance(), 11 - 1.5f, 1e-5f);
 }
 
@@ -532,9 +532,9 @@ TEST_F(PhysicsTest, EveryColliderUnderAMovedAncestorFollowsIt) {
     ASSERT_EQ(hitAt(0), "Box0");
     ASSERT_EQ(hitAt(9), "Box3");
 
-    root->localPosition = {0, 10, 0};  // lifts every box off the rays
+    root->SetLocalPosition({0, 10, 0});  // lifts every box off the rays
     for (float x : {0.0f, 3.0f, 6.0f, 9.0f}) EXPECT_EQ(hitAt(x), "") << x;
-    group->localPosition = {1, -10, 0};  // back down, one unit to the right
+    group->SetLocalPosition({1, -10, 0});  // back down, one unit to the right
     EXPECT_EQ(hitAt(0), "");
     EXPECT_EQ(hitAt(1), "Box0");
     EXPECT_EQ(hitAt(10), "Box3");
@@ -802,7 +802,7 @@ protected:
                        "Player");
         player->gameObject()->AddComponent<ContactProbe>();
     }
-    void PlacePlayer(float x) { player->transform()->localPosition = {x, 0, 0}; }
+    void PlacePlayer(float x) { player->transform()->SetLocalPosition({x, 0, 0}); }
 
     std::vector<std::string> seen;
     Collider* arrow = nullptr;

@@ -43,11 +43,11 @@ protected:
         EngineFixture::SetUp();
         ComponentRegistry::Instance().Add<Gauge>();
         shop = engine->scene.CreateObject("Shop");
-        shop->transform()->localPosition = {10, 0, 0};
+        shop->transform()->SetLocalPosition({10, 0, 0});
         shop->transform()->SetLocalEulerAngles({0, 90, 0});
-        shop->transform()->localScale = glm::vec3(2);
+        shop->transform()->SetLocalScale(glm::vec3(2));
         GameObject* back = engine->scene.CreateObject("Back Room", shop->transform());
-        back->transform()->localPosition = {0, 0, 1};
+        back->transform()->SetLocalPosition({0, 0, 1});
         GameObject* chair = engine->scene.CreateObject("Chair", back->transform());
         chair->tag = "Barber";
         chair->layer = Layers::Wall;

@@ -40,11 +40,11 @@ class TransformTest : public EngineFixture {};
 
 TEST_F(TransformTest, ReparentingKeepsTheWorldPlacementOrTheLocalValues) {
     GameObject* parent = engine->scene.CreateObject("parent");
-    parent->transform()->localPosition = {10, 0, 0};
+    parent->transform()->SetLocalPosition({10, 0, 0});
     parent->transform()->SetLocalEulerAngles({0, 90, 0});
-    parent->transform()->localScale = glm::vec3(2);
+    parent->transform()->SetLocalScale(glm::vec3(2));
     GameObject* child = engine->scene.CreateObject("child");
-    child->transform()->localPosition = {1, 2, 3};
+    child->transform()->SetLocalPosition({1, 2, 3});
 
     child->transform()->SetParent(parent->transform(), true);
     ExpectNear(child->transform()->position(), {1, 2, 3});
@@ -61,7 +61,7 @@ TEST_F(TransformTest, ReparentingKeepsTheWorldPlacementOrTheLocalValues) {
 
 TEST_F(TransformTest, LookAtAndRotateTurnTheForward) {
     Transform* t = engine->scene.CreateObject("t")->transform();
-    t->localPosition = {1, 0, 1};
+    t->SetLocalPosition({1, 0, 1});
     t->LookAt({1, 0, -4});
     ExpectNear(t->forward(), {0, 0, -1});
     t->SetRotation(glm::quat(1, 0, 0, 0));
@@ -88,7 +88,7 @@ protected:
     Camera* MakeCamera(bool orthographic) {
         GameObject* object = engine->scene.CreateObject("Main Camera");
         object->tag = "MainCamera";
-        object->transform()->localPosition = {0, 20, -14};
+        object->transform()->SetLocalPosition({0, 20, -14});
         object->transform()->SetLocalEulerAngles({50, 0, 0});
         Camera* camera = object->AddComponent<Camera>();
         camera->orthographic = orthographic;

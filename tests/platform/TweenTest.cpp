@@ -147,7 +147,7 @@ TEST_F(TweenTest, AZeroDurationTweenCompletesOnItsFirstStep) {
                       .OnComplete(events.Mark("complete"));
     EXPECT_TRUE(Tweens::IsTweening(box));
     Frames(1);
-    ExpectNear(box->localScale, {3, 3, 3});
+    ExpectNear(box->localScale(), {3, 3, 3});
     EXPECT_FALSE(tween.IsActive());
     EXPECT_FALSE(Tweens::IsTweening(box));
     Frames(3);
@@ -171,10 +171,10 @@ class TweenKinds : public TweenTest, public ::testing::WithParamInterface<KindCa
 
 TEST_P(TweenKinds, WriteTheirOwnValueInTheirOwnSpace) {
     Transform* parent = NewObject("parent");
-    parent->localPosition = {10, 0, 0};
-    parent->localScale = glm::vec3(2);
+    parent->SetLocalPosition({10, 0, 0});
+    parent->SetLocalScale(glm::vec3(2));
     Transform* child = NewObject("child", parent);
-    child->localPosition = {1, 2, 3};
+    child->SetLocalPosition({1, 2, 3});
     GetParam().make(child).SetEase(Ease::Linear);
     Frames(2, 0.25);
     ExpectNear(GetParam().read(child), GetParam().half);
@@ -183,8 +183,8 @@ TEST_P(TweenKinds, WriteTheirOwnValueInTheirOwnSpace) {
 }
 
 glm::vec3 World(Transform* t) { return t->position(); }
-glm::vec3 Local(Transform* t) { return t->localPosition; }
-glm::vec3 LocalScale(Transform* t) { return t->localScale; }
+glm::vec3 Local(Transform* t) { return t->localPosition(); }
+glm::vec3 LocalScale(Transform* t) { return t->localScale(); }
 
 INSTANTIATE_TEST_SUITE_P(
     TweenKindTable, TweenKinds,
@@ -258,11 +258,11 @@ TEST_F(TweenTest, RotationsTakeTheShortWayInTheirSpace) {
     Frames(2, 0.25);
     // Half way from 350 to 10 the short way is 0, not 180.
     ExpectNear(world->forward(), {0, 0, 1});
-    ExpectNear(local->localRotation * glm::vec3(0, 0, 1), {0, 0, 1});
+    ExpectNear(local->localRotation() * glm::vec3(0, 0, 1), {0, 0, 1});
     Frames(2, 0.25);
     const glm::vec3 ten = MathUtil::EulerToQuat({0, 10, 0}) * glm::vec3(0, 0, 1);
     ExpectNear(world->forward(), ten);
-    ExpectNear(local->localRotation * glm::vec3(0, 0, 1), ten);
+    ExpectNear(local->localRotation() * glm::vec3(0, 0, 1), ten);
 }
 
 TEST_F(TweenTest, AColourTweenGoesThroughItsGetterAndSetter) {
@@ -285,7 +285,7 @@ TEST_F(TweenTest, AColourTweenGoesThroughItsGetterAndSetter) {
 TEST_F(TweenTest, PathsMoveAtAnEvenSpeedAlongStraightSegments) {
     Transform* walker = NewObject("walker");
     Transform* parent = NewObject("parent");
-    parent->localPosition = {10, 0, 0};
+    parent->SetLocalPosition({10, 0, 0});
     Transform* finger = NewObject("finger", parent);
     // 3 units then 4: the whole path (7 units, a repeated point included) takes 1.4 s.
     const std::vector<glm::vec3> points{{3, 0, 0}, {3, 0, 0}, {3, 4, 0}};
@@ -299,7 +299,7 @@ TEST_F(TweenTest, PathsMoveAtAnEvenSpeedAlongStraightSegments) {
                                  Sample{3, {3, 4, 0}}, Sample{2, {3, 4, 0}}}) {
         Frames(sample.frames, 0.2);
         ExpectNear(walker->position(), sample.at);
-        ExpectNear(finger->localPosition, sample.at);
+        ExpectNear(finger->localPosition(), sample.at);
         ExpectNear(finger->position(), sample.at + glm::vec3(10, 0, 0));
     }
 }
@@ -396,11 +396,11 @@ TEST_F(TweenTest, ATweenCreatedWhileTweensStepStartsNextFrame) {
     });
     Frames(1, 0.25);
     EXPECT_EQ(events.lines, (std::vector<std::string>{"first done@0.25"}));
-    ExpectNear(icon->localScale, {2, 2, 2});
+    ExpectNear(icon->localScale(), {2, 2, 2});
     EXPECT_TRUE(Tweens::IsTweening(icon)) << "no gap between a pulse and its way back";
     Frames(1, 0.25);
     EXPECT_EQ(events.lines, (std::vector<std::string>{"first done@0.25", "second done@0.50"}));
-    ExpectNear(icon->localScale, {1, 1, 1});
+    ExpectNear(icon->localScale(), {1, 1, 1});
     EXPECT_FALSE(Tweens::IsTweening(icon));
 }
 
@@ -424,14 +424,14 @@ TEST_F(TweenTest, ASequenceLaysOutAppendsJoinsIntervalsAndCallbacks) {
                     .OnComplete(events.Mark("c")))
         .OnComplete(events.Mark("sequence"));
     Frames(1, 0.25);
-    EXPECT_NEAR(a->localPosition.x, 0.5f, 1e-5f);
-    EXPECT_EQ(b->localPosition.x, 1.0f);
+    EXPECT_NEAR(a->localPosition().x, 0.5f, 1e-5f);
+    EXPECT_EQ(b->localPosition().x, 1.0f);
     Frames(7, 0.25);
     EXPECT_EQ(events.lines,
               (std::vector<std::string>{"b start@0.25", "b@0.25", "a@0.50", "callback@1.00",
                                         "c start@1.00", "c@1.50", "sequence@1.50"}));
     EXPECT_FALSE(sequence.IsActive());
-    EXPECT_EQ(c->localPosition.x, 1.0f);
+    EXPECT_EQ(c->localPosition().x, 1.0f);
 }
 
 struct SequenceLoopCase {
@@ -459,8 +459,8 @@ TEST_P(TweenSequenceLoops, RewindOrPlayBack) {
         .OnStepComplete([&steps] { ++steps; });
     for (size_t i = 0; i < GetParam().values.size(); ++i) {
         Frames(1, 0.25);
-        EXPECT_NEAR(finger->localPosition.x, GetParam().values[i].x, 1e-5f) << "frame " << i + 1;
-        EXPECT_NEAR(finger->localPosition.y, GetParam().values[i].y, 1e-5f) << "frame " << i + 1;
+        EXPECT_NEAR(finger->localPosition().x, GetParam().values[i].x, 1e-5f) << "frame " << i + 1;
+        EXPECT_NEAR(finger->localPosition().y, GetParam().values[i].y, 1e-5f) << "frame " << i + 1;
     }
     EXPECT_EQ(callbacks, GetParam().callbacks);
     EXPECT_EQ(steps, 2);
@@ -490,13 +490,13 @@ TEST_F(TweenTest, AnEndlessSequenceOfPathsKeepsLooping) {
         .SetLoops(-1);
     for (int loop = 0; loop < 5; ++loop) {
         Frames(1, 0.25);
-        ExpectNear(finger->localPosition, {1, 0, 0});
+        ExpectNear(finger->localPosition(), {1, 0, 0});
         Frames(1, 0.25);
-        ExpectNear(finger->localPosition, {1, 1, 0});
+        ExpectNear(finger->localPosition(), {1, 1, 0});
         Frames(1, 0.25);
-        ExpectNear(finger->localPosition, {0, 1, 0});
+        ExpectNear(finger->localPosition(), {0, 1, 0});
         Frames(1, 0.25);
-        ExpectNear(finger->localPosition, {0, 0, 0});
+        ExpectNear(finger->localPosition(), {0, 0, 0});
     }
     EXPECT_TRUE(sequence.IsActive());
 }
@@ -527,13 +527,13 @@ TEST_P(TweenKill, EndsEveryTweenOnTheTargetAndOnlyThose) {
     Tween unrelated = Tweens::LocalMoveX(other, 1, 1);
     Frames(2, 0.25);
     EXPECT_EQ(Tweens::Kill(box, GetParam().complete), 2);
-    EXPECT_NEAR(box->localPosition.x, GetParam().value, 1e-5f);
-    EXPECT_EQ(box->localScale.x, GetParam().complete ? 2.0f : 1.0f);
+    EXPECT_NEAR(box->localPosition().x, GetParam().value, 1e-5f);
+    EXPECT_EQ(box->localScale().x, GetParam().complete ? 2.0f : 1.0f);
     EXPECT_FALSE(move.IsActive());
     EXPECT_FALSE(Tweens::IsTweening(box));
     EXPECT_TRUE(unrelated.IsActive());
     Frames(8, 0.25);
-    EXPECT_NEAR(box->localPosition.x, GetParam().value, 1e-5f) << "nothing moves it after the kill";
+    EXPECT_NEAR(box->localPosition().x, GetParam().value, 1e-5f) << "nothing moves it after the kill";
     EXPECT_EQ(events.lines, GetParam().events);
     EXPECT_EQ(Tweens::Kill(box), 0);
 }
@@ -584,7 +584,7 @@ TEST_F(TweenTest, StaleHandlesStayInactiveWhenTheirRecordIsReused) {
     for (const Tween& t : fresh) EXPECT_TRUE(t.IsActive());
     Frames(1, 0.25);
     for (Transform* box : boxes)
-        EXPECT_NEAR(box->localPosition.y, 0.4375f, 1e-5f)
+        EXPECT_NEAR(box->localPosition().y, 0.4375f, 1e-5f)
             << "the default curve, untouched by the stale handle";
 }
 
@@ -598,13 +598,13 @@ TEST_F(TweenTest, UnscaledTweensRunWhileTheTimeScaleIsZero) {
     ui.Append(Tweens::Scale(uiBox, 2.0f, 1)).SetUpdate(true);
     engine->clock.timeScale = 0;
     Frames(60, 1.0 / 50.0);
-    ExpectNear(gameBox->localScale, {1, 1, 1});
-    ExpectNear(uiBox->localScale, {2, 2, 2});
+    ExpectNear(gameBox->localScale(), {1, 1, 1});
+    ExpectNear(uiBox->localScale(), {2, 2, 2});
     EXPECT_FALSE(ui.IsActive());
     EXPECT_TRUE(Tweens::IsTweening(gameBox));
     engine->clock.timeScale = 1;
     Frames(50, 1.0 / 50.0);
-    ExpectNear(gameBox->localScale, {2, 2, 2});
+    ExpectNear(gameBox->localScale(), {2, 2, 2});
 }
 
 // ---- the target's object ----
@@ -673,10 +673,10 @@ protected:
 
 Routine Swing(Transform* target, std::vector<std::string>* marks) {
     co_await Tweens::LocalMoveX(target, -122, 0.45f).WaitForCompletion();
-    marks->push_back("left " + std::to_string(static_cast<int>(target->localPosition.x)) +
+    marks->push_back("left " + std::to_string(static_cast<int>(target->localPosition().x)) +
                      " frame " + std::to_string(Engine::Current().clock.frameCount));
     co_await Tweens::LocalMoveX(target, 138, 0.45f).WaitForCompletion();
-    marks->push_back("right " + std::to_string(static_cast<int>(target->localPosition.x)) +
+    marks->push_back("right " + std::to_string(static_cast<int>(target->localPosition().x)) +
                      " frame " + std::to_string(Engine::Current().clock.frameCount));
 }
 

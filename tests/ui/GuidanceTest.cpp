@@ -77,7 +77,7 @@ TEST_F(FingerTipsTest, TracesFourCurvesThroughEveryOtherPointIn3Point2SecondsAnd
     std::vector<glm::vec3> track;
     for (int i = 0; i < 480; ++i) {
         Frames(1, dt);
-        track.push_back(finger->localPosition);
+        track.push_back(finger->localPosition());
     }
     int atP2 = -1;
     for (int i = 0; i < 82 && atP2 < 0; ++i)
@@ -135,7 +135,7 @@ TEST_F(TapToStartTest, SwingsToMinus122ThenTo138In045SecondsEachAndAgain) {
     std::vector<float> xs;
     for (int i = 0; i < 60; ++i) {
         Frames(1, dt);
-        xs.push_back(hand->localPosition.x);
+        xs.push_back(hand->localPosition().x);
     }
     std::vector<std::pair<int, float>> ends;  // frame and value of each leg's end
     for (int i = 0; i < static_cast<int>(xs.size()); ++i)
@@ -300,7 +300,7 @@ protected:
         Scene& scene = engine->scene;
         guide = scene.CreateObject("Guide")->AddComponent<Guide>();
         guide->transform()->SetPosition({0, 0.7f, 0});
-        guide->transform()->localScale = glm::vec3(0.0f);
+        guide->transform()->SetLocalScale(glm::vec3(0.0f));
         player = scene.CreateObject("Player")->transform();
         target = scene.CreateObject("Target")->transform();
         guide->SetPlayer(player);
@@ -316,7 +316,7 @@ TEST_P(GuidePlacement, SitsOneUnitFromThePlayerTowardTheTargetAtItsOwnHeightFaci
     RunFor(0.6);
     ExpectNear(guide->transform()->position(), GetParam().guideAt);
     ExpectNear(guide->transform()->forward(), GetParam().facing);
-    ExpectNear(guide->transform()->localScale, glm::vec3(1.0f));  // scaled in
+    ExpectNear(guide->transform()->localScale(), glm::vec3(1.0f));  // scaled in
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GuidePlacement,
@@ -330,22 +330,22 @@ TEST_F(GuidePlacement, ShrinksToNothingWithinDistanceAndStaysIdleWithoutATarget)
     ExpectNear(guide->transform()->position(), {0, 0.7f, 0});  // no target: idle
     guide->ShowGuid(target);
     RunFor(0.6);
-    ASSERT_NEAR(guide->transform()->localScale.x, 1.0f, 1e-3f);
+    ASSERT_NEAR(guide->transform()->localScale().x, 1.0f, 1e-3f);
     player->SetPosition({3.1f, 0, 0});
     RunFor(0.6);
-    EXPECT_NEAR(guide->transform()->localScale.x, 1.0f, 1e-3f) << "3.1 is not within 3";
+    EXPECT_NEAR(guide->transform()->localScale().x, 1.0f, 1e-3f) << "3.1 is not within 3";
     player->SetPosition({2.9f, 0, 0});
     // A new shrink starts every frame from where the last one left the scale, so the guide
     // closes in on nothing rather than landing on it at 0.5 s.
     float last = 1;
     for (int i = 0; i < 30; ++i) {
         Frames(1);
-        EXPECT_LE(guide->transform()->localScale.x, last);
-        last = guide->transform()->localScale.x;
+        EXPECT_LE(guide->transform()->localScale().x, last);
+        last = guide->transform()->localScale().x;
     }
     EXPECT_LT(last, 0.05f) << "all but gone after 0.5 s";
     RunFor(1);
-    EXPECT_NEAR(guide->transform()->localScale.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(guide->transform()->localScale().x, 0.0f, 1e-3f);
     ExpectNear(guide->transform()->position(), {1.9f, 0.7f, 0});
 }
 

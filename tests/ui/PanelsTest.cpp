@@ -66,9 +66,9 @@ TEST_F(Panels, BulkChangesSkipElementsOfTheGivenName) {
     ASSERT_EQ(panel->textlist.size(), 2u);
     panel->UIToScale(glm::vec3(0), "SettingBtn");
     for (const auto& image : panel->imagelist)
-        EXPECT_EQ(image->transform()->localScale, glm::vec3(image->gameObject()->name == "SettingBtn" ? 1 : 0));
+        EXPECT_EQ(image->transform()->localScale(), glm::vec3(image->gameObject()->name == "SettingBtn" ? 1 : 0));
     for (const auto& text : panel->textlist)
-        EXPECT_EQ(text->transform()->localScale, glm::vec3(text->gameObject()->name == "SettingBtn" ? 1 : 0));
+        EXPECT_EQ(text->transform()->localScale(), glm::vec3(text->gameObject()->name == "SettingBtn" ? 1 : 0));
 
     const glm::vec4 red{1, 0, 0, 1};
     panel->UIToColor(red, "SettingBtn");
@@ -99,12 +99,12 @@ TEST_P(MoneyPulse, ArrivalsDuringAPulseAreIgnored) {
     for (int frame = 0; frame < 60; ++frame) {
         if (frame == static_cast<int>(GetParam().gap / 0.01 + 0.5)) ui->MoneyIconChangeScale();
         Frames(1, 0.01);
-        const bool growing = icon->localScale.y > 1.05f;
+        const bool growing = icon->localScale().y > 1.05f;
         if (growing && !wasGrowing) ++pulses;
         wasGrowing = growing;
     }
     EXPECT_EQ(pulses, GetParam().pulses);
-    EXPECT_NEAR(icon->localScale.y, 1.0f, 1e-4) << "back at rest";
+    EXPECT_NEAR(icon->localScale().y, 1.0f, 1e-4) << "back at rest";
 }
 
 INSTANTIATE_TEST_SUITE_P(Gaps, MoneyPulse, ::testing::Values(PulseCase{0.1, 1}, PulseCase{0.3, 2}));
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Gaps, MoneyPulse, ::testing::Values(PulseCase{0.1, 1}, 
 TEST_F(Panels, WorldPositionsMapToCanvasPositionsAroundTheCentre) {
     GameObject* cameraObject = engine->scene.CreateObject("Main Camera");
     cameraObject->tag = "MainCamera";
-    cameraObject->transform()->localPosition = {0, 10, 0};
+    cameraObject->transform()->SetLocalPosition({0, 10, 0});
     cameraObject->transform()->SetLocalEulerAngles({90, 0, 0});
     Camera* camera = cameraObject->AddComponent<Camera>();
     camera->orthographicSize = 8;

@@ -34,11 +34,11 @@ TEST_F(SettingsOnScreen, AFreshInstallShowsBothSwitchesOnAndFoldsTheChildButtons
     Start();
     EXPECT_EQ(Picture("Canvas/SettingBtn/S-On-OFF"), "sound_on");
     EXPECT_EQ(Picture("Canvas/SettingBtn/V-On-OFF"), "vibration_on");
-    EXPECT_EQ(Object("Canvas/SettingBtn/S-On-OFF")->transform()->localScale, glm::vec3(0));
+    EXPECT_EQ(Object("Canvas/SettingBtn/S-On-OFF")->transform()->localScale(), glm::vec3(0));
     Tap("Canvas/SettingBtn");
-    EXPECT_EQ(Object("Canvas/SettingBtn/S-On-OFF")->transform()->localScale, glm::vec3(1));
+    EXPECT_EQ(Object("Canvas/SettingBtn/S-On-OFF")->transform()->localScale(), glm::vec3(1));
     Tap("Canvas/SettingBtn");
-    EXPECT_EQ(Object("Canvas/SettingBtn/S-On-OFF")->transform()->localScale, glm::vec3(0));
+    EXPECT_EQ(Object("Canvas/SettingBtn/S-On-OFF")->transform()->localScale(), glm::vec3(0));
 }
 
 TEST_F(SettingsOnScreen, TheSwitchesFlipStoreAndSurviveARestart) {

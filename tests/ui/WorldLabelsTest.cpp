@@ -74,11 +74,11 @@ TEST_F(MsgTipsLabel, ShowsTheLabelOnItsAnchorFacingLikeTheCameraAndKeepsItsScale
     RunFor(1);
     ExpectNear(label->position(), {2, 1, 3});
     ExpectNear(label->forward(), Camera::main()->transform()->forward());
-    ExpectNear(label->localScale, glm::vec3(0.01f), 1e-6f);
+    ExpectNear(label->localScale(), glm::vec3(0.01f), 1e-6f);
 
     tips->SetTarget(root->transform()->Find("Driver"));  // 2.5 units away
     RunFor(3);
-    ExpectNear(label->localScale, glm::vec3(0.032f), 1e-4f);
+    ExpectNear(label->localScale(), glm::vec3(0.032f), 1e-4f);
 }
 
 // --- SlowPos and SlowScale ---------------------------------------------------------------------
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                     o.SetActive(false);
                     o.SetActive(true);
                 },
-                [](const Transform& t) { return t.localPosition.y; }},
+                [](const Transform& t) { return t.localPosition().y; }},
         BobCase{"SlowScale", 1, 2,
                 [](GameObject& o) {
                     auto* swell = o.AddComponent<SlowScale>();
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                     o.SetActive(false);
                     o.SetActive(true);
                 },
-                [](const Transform& t) { return t.localScale.y; }}),
+                [](const Transform& t) { return t.localScale().y; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- TurnTable ---------------------------------------------------------------------------------

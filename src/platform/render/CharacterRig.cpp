@@ -83,10 +83,10 @@ MeshRenderer* CharacterRig::TintedRenderer() const {
 
 void CharacterRig::Awake() {
     for (int limb = 0; limb < LimbCount; ++limb)
-        if (Transform* t = LimbTransform(limb)) rest[limb] = {t->localPosition, t->localRotation, true};
+        if (Transform* t = LimbTransform(limb)) rest[limb] = {t->localPosition(), t->localRotation(), true};
     attachmentRest.clear();
     for (const Ref<Transform>& attachment : headAttachments)
-        attachmentRest.push_back(attachment ? Rest{attachment->localPosition, attachment->localRotation, true} : Rest{});
+        attachmentRest.push_back(attachment ? Rest{attachment->localPosition(), attachment->localRotation(), true} : Rest{});
     headRest.known = HeadPlacement(headRest.position, headRest.rotation);
 }
 
@@ -108,8 +108,8 @@ void CharacterRig::MoveAttachments() {
     for (size_t i = 0; i < headAttachments.size() && i < attachmentRest.size(); ++i) {
         Transform* attachment = headAttachments[i].get();
         if (!attachment || !attachmentRest[i].known) continue;
-        attachment->localPosition = position + turn * (attachmentRest[i].position - headRest.position);
-        attachment->localRotation = turn * attachmentRest[i].rotation;
+        attachment->SetLocalPosition(position + turn * (attachmentRest[i].position - headRest.position));
+        attachment->SetLocalRotation(turn * attachmentRest[i].rotation);
     }
 }
 
@@ -129,8 +129,8 @@ void CharacterRig::SetTint(bool on) {
 void CharacterRig::OnDisable() {
     for (int limb = 0; limb < LimbCount; ++limb)
         if (Transform* t = LimbTransform(limb); t && rest[limb].known) {
-            t->localPosition = rest[limb].position;
-            t->localRotation = rest[limb].rotation;
+            t->SetLocalPosition(rest[limb].position);
+            t->SetLocalRotation(rest[limb].rotation);
         }
     MoveAttachments();
     SetTint(false);
@@ -146,7 +146,7 @@ void CharacterRig::ReachFor(int limb, const glm::vec3& goal, float weight) {
     if (glm::dot(toGoal, toGoal) < 1e-8f) return;
     const glm::quat turn = FromTo(glm::normalize(hangs), glm::normalize(toGoal));
     const glm::quat reaching = glm::inverse(parentRotation) * (turn * restWorld);
-    arm->localRotation = glm::normalize(glm::slerp(arm->localRotation, reaching, weight));
+    arm->SetLocalRotation(glm::normalize(glm::slerp(arm->localRotation(), reaching, weight)));
 }
 
 void CharacterRig::LateUpdate() {
@@ -199,8 +199,8 @@ void CharacterRig::LateUpdate() {
 
     for (int limb = 0; limb < LimbCount; ++limb)
         if (Transform* t = LimbTransform(limb); t && rest[limb].known) {
-            t->localPosition = position[limb];
-            t->localRotation = rotation[limb];
+            t->SetLocalPosition(position[limb]);
+            t->SetLocalRotation(rotation[limb]);
         }
     if (driver) {
         ReachFor(LeftArm, driver->GetIKPosition(AvatarIKGoal::LeftHand), driver->GetIKPositionWeight(AvatarIKGoal::LeftHand));

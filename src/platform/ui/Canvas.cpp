@@ -150,7 +150,9 @@ void Canvas::Refresh() {
     t->SetPosition({screen.x * 0.5f, screen.y * 0.5f, 0.0f});
     t->SetRotation(glm::quat(1, 0, 0, 0));
     const glm::vec3 parentScale = t->parent() ? t->parent()->lossyScale() : glm::vec3(1.0f);
-    for (int i = 0; i < 3; ++i) t->localScale[i] = parentScale[i] != 0 ? scale / parentScale[i] : 0;
+    glm::vec3 fitted;
+    for (int i = 0; i < 3; ++i) fitted[i] = parentScale[i] != 0 ? scale / parentScale[i] : 0;
+    t->SetLocalScale(fitted);
     FitCamera(screen);
 
     if (sized && newSize == appliedSize) {

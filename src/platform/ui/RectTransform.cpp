@@ -93,25 +93,25 @@ glm::vec2 RectTransform::AnchorReference() const {
 
 glm::vec2 RectTransform::anchoredPosition() const {
     if (!gameObject()) return glm::vec2(0.0f);
-    return glm::vec2(transform()->localPosition) - AnchorReference();
+    return glm::vec2(transform()->localPosition()) - AnchorReference();
 }
 
 void RectTransform::SetAnchoredPosition(const glm::vec2& value) {
     if (!gameObject()) return;
     const glm::vec2 local = AnchorReference() + value;
-    transform()->localPosition.x = local.x;
-    transform()->localPosition.y = local.y;
+    transform()->SetLocalPosition({local.x, local.y, transform()->localPosition().z});
 }
 
 glm::vec3 RectTransform::anchoredPosition3D() const {
     const glm::vec2 xy = anchoredPosition();
-    return {xy.x, xy.y, gameObject() ? transform()->localPosition.z : 0.0f};
+    return {xy.x, xy.y, gameObject() ? transform()->localPosition().z : 0.0f};
 }
 
 void RectTransform::SetAnchoredPosition3D(const glm::vec3& value) {
     if (!gameObject()) return;
     SetAnchoredPosition({value.x, value.y});
-    transform()->localPosition.z = value.z;
+    const glm::vec3 placed = transform()->localPosition();
+    transform()->SetLocalPosition({placed.x, placed.y, value.z});
 }
 
 std::array<glm::vec3, 4> RectTransform::GetWorldCorners() const {

@@ -9,7 +9,7 @@
 //   size    = P.size * (anchorMax - anchorMin) + sizeDelta;
 //   rect()  = (-pivot * size, size), in the element's own local space (origin at its pivot);
 //   anchor reference A = P.min + P.size * (anchorMin + (anchorMax - anchorMin) * pivot);
-//   anchoredPosition = Transform.localPosition.xy - A (z is the local z, untouched).
+//   anchoredPosition = Transform.localPosition().xy - A (z is the local z, untouched).
 // A root overlay canvas's own rect is its canvas size centred on its object.
 //
 // Changing anchors, pivot or sizeDelta (from code or content), or the canvas size, keeps the

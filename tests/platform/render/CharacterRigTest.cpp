@@ -20,7 +20,7 @@ protected:
         rig = root->AddComponent<CharacterRig>();
         auto limb = [this](const char* name, Transform* parent, glm::vec3 at) {
             GameObject* o = engine->scene.CreateDetached(name, parent);
-            o->transform()->localPosition = at;
+            o->transform()->SetLocalPosition(at);
             return o->transform();
         };
         rig->body = limb("Body", root->transform(), {0, 0.72f, 0});
@@ -47,25 +47,25 @@ protected:
 };
 
 TEST_F(RigFixture, StandsAsAuthoredWithNoParameterSet) {
-    EXPECT_EQ(rig->body->localPosition, glm::vec3(0, 0.72f, 0));
-    EXPECT_EQ(rig->leftLeg->localRotation, glm::quat(1, 0, 0, 0));
-    EXPECT_NEAR(hair->localPosition.y, 1.71f, 1e-5f);
+    EXPECT_EQ(rig->body->localPosition(), glm::vec3(0, 0.72f, 0));
+    EXPECT_EQ(rig->leftLeg->localRotation(), glm::quat(1, 0, 0, 0));
+    EXPECT_NEAR(hair->localPosition().y, 1.71f, 1e-5f);
 }
 
 TEST_F(RigFixture, SittingLowersTheBodyAndBringsTheLegsForward) {
     animator->SetBool("Sit", true);
     Frames(1);
-    EXPECT_NEAR(rig->body->localPosition.y, 0.72f - rig->sitDrop, 1e-5f);
+    EXPECT_NEAR(rig->body->localPosition().y, 0.72f - rig->sitDrop, 1e-5f);
     for (const Ref<Transform>* leg : {&rig->leftLeg, &rig->rightLeg}) {
         const glm::vec3 foot = End(*leg);
         EXPECT_GT(foot.z, 0.45f) << "the feet point forward (+z)";
         EXPECT_NEAR(foot.y, 0.72f - rig->sitDrop, 0.05f) << "the legs lie level with the hips";
     }
-    EXPECT_NEAR(hair->localPosition.y, 1.71f - rig->sitDrop, 1e-4f) << "the hair stays on the head";
+    EXPECT_NEAR(hair->localPosition().y, 1.71f - rig->sitDrop, 1e-4f) << "the hair stays on the head";
 
     animator->SetBool("Sit", false);
     Frames(1);
-    EXPECT_NEAR(rig->body->localPosition.y, 0.72f, 1e-5f);
+    EXPECT_NEAR(rig->body->localPosition().y, 0.72f, 1e-5f);
     EXPECT_NEAR(End(rig->leftLeg).z, 0.0f, 1e-5f);
 }
 
@@ -75,8 +75,8 @@ TEST_F(RigFixture, LyingTiltsTheBodyBackWithTheHead) {
     const glm::vec3 head = root->transform()->InverseTransformPoint(rig->head->position());
     EXPECT_LT(head.z, -0.5f) << "the head goes back (-z)";
     // The hair keeps its place on the head: as far from it, and tilted back further still.
-    EXPECT_NEAR(glm::length(hair->localPosition - head), 1.71f - 1.36f, 1e-4f);
-    EXPECT_LT(hair->localPosition.z, head.z);
+    EXPECT_NEAR(glm::length(hair->localPosition() - head), 1.71f - 1.36f, 1e-4f);
+    EXPECT_LT(hair->localPosition().z, head.z);
 }
 
 TEST_F(RigFixture, WalkingSwingsTheLegsInTurnAndBobs) {
@@ -89,7 +89,7 @@ TEST_F(RigFixture, WalkingSwingsTheLegsInTurnAndBobs) {
         EXPECT_NEAR(left, -right, 1e-4f) << "the legs swing against each other";
         leftAhead |= left > 0.1f;
         rightAhead |= right > 0.1f;
-        highest = std::max(highest, rig->body->localPosition.y - 0.72f);
+        highest = std::max(highest, rig->body->localPosition().y - 0.72f);
     }
     EXPECT_TRUE(leftAhead && rightAhead);
     EXPECT_GT(highest, rig->bobHeight * 0.8f);
@@ -103,11 +103,11 @@ TEST_F(RigFixture, AngerShakesAndTintsTheBodyUntilItPasses) {
         animator->SetBool(parameter, true);
         Frames(3);
         EXPECT_GT(body->color().r - body->color().g, calm.r - calm.g + 0.3f) << "not red";
-        EXPECT_GT(std::abs(glm::eulerAngles(rig->body->localRotation).y), 0.01f) << "no shake";
+        EXPECT_GT(std::abs(glm::eulerAngles(rig->body->localRotation()).y), 0.01f) << "no shake";
         animator->SetBool(parameter, false);
         Frames(1);
         EXPECT_EQ(body->color(), calm);
-        EXPECT_NEAR(glm::eulerAngles(rig->body->localRotation).y, 0.0f, 1e-5f);
+        EXPECT_NEAR(glm::eulerAngles(rig->body->localRotation()).y, 0.0f, 1e-5f);
     }
 }
 

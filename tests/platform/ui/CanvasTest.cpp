@@ -148,7 +148,7 @@ TEST_F(UiLayout, ChangingTheLayoutKeepsAnchoredPositionsOfTheElementAndItsChildr
     // Pinned to the panel's top-right corner.
     RectTransform* badge =
         AddElement(panel->transform(), "Badge", {{1, 1}, {1, 1}, {.5f, .5f}, {-10, -10}, {40, 40}});
-    EXPECT_EQ(glm::vec2(badge->transform()->localPosition), glm::vec2(190, 140));
+    EXPECT_EQ(glm::vec2(badge->transform()->localPosition()), glm::vec2(190, 140));
 
     panel->SetSizeDelta({600, 500});
     panel->SetAnchorMin({0, 0});
@@ -157,9 +157,9 @@ TEST_F(UiLayout, ChangingTheLayoutKeepsAnchoredPositionsOfTheElementAndItsChildr
     EXPECT_NEAR(panel->anchoredPosition().x, 50, 1e-3f);
     EXPECT_NEAR(panel->anchoredPosition().y, 60, 1e-3f);
     EXPECT_EQ(badge->anchoredPosition(), glm::vec2(-10, -10));
-    EXPECT_EQ(glm::vec2(badge->transform()->localPosition), glm::vec2(290, 240));
+    EXPECT_EQ(glm::vec2(badge->transform()->localPosition()), glm::vec2(290, 240));
     // Anchored at the canvas's bottom-left corner now: the panel's centre is 50, 60 units from it.
-    EXPECT_EQ(glm::vec2(panel->transform()->localPosition), glm::vec2(-540 + 50, -960 + 60));
+    EXPECT_EQ(glm::vec2(panel->transform()->localPosition()), glm::vec2(-540 + 50, -960 + 60));
 }
 
 TEST_F(UiLayout, MovingTheTransformMovesTheAnchoredPositionInScreenPixels) {
@@ -175,7 +175,7 @@ TEST_F(UiLayout, MovingTheTransformMovesTheAnchoredPositionInScreenPixels) {
     EXPECT_NEAR(icon->anchoredPosition().y, -960, 1e-3f);
 
     icon->SetAnchoredPosition3D({10, 20, 7});
-    EXPECT_EQ(icon->transform()->localPosition, glm::vec3(540 + 10, 960 + 20, 7));
+    EXPECT_EQ(icon->transform()->localPosition(), glm::vec3(540 + 10, 960 + 20, 7));
     EXPECT_EQ(icon->anchoredPosition3D(), glm::vec3(10, 20, 7));
 }
 
@@ -192,22 +192,22 @@ TEST_F(UiLayout, ATurnedOrScaledElementCoversItsTransformedRectangle) {
     EXPECT_FALSE(bar->ContainsScreenPoint(centre + alongBar));
     EXPECT_TRUE(bar->ContainsScreenPoint(centre + glm::vec2(28, 28)));
 
-    bar->transform()->localScale = glm::vec3(0);
+    bar->transform()->SetLocalScale(glm::vec3(0));
     EXPECT_FALSE(bar->ContainsScreenPoint(centre));
 }
 
 TEST_F(UiLayout, AWorldSpaceCanvasLaysOutInItsObjectsLocalSpace) {
     Canvas* canvas = MakeCanvas("Bubble", 0, Canvas::RenderMode::WorldSpace);
     canvas->GetComponent<RectTransform>()->SetSizeDelta({200, 100});
-    canvas->transform()->localPosition = {5, 2, 3};
-    canvas->transform()->localScale = glm::vec3(0.01f);
+    canvas->transform()->SetLocalPosition({5, 2, 3});
+    canvas->transform()->SetLocalScale(glm::vec3(0.01f));
     RectTransform* fill =
         AddElement(canvas->transform(), "Fill", {{0, 0}, {1, 1}, {0, .5f}, {0, 0}, {0, 0}});
     canvas->Refresh();
 
     EXPECT_EQ(canvas->scaleFactor(), 1);
     EXPECT_EQ(canvas->size(), glm::vec2(200, 100));
-    EXPECT_EQ(canvas->transform()->localPosition, glm::vec3(5, 2, 3));
+    EXPECT_EQ(canvas->transform()->localPosition(), glm::vec3(5, 2, 3));
     ExpectRect(fill->rect(), {0, -50, 200, 100});
     const auto corners = fill->GetWorldCorners();
     EXPECT_NEAR(corners[0].x, 4, 1e-5f);  // the fill's pivot is the canvas's left edge centre
@@ -236,10 +236,10 @@ TEST_F(UiLayout, ContentSetsTheLayoutThroughTheSettersAndDumpsItLive) {
     auto* icon = panel->transform()->Find("Icon")->gameObject()->GetComponent<RectTransform>();
     ExpectRect(panel->ScreenRect(), {540 - 20 - 400, 960 - 40 - 300, 400, 300});
     ExpectRect(icon->ScreenRect(), {540 - 20 - 400 + 10, 960 - 40 - 300 + 10, 50, 50});
-    EXPECT_EQ(icon->transform()->localPosition.z, 5);
+    EXPECT_EQ(icon->transform()->localPosition().z, 5);
 
     const FieldTable& fields = ComponentRegistry::Instance().Find(typeid(RectTransform))->fields;
-    panel->transform()->localPosition.x -= 10;
+    panel->transform()->SetLocalPosition(panel->transform()->localPosition() - glm::vec3(10, 0, 0));
     EXPECT_EQ(fields.Dump(panel)["anchoredPosition"], Json::parse("[-30.0, -40.0]"));
     EXPECT_EQ(fields.Dump(panel)["sizeDelta"], Json::parse("[400.0, 300.0]"));
 }

@@ -119,8 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                 kCentre, "Label"},
         HitCase{"ScaledToNothing",
                 [](Canvas* hud) {
-                    AddImage(hud->transform(), "A", {0, 0}, {200, 200})->transform()->localScale =
-                        glm::vec3(0);
+                    AddImage(hud->transform(), "A", {0, 0}, {200, 200})->transform()->SetLocalScale(
+                        glm::vec3(0));
                 },
                 kCentre, ""},
         HitCase{"HigherSortingOrderIsOnTopWhateverTheHierarchy",
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](Canvas* hud) {
                     hud->gameObject()->SetActive(false);
                     Canvas* world = MakeCanvas("Bubble", 0, Canvas::RenderMode::WorldSpace);
-                    world->transform()->localPosition = {270, 480, 0};
+                    world->transform()->SetLocalPosition({270, 480, 0});
                     AddImage(world->transform(), "A", {0, 0}, {200, 200});
                 },
                 kCentre, ""}),
