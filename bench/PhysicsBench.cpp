@@ -42,24 +42,24 @@ struct Shop {
             prop->layer = i % 3 == 0 ? Layers::Wall : Layers::Default;
             if (i < triggers) {
                 auto* zone = prop->AddComponent<SphereCollider>();
-                zone->radius = 1;
+                zone->SetRadius(1);
                 zone->isTrigger = true;
             } else if (i % 10 < 6) {
                 auto* box = prop->AddComponent<BoxCollider>();
-                box->size = {1.5f, 2, 0.5f};
-                box->center = {0, 1, 0};
+                box->SetSize({1.5f, 2, 0.5f});
+                box->SetCenter({0, 1, 0});
             } else if (i % 10 < 7) {
-                prop->AddComponent<SphereCollider>()->radius = 0.4f;
+                prop->AddComponent<SphereCollider>()->SetRadius(0.4f);
             } else if (i % 10 < 8) {
                 auto* capsule = prop->AddComponent<CapsuleCollider>();
-                capsule->direction = 2;
-                capsule->height = 1.5f;
-                capsule->radius = 0.3f;
+                capsule->SetDirection(2);
+                capsule->SetHeight(1.5f);
+                capsule->SetRadius(0.3f);
             } else {
                 auto* walker = prop->AddComponent<CharacterController>();
-                walker->center = {0, 1, 0};
-                walker->height = 2;
-                walker->radius = 0.4f;
+                walker->SetCenter({0, 1, 0});
+                walker->SetHeight(2);
+                walker->SetRadius(0.4f);
             }
             props.push_back(prop);
         }

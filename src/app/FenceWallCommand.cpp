@@ -41,8 +41,8 @@ Json WallsJson(const Transform& walls) {
         const BoxCollider* box = wall->gameObject()->GetComponent<BoxCollider>();
         Json collider = Json::object();
         collider["type"] = "BoxCollider";
-        collider["size"] = Triple(box->size);
-        collider["center"] = Triple(box->center);
+        collider["size"] = Triple(box->size());
+        collider["center"] = Triple(box->center());
         node["components"] = Json::array({collider});
         children.push_back(std::move(node));
     }

@@ -1,10 +1,10 @@
 #include "platform/BoxCollider.h"
 
-#include "platform/FieldTraits.h"
+#include "platform/PropertyFieldTraits.h"
 
 void BoxCollider::Reflect(FieldTableBuilder<BoxCollider>& fields) {
     ReflectCollider(fields);
-    fields.Field("size", &BoxCollider::size);
+    fields.Field("size", &BoxCollider::sizeField);
 }
 
 void BoxCollider::AppendNavFootprints(std::vector<NavFootprint>& out) const {

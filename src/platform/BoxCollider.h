@@ -10,7 +10,12 @@
 // box does not.
 class BoxCollider final : public Collider, public NavObstacleSource {
 public:
-    glm::vec3 size{1.0f};  // full edge lengths in the object's local space
+    // Full edge lengths in the object's local space.
+    const glm::vec3& size() const { return sizeValue; }
+    void SetSize(const glm::vec3& value) {
+        sizeValue = value;
+        ShapeChanged();
+    }
 
     BoxCollider() : Collider(Form::Box) {}
 
@@ -18,4 +23,8 @@ public:
 
     bool NavObstacleEnabled() const override { return enabled() && !isTrigger; }
     void AppendNavFootprints(std::vector<NavFootprint>& out) const override;
+
+private:
+    glm::vec3 sizeValue{1.0f};
+    PropertyField<&BoxCollider::size, &BoxCollider::SetSize> sizeField{this};
 };

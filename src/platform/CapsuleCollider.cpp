@@ -1,10 +1,10 @@
 #include "platform/CapsuleCollider.h"
 
-#include "platform/FieldTraits.h"
+#include "platform/PropertyFieldTraits.h"
 
 void CapsuleCollider::Reflect(FieldTableBuilder<CapsuleCollider>& fields) {
     ReflectCollider(fields);
-    fields.Field("radius", &CapsuleCollider::radius)
-        .Field("height", &CapsuleCollider::height)
-        .Field("direction", &CapsuleCollider::direction);
+    fields.Field("radius", &CapsuleCollider::radiusField)
+        .Field("height", &CapsuleCollider::heightField)
+        .Field("direction", &CapsuleCollider::directionField);
 }

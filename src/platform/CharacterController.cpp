@@ -1,9 +1,9 @@
 #include "platform/CharacterController.h"
 
-#include "platform/FieldTraits.h"
+#include "platform/PropertyFieldTraits.h"
 
 void CharacterController::Reflect(FieldTableBuilder<CharacterController>& fields) {
     ReflectCollider(fields);
-    fields.Field("radius", &CharacterController::radius)
-        .Field("height", &CharacterController::height);
+    fields.Field("radius", &CharacterController::radiusField)
+        .Field("height", &CharacterController::heightField);
 }

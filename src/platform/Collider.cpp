@@ -3,7 +3,7 @@
 #include "platform/BoxCollider.h"
 #include "platform/CapsuleCollider.h"
 #include "platform/CharacterController.h"
-#include "platform/FieldTraits.h"
+#include "platform/PropertyFieldTraits.h"
 #include "platform/Physics.h"
 #include "platform/SphereCollider.h"
 
@@ -44,7 +44,7 @@ template <class C>
 void Collider::ReflectCollider(FieldTableBuilder<C>& fields) {
     fields.Field("enabled", &Collider::enabledField)
         .Field("isTrigger", &Collider::isTrigger)
-        .Field("center", &Collider::center);
+        .Field("center", &Collider::centerField);
 }
 
 template void Collider::ReflectCollider<BoxCollider>(FieldTableBuilder<BoxCollider>&);

@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/Behaviour.h"
+#include "platform/PropertyField.h"
 
 class Physics;
 class Transform;
@@ -51,7 +52,16 @@ public:
     bool TakesFrameSteps() const override { return false; }
 
     bool isTrigger = false;  // its overlaps reach both objects as OnTriggerEnter
-    glm::vec3 center{0.0f};  // local offset of the shape from the object's origin
+
+    // Local offset of the shape from the object's origin.
+    const glm::vec3& center() const { return centerValue; }
+    void SetCenter(const glm::vec3& value) {
+        centerValue = value;
+        ShapeChanged();
+    }
+    // Grows with every change of a field the shape is built from, so that a cache of the shape
+    // can tell with one comparison that it still holds.
+    uint64_t shapeVersion() const { return version; }
 
     ~Collider() override;
 
@@ -68,6 +78,8 @@ public:
 protected:
     enum class Form : uint8_t { Box, Sphere, Capsule, CharacterController };
     explicit Collider(Form form);
+    // Every setter of a shape's field calls it.
+    void ShapeChanged() { ++version; }
 
     // The fields every collider shares ("enabled", "isTrigger", "center"); each shape's Reflect
     // starts with them.
@@ -78,7 +90,10 @@ private:
     friend class Physics;
 
     Form form;
+    glm::vec3 centerValue{0.0f};
+    uint64_t version = 0;
     BehaviourEnabledField enabledField{*this};
+    PropertyField<&Collider::center, &Collider::SetCenter> centerField{this};
     uint64_t serial;
     Physics* world = nullptr;  // the physics world this collider is registered with
     size_t slot = 0;           // its index in that world's lists

@@ -35,29 +35,6 @@ bool LayerInMask(int layer, unsigned mask) {
     return static_cast<unsigned>(layer) < 32u && ((mask >> layer) & 1u) != 0;
 }
 
-// The bits in which two values of a plain type differ, or 0 for none, read as whole words.
-template <class T>
-[[gnu::always_inline]] inline uint64_t DiffBits(const T& a, const T& b) {
-    static_assert(sizeof(T) % 4 == 0);
-    const auto* pa = reinterpret_cast<const unsigned char*>(&a);
-    const auto* pb = reinterpret_cast<const unsigned char*>(&b);
-    uint64_t diff = 0;
-    size_t i = 0;
-    for (; i + 8 <= sizeof(T); i += 8) {
-        uint64_t x, y;
-        std::memcpy(&x, pa + i, 8);
-        std::memcpy(&y, pb + i, 8);
-        diff |= x ^ y;
-    }
-    if (i < sizeof(T)) {
-        uint32_t x, y;
-        std::memcpy(&x, pa + i, 4);
-        std::memcpy(&y, pb + i, 4);
-        diff |= x ^ y;
-    }
-    return diff;
-}
-
 int CapsuleAxis(int direction) { return direction >= 0 && direction <= 2 ? direction : 1; }
 
 // The radius of the bounding sphere as the broad test uses it, squared and slightly widened so
@@ -464,29 +441,6 @@ void Physics::CloseGaps() {
     gaps = 0;
 }
 
-[[gnu::always_inline]] inline uint64_t Physics::ParamsDiff(const Collider& collider,
-                                                           const Params& built) {
-    const uint64_t center = DiffBits(collider.center, built.center);
-    switch (collider.form) {
-        case Collider::Form::Box:
-            return center | DiffBits(static_cast<const BoxCollider&>(collider).size, built.dims);
-        case Collider::Form::Sphere:
-            return center |
-                   DiffBits(static_cast<const SphereCollider&>(collider).radius, built.dims.x);
-        case Collider::Form::Capsule: {
-            const auto& capsule = static_cast<const CapsuleCollider&>(collider);
-            return center | DiffBits(capsule.radius, built.dims.x) |
-                   DiffBits(capsule.height, built.dims.y) | DiffBits(capsule.direction, built.axis);
-        }
-        case Collider::Form::CharacterController: {
-            const auto& controller = static_cast<const CharacterController&>(collider);
-            return center | DiffBits(controller.radius, built.dims.x) |
-                   DiffBits(controller.height, built.dims.y);
-        }
-    }
-    return 1;
-}
-
 [[gnu::always_inline]] inline bool Physics::IsCurrent(const Collider& collider, const Transform& t,
                                                       const Record& record) {
     // One test of every word: cheaper than a branch per field on the hot path of every cast.
@@ -494,7 +448,7 @@ void Physics::CloseGaps() {
     // still the one recorded (a re-parented or destroyed ancestor is never read).
     const uint64_t diff = static_cast<uint64_t>(!record.hasShape) |
                           (t.placementVersion() ^ record.ownVersion) |
-                          ParamsDiff(collider, record.built);
+                          (collider.shapeVersion() ^ record.shapeVersion);
     if (diff != 0) return false;
     if (record.parentNode < 0) return true;
     Node& node = nodes[static_cast<size_t>(record.parentNode)];
@@ -590,7 +544,7 @@ const WorldShape& Physics::CurrentShape(const Collider& collider) {
         record.parentVersion = node.version;
     }
     record.ownVersion = t->placementVersion();
-    record.built = ParamsOf(collider);
+    record.shapeVersion = collider.shapeVersion();
     WorldShape& shape = shapes[slot];
     ComputeShape(collider, t, shape);
     broadX[slot] = shape.center.x;
@@ -658,20 +612,20 @@ void Physics::ReleaseNode(int32_t index) {
 Physics::Params Physics::ParamsOf(const Collider& collider) {
     switch (collider.form) {
         case Collider::Form::Box:
-            return {collider.center, static_cast<const BoxCollider&>(collider).size, 0};
+            return {collider.center(), static_cast<const BoxCollider&>(collider).size(), 0};
         case Collider::Form::Sphere:
             return {
-                collider.center, {static_cast<const SphereCollider&>(collider).radius, 0, 0}, 0};
+                collider.center(), {static_cast<const SphereCollider&>(collider).radius(), 0, 0}, 0};
         case Collider::Form::Capsule: {
             const auto& capsule = static_cast<const CapsuleCollider&>(collider);
-            return {collider.center, {capsule.radius, capsule.height, 0}, capsule.direction};
+            return {collider.center(), {capsule.radius(), capsule.height(), 0}, capsule.direction()};
         }
         case Collider::Form::CharacterController: {
             const auto& controller = static_cast<const CharacterController&>(collider);
-            return {collider.center, {controller.radius, controller.height, 0}, 1};
+            return {collider.center(), {controller.radius(), controller.height(), 0}, 1};
         }
     }
-    return {collider.center, glm::vec3(0.0f), 0};
+    return {collider.center(), glm::vec3(0.0f), 0};
 }
 
 void Physics::ComputeShape(const Collider& collider, const Transform* t, WorldShape& shape) {

@@ -7,8 +7,8 @@
 // a convex search, to float precision.
 //
 // Shapes are cached and checked against their objects at each query, so a move between two
-// casts of one frame is seen by the second: each collider's fields are compared bit for bit, its
-// transform's placement version with the one its shape was built at, and the versions of the
+// casts of one frame is seen by the second: each collider's shape version and its transform's
+// placement version are compared with those its shape was built at, and the versions of the
 // chain above each parent once per query.
 
 #include <cstdint>
@@ -104,18 +104,18 @@ private:
         uint64_t version;  // the transform's placement version
     };
     static Link LinkOf(const Transform& transform);
-    // A collider's fields that its shape is built from.
+    // A collider's fields that its shape is built from, alike for every form.
     struct Params {
         glm::vec3 center;
         glm::vec3 dims;  // box: size; sphere: radius, 0, 0; capsule: radius, height, 0
         int axis;        // capsule: its direction field as set; a character: 1
     };
     // What a collider's cached shape was built from. The shape is current while the object's
-    // placement version, the collider's fields and the version of its parent's chain are
+    // placement version, the collider's shape version and the version of its parent's chain are
     // unchanged.
     struct Record {
         uint64_t ownVersion = 0;
-        Params built{};
+        uint64_t shapeVersion = 0;
         int32_t parentNode = -1;  // the record of the parent's chain; -1 at the root
         bool hasShape = false;
         uint64_t parentVersion = 0;
@@ -151,7 +151,6 @@ private:
     int32_t AcquireNode(const Transform* transform);
     void ReleaseNode(int32_t index);
     static Params ParamsOf(const Collider& collider);
-    static uint64_t ParamsDiff(const Collider& collider, const Params& built);  // 0: as built
     static void ComputeShape(const Collider& collider, const Transform* transform,
                              WorldShape& shape);
 

@@ -1,8 +1,8 @@
 #include "platform/SphereCollider.h"
 
-#include "platform/FieldTraits.h"
+#include "platform/PropertyFieldTraits.h"
 
 void SphereCollider::Reflect(FieldTableBuilder<SphereCollider>& fields) {
     ReflectCollider(fields);
-    fields.Field("radius", &SphereCollider::radius);
+    fields.Field("radius", &SphereCollider::radiusField);
 }

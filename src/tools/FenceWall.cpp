@@ -43,8 +43,8 @@ void FenceWall::CreateWall(Transform* pos1, Transform* pos2, const std::function
     const glm::vec3 b = pos2->position();
     const float d = glm::distance(a, b);
     BoxCollider* box = wall->AddComponent<BoxCollider>();
-    box->size = {d + BareSize, Size.y, Size.x};
-    box->center = {0, Size.y * 0.5f, 0};
+    box->SetSize({d + BareSize, Size.y, Size.x});
+    box->SetCenter({0, Size.y * 0.5f, 0});
     wall->transform()->SetParent(transform(), true);
     // The walls block the customers' paths: the navigation treats the "Wall" layer as an obstacle.
     wall->layer = Layers::Wall;

@@ -149,7 +149,7 @@ TEST_F(ScriptedGame, TapOnAWorldObjectPressesWhereTheCameraShowsItAndTheRayCastD
     auto place = [&](const char* name, float ahead) {
         GameObject* object = engine().scene.CreateObject(name, eye);
         object->transform()->SetLocalPosition({0, 0, ahead});
-        object->AddComponent<BoxCollider>()->size = glm::vec3(0.2f);
+        object->AddComponent<BoxCollider>()->SetSize(glm::vec3(0.2f));
     };
     place("Target", 6);
     place("Shield", 3);  // between: a ray through Target's screen point meets it first

@@ -30,7 +30,7 @@ TEST_P(NavColliders, SolidBoxesOnObstacleLayersBlockWalking) {
     GameObject* station = engine->scene.CreateDetached("Station");
     station->layer = GetParam().layer;
     BoxCollider* box = station->AddComponent<BoxCollider>();
-    box->size = {6, 2, 6};
+    box->SetSize({6, 2, 6});
     box->isTrigger = GetParam().trigger;
     engine->scene.AttachBuilt(station, nullptr);
 

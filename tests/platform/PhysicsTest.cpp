@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -54,33 +55,33 @@ Collider* Build(Scene& scene, const ShapeSpec& spec, const std::string& name = "
     switch (spec.shape) {
         case Shape::Box: {
             auto* box = object->AddComponent<BoxCollider>();
-            box->size = spec.dims;
+            box->SetSize(spec.dims);
             collider = box;
             break;
         }
         case Shape::Sphere: {
             auto* sphere = object->AddComponent<SphereCollider>();
-            sphere->radius = spec.dims.x;
+            sphere->SetRadius(spec.dims.x);
             collider = sphere;
             break;
         }
         case Shape::Capsule: {
             auto* capsule = object->AddComponent<CapsuleCollider>();
-            capsule->radius = spec.dims.x;
-            capsule->height = spec.dims.y;
-            capsule->direction = static_cast<int>(spec.dims.z);
+            capsule->SetRadius(spec.dims.x);
+            capsule->SetHeight(spec.dims.y);
+            capsule->SetDirection(static_cast<int>(spec.dims.z));
             collider = capsule;
             break;
         }
         case Shape::Character: {
             auto* controller = object->AddComponent<CharacterController>();
-            controller->radius = spec.dims.x;
-            controller->height = spec.dims.y;
+            controller->SetRadius(spec.dims.x);
+            controller->SetHeight(spec.dims.y);
             collider = controller;
             break;
         }
     }
-    collider->center = spec.center;
+    collider->SetCenter(spec.center);
     return collider;
 }
 
@@ -501,9 +502,9 @@ TEST_F(PhysicsTest, MovesBetweenQueriesInOneFrameAreSeen) {
     EXPECT_NEAR(distance(), 5.5f, 1e-5f);
     parent->transform()->SetLocalScale({1, 1, 0.5f});
     EXPECT_NEAR(distance(), 2 - 0.25f, 1e-5f);  // the box's centre at z = -2 + 8 × 0.5
-    box->size = {1, 1, 3};
+    box->SetSize({1, 1, 3});
     EXPECT_NEAR(distance(), 2 - 0.75f, 1e-5f);
-    box->center = {0, 0, 2};  // 1 local unit = 0.5 world units along z
+    box->SetCenter({0, 0, 2});  // 1 local unit = 0.5 world units along z
     EXPECT_NEAR(distance(), 3 - 0.75f, 1e-5f);
     parent->transform()->SetLocalRotation(MathUtil::EulerToQuat({0, 90, 0}));
     EXPECT_EQ(distance(), -1.0f);  // swung off to the side
@@ -514,6 +515,48 @@ TEST_F(PhysicsTest, MovesBetweenQueriesInOneFrameAreSeen) {
     EXPECT_NEAR(distance(), 10 - 1.5f, 1e-5f);  // the old parent is gone; nothing reads it
     otherParent->transform()->SetLocalPosition({0, 0, 1});
     EXPECT_NEAR(distance(), 11 - 1.5f, 1e-5f);
+}
+
+// Each shape's own fields, set between two casts of one frame, show in the second.
+TEST_F(PhysicsTest, EveryShapeFieldChangeIsSeenByTheNextCast) {
+    struct FieldCase {
+        const char* name;
+        ShapeSpec spec;
+        glm::vec3 origin;
+        glm::vec3 direction;
+        float before;
+        std::function<void(Collider&)> change;
+        float after;
+    };
+    const glm::vec3 alongZ{0, 0, 1};
+    const std::vector<FieldCase> cases{
+        {"SphereRadius", {.shape = Shape::Sphere, .dims = {1, 0, 0}, .position = {0, 0, 5}},
+         {}, alongZ, 4, [](Collider& c) { static_cast<SphereCollider&>(c).SetRadius(2); }, 3},
+        {"CapsuleRadius", {.shape = Shape::Capsule, .dims = {0.5f, 4, 1}, .position = {0, 0, 5}},
+         {}, alongZ, 4.5f, [](Collider& c) { static_cast<CapsuleCollider&>(c).SetRadius(1); }, 4},
+        {"CapsuleDirection", {.shape = Shape::Capsule, .dims = {0.5f, 4, 1}, .position = {0, 0, 5}},
+         {}, alongZ, 4.5f, [](Collider& c) { static_cast<CapsuleCollider&>(c).SetDirection(2); }, 3},
+        {"CapsuleHeight", {.shape = Shape::Capsule, .dims = {0.5f, 4, 2}, .position = {0, 0, 5}},
+         {}, alongZ, 3, [](Collider& c) { static_cast<CapsuleCollider&>(c).SetHeight(6); }, 2},
+        {"CharacterRadius", {.shape = Shape::Character, .dims = {0.5f, 2, 0}, .position = {0, 0, 5}},
+         {}, alongZ, 4.5f, [](Collider& c) { static_cast<CharacterController&>(c).SetRadius(1); }, 4},
+        {"CharacterHeight", {.shape = Shape::Character, .dims = {0.5f, 2, 0}, .position = {0, 0, 5}},
+         {0, 10, 5}, {0, -1, 0}, 9,
+         [](Collider& c) { static_cast<CharacterController&>(c).SetHeight(4); }, 8},
+    };
+    for (const FieldCase& each : cases) {
+        SCOPED_TRACE(each.name);
+        Collider* collider = Build(engine->scene, each.spec, each.name);
+        const Ray ray = MakeRay(each.origin, each.direction);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(ray, hit));
+        EXPECT_NEAR(hit.distance, each.before, 1e-5f);
+        each.change(*collider);
+        ASSERT_TRUE(Physics::Raycast(ray, hit));
+        EXPECT_NEAR(hit.distance, each.after, 1e-5f);
+        engine->scene.Destroy(collider->gameObject());
+        Frames(1);
+    }
 }
 
 // Colliders under one parent share the record of its chain: a move of any ancestor must reach
@@ -574,12 +617,12 @@ TEST_F(PhysicsTest, ContentSetsEveryColliderField) {
     auto* walker =
         root->transform()->Find("Walker")->gameObject()->GetComponent<CharacterController>();
     ASSERT_TRUE(crate && hidden && pillar && walker);
-    EXPECT_EQ(crate->size, glm::vec3(2, 4, 2));
+    EXPECT_EQ(crate->size(), glm::vec3(2, 4, 2));
     EXPECT_TRUE(crate->isTrigger);
     EXPECT_FALSE(hidden->enabled());
-    EXPECT_EQ(pillar->direction, 2);
-    EXPECT_FLOAT_EQ(walker->height, 1.8f);
-    EXPECT_EQ(walker->center, glm::vec3(0, 0.9f, 0));
+    EXPECT_EQ(pillar->direction(), 2);
+    EXPECT_FLOAT_EQ(walker->height(), 1.8f);
+    EXPECT_EQ(walker->center(), glm::vec3(0, 0.9f, 0));
     EXPECT_EQ(Physics::Get().colliderCount(), 3u);  // the switched-off sphere never joined
 
     // The crate's top is at y = 4: a ray along z at y = 3.5 meets it, not the switched-off sphere.
@@ -848,8 +891,8 @@ TEST_F(PhysicsTrigger, SolidPairsAndSameObjectPairsReportNothing) {
     b->gameObject()->AddComponent<ContactProbe>();
     auto* ownTrigger = a->gameObject()->AddComponent<SphereCollider>();
     ownTrigger->isTrigger = true;
-    ownTrigger->radius = 0.3f;
-    ownTrigger->center = {-0.5f, 0, 0};  // touches its own object's box only
+    ownTrigger->SetRadius(0.3f);
+    ownTrigger->SetCenter({-0.5f, 0, 0});  // touches its own object's box only
     Steps(3);
     EXPECT_TRUE(Take().empty());
 

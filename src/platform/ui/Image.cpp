@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/FieldTraits.h"
-#include "platform/ui/PropertyFieldTraits.h"
+#include "platform/PropertyFieldTraits.h"
 
 std::span<const EnumEntry> EnumEntries(Image::Type) {
     static constexpr EnumEntry kEntries[] = {{"Simple", 0}, {"Filled", 1}};

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/ui/Graphic.h"
-#include "platform/ui/PropertyField.h"
+#include "platform/PropertyField.h"
 
 template <class C>
 class FieldTableBuilder;

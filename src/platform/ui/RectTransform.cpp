@@ -8,7 +8,7 @@
 #include "platform/FieldTraits.h"
 #include "platform/GameObject.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/PropertyFieldTraits.h"
+#include "platform/PropertyFieldTraits.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/Component.h"
-#include "platform/ui/PropertyField.h"
+#include "platform/PropertyField.h"
 
 template <class C>
 class FieldTableBuilder;

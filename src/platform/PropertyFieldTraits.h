@@ -4,7 +4,7 @@
 // lists a PropertyField.
 
 #include "platform/FieldTraits.h"
-#include "platform/ui/PropertyField.h"
+#include "platform/PropertyField.h"
 
 template <auto Getter, auto Setter>
 struct FieldTraits<PropertyField<Getter, Setter>> {
