@@ -15,11 +15,11 @@ enum class Space { Self, World };
 class Transform final : public Component {
 public:
     const glm::vec3& localPosition() const { return ownPosition; }
-    void SetLocalPosition(const glm::vec3& value) { ownPosition = value; ++version; }
+    void SetLocalPosition(const glm::vec3& value) { ownPosition = value; Touch(); }
     const glm::quat& localRotation() const { return ownRotation; }
-    void SetLocalRotation(const glm::quat& value) { ownRotation = value; ++version; }
+    void SetLocalRotation(const glm::quat& value) { ownRotation = value; Touch(); }
     const glm::vec3& localScale() const { return ownScale; }
-    void SetLocalScale(const glm::vec3& value) { ownScale = value; ++version; }
+    void SetLocalScale(const glm::vec3& value) { ownScale = value; Touch(); }
     // Grows with every change of the local placement or of the parent, so that a cache of
     // something placed by this transform can tell with one comparison that it still holds
     // (given that the parent's own version is unchanged too).
@@ -71,13 +71,18 @@ private:
     friend class Scene;
     void LinkParent(Transform* newParent) {
         parentTransform = newParent;
-        ++version;
+        Touch();
     }
+    // A fresh stamp rather than an increment, so that a write never has to read the transform
+    // first: tweens write thousands of transforms a frame that are not in the cache. Stamps are
+    // unique within a thread, and a scene lives on one thread.
+    void Touch() { version = ++lastStamp; }
+    static inline thread_local uint64_t lastStamp = 0;
 
+    uint64_t version = 0;
     glm::vec3 ownPosition{0.0f};
     glm::quat ownRotation{1, 0, 0, 0};
     glm::vec3 ownScale{1.0f};
-    uint64_t version = 0;
     Transform* parentTransform = nullptr;
     std::vector<Transform*> children;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +14,8 @@
 #include "levels/LevelManager.h"
 #include "support/GameFixture.h"
 #include "support/RunBinary.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -76,15 +77,10 @@ TEST_F(Autoplay, TheSameSeedPlaysTheSameRunAndAnotherSeedAnother) {
     EXPECT_GT(*std::max_element(first.begin(), first.end() - 1), 0) << "the bot earned money in two minutes";
 }
 
-std::set<std::string> BalanceFolders() {
-    std::set<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
-        if (entry.path().filename().string().rfind("barbershop-balance-", 0) == 0) found.insert(entry.path().string());
-    return found;
-}
-
 TEST(BalanceCommand, Level1TimelineNamesTheUnlocksTheGateAndLeavesNoFolder) {
-    const std::set<std::string> before = BalanceFolders();
+    // A temporary folder of the run's own: balance runs of other tests beside it make theirs.
+    TempDir temporary;
+    ScopedEnv ownTemporary("TMPDIR", temporary.path);
     RunOptions options;
     std::ostringstream out, err;
     ASSERT_EQ(RunBalanceCommand(1, options, out, err), 0) << out.str() << err.str();
@@ -95,8 +91,7 @@ TEST(BalanceCommand, Level1TimelineNamesTheUnlocksTheGateAndLeavesNoFolder) {
         EXPECT_NE(timeline.find(line), std::string::npos) << line << "\n" << timeline;
     EXPECT_LT(timeline.find("UnLock01"), timeline.find("UnLock02"));
     EXPECT_LT(timeline.find("UnLock02"), timeline.find("gate paid"));
-    const std::set<std::string> after = BalanceFolders();
-    for (const std::string& folder : after) EXPECT_TRUE(before.count(folder)) << folder << " was left behind";
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.path)) << "the run left a folder behind";
 }
 
 TEST(BalanceCommand, TheBinaryStopsAtTheCapAndSaysTheLevelIsNotDone) {
