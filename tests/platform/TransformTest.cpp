@@ -1,3 +1,7 @@
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "platform/Camera.h"
@@ -70,6 +74,34 @@ TEST_F(TransformTest, LookAtAndRotateTurnTheForward) {
     t->Rotate({90, 0, 0}, Space::Self);
     ExpectNear(t->forward(), {0, -1, 0});
     ExpectNear(t->right(), {0, 0, -1});
+}
+
+// Caches of placed things (the physics world's shapes) trust the version: every way of moving,
+// turning, scaling or re-parenting a transform must give it a new one.
+TEST_F(TransformTest, EveryChangeOfPlacementOrParentGivesANewVersion) {
+    Transform* parent = engine->scene.CreateObject("Parent")->transform();
+    Transform* t = engine->scene.CreateObject("Child")->transform();
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"SetLocalPosition", [&] { t->SetLocalPosition({1, 0, 0}); }},
+        {"SetLocalRotation", [&] { t->SetLocalRotation(MathUtil::EulerToQuat({0, 30, 0})); }},
+        {"SetLocalScale", [&] { t->SetLocalScale({2, 2, 2}); }},
+        {"SetPosition", [&] { t->SetPosition({0, 1, 0}); }},
+        {"SetRotation", [&] { t->SetRotation(MathUtil::EulerToQuat({10, 0, 0})); }},
+        {"SetEulerAngles", [&] { t->SetEulerAngles({0, 0, 20}); }},
+        {"SetLocalEulerAngles", [&] { t->SetLocalEulerAngles({0, 40, 0}); }},
+        {"SetForward", [&] { t->SetForward({1, 0, 1}); }},
+        {"LookAt", [&] { t->LookAt({5, 0, 0}); }},
+        {"Rotate", [&] { t->Rotate({0, 15, 0}); }},
+        {"RotateAround", [&] { t->RotateAround({0, 1, 0}, 15); }},
+        {"SetParent", [&] { t->SetParent(parent, false); }},
+        {"SetParentToTheRoot", [&] { t->SetParent(nullptr, true); }},
+        {"TheSameValueAgain", [&] { t->SetLocalScale(t->localScale()); }},
+    };
+    for (const auto& [name, change] : changes) {
+        const uint64_t before = t->placementVersion();
+        change();
+        EXPECT_NE(t->placementVersion(), before) << name;
+    }
 }
 
 TEST_F(TransformTest, ReparentingUnderAnInactiveParentDeactivatesInTheHierarchy) {
