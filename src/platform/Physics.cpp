@@ -554,25 +554,25 @@ const WorldShape& Physics::CurrentShape(const Collider& collider) {
     record.hasShape = true;
 }
 
-Physics::Link Physics::LinkOf(const Transform& transform) {
-    return {transform.parent(), transform.placementVersion()};
+void Physics::RecordChain(Node& node) {
+    node.chain.clear();
+    for (const Transform* at = node.transform; at; at = at->parent())
+        node.chain.push_back(at->placementVersion());
 }
 
 void Physics::CheckNode(Node& node) {
     node.checkedAt = query;
+    // A transform whose version matched still has the parent it had, so the walk only ever
+    // climbs to transforms that are alive.
     const Transform* at = node.transform;
-    bool same = true;
-    for (const Link& link : node.chain) {
-        if (at->placementVersion() != link.version) {
-            same = false;
-            break;
+    for (const uint64_t version : node.chain) {
+        if (at->placementVersion() != version) {
+            ++node.version;
+            RecordChain(node);
+            return;
         }
-        at = link.parent;
+        at = at->parent();
     }
-    if (same) return;
-    ++node.version;
-    node.chain.clear();
-    for (at = node.transform; at; at = at->parent()) node.chain.push_back(LinkOf(*at));
 }
 
 int32_t Physics::AcquireNode(const Transform* transform) {
@@ -593,9 +593,7 @@ int32_t Physics::AcquireNode(const Transform* transform) {
     node.users = 1;
     node.checkedAt = 0;
     ++node.version;
-    node.chain.clear();
-    for (const Transform* at = transform; at; at = at->parent())
-        node.chain.push_back(LinkOf(*at));
+    RecordChain(node);
     nodeOf.emplace(transform, index);
     return index;
 }

@@ -98,12 +98,6 @@ private:
         const GameObject* object;
         bool trigger;
     };
-    // A transform of a parent's chain as it stood when the chain was recorded.
-    struct Link {
-        const Transform* parent;
-        uint64_t version;  // the transform's placement version
-    };
-    static Link LinkOf(const Transform& transform);
     // A collider's fields that its shape is built from, alike for every form.
     struct Params {
         glm::vec3 center;
@@ -125,7 +119,7 @@ private:
     // time the chain is found changed.
     struct Node {
         const Transform* transform = nullptr;
-        std::vector<Link> chain;
+        std::vector<uint64_t> chain;  // placement versions, the parent's first, up to the root
         uint64_t version = 0;
         uint64_t checkedAt = 0;  // the query that last checked it
         uint32_t users = 0;
@@ -148,6 +142,7 @@ private:
     const WorldShape& CurrentShape(const Collider& collider);
     void Rebuild(size_t slot);
     void CheckNode(Node& node);  // compares its chain with the transforms and records the query
+    static void RecordChain(Node& node);
     int32_t AcquireNode(const Transform* transform);
     void ReleaseNode(int32_t index);
     static Params ParamsOf(const Collider& collider);

@@ -98,8 +98,7 @@ glm::vec2 RectTransform::anchoredPosition() const {
 
 void RectTransform::SetAnchoredPosition(const glm::vec2& value) {
     if (!gameObject()) return;
-    const glm::vec2 local = AnchorReference() + value;
-    transform()->SetLocalPosition({local.x, local.y, transform()->localPosition().z});
+    SetAnchoredPosition3D({value, transform()->localPosition().z});
 }
 
 glm::vec3 RectTransform::anchoredPosition3D() const {
@@ -109,9 +108,7 @@ glm::vec3 RectTransform::anchoredPosition3D() const {
 
 void RectTransform::SetAnchoredPosition3D(const glm::vec3& value) {
     if (!gameObject()) return;
-    SetAnchoredPosition({value.x, value.y});
-    const glm::vec3 placed = transform()->localPosition();
-    transform()->SetLocalPosition({placed.x, placed.y, value.z});
+    transform()->SetLocalPosition({AnchorReference() + glm::vec2(value), value.z});
 }
 
 std::array<glm::vec3, 4> RectTransform::GetWorldCorners() const {

@@ -181,14 +181,13 @@ void GlRenderDevice::CollectInstances(const RenderList& frame, const glm::mat4& 
     for (uint32_t i = 0; i < opaqueOrder.size(); ++i) opaqueOrder[i] = i;
     std::stable_sort(opaqueOrder.begin(), opaqueOrder.end(),
                      [&](uint32_t a, uint32_t b) { return frame.opaque[a].mesh < frame.opaque[b].mesh; });
-    for (uint32_t i : opaqueOrder) {
-        const MeshDraw& draw = frame.opaque[i];
+    auto addMesh = [&](const MeshDraw& draw) {
         AddInstance(draw.mesh, {viewProjection * draw.model, draw.normalMatrix, draw.color, draw.lit ? 1.0f : 0.0f}, true);
-    }
+    };
+    for (uint32_t i : opaqueOrder) addMesh(frame.opaque[i]);
     opaqueBatches = batches.size();
     // Transparent meshes blend far to near: only neighbours of one mesh share a draw.
-    for (const MeshDraw& draw : frame.transparent)
-        AddInstance(draw.mesh, {viewProjection * draw.model, draw.normalMatrix, draw.color, draw.lit ? 1.0f : 0.0f}, true);
+    for (const MeshDraw& draw : frame.transparent) addMesh(draw);
     transparentBatches = batches.size();
     for (const OutlineDraw& draw : frame.outlineMasks)
         AddInstance(draw.mesh, {viewProjection * draw.model, draw.normalMatrix, glm::vec4(0.0f), 0}, false);
