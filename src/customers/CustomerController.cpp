@@ -281,8 +281,10 @@ Routine CustomerController::CustomerArriveBarberPos(CustomerController* self) {
 
 Routine CustomerController::CustomerCompledteBarber(CustomerController* self) {
     VibratorManager::Trigger(1);
+    // The payment is the game manager's routine, not the customer's: a level change may put the
+    // customer away before the money has left it, and the price is earned all the same.
     if (GameManager* game = GameManager::Instance())
-        self->StartCoroutine(game->PickMoney(self->gameObject(), 1, false, self->m_Value ? self->m_Value->Value() : 0));
+        game->StartCoroutine(game->PickMoney(self->gameObject(), 1, false, self->m_Value ? self->m_Value->Value() : 0));
     if (ParticleEffect* service = self->Effect(2)) service->Stop();
     if (self->m_Customer) self->m_Customer->ShowCompletedHair();
     if (ParticleEffect* done = self->Effect(1)) {

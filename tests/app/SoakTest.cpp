@@ -1,10 +1,16 @@
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "app/Game.h"
+#include "economy/LPoolManager.h"
+#include "framework/FuncManager.h"
 #include "levels/LevelManager.h"
 #include "support/TempDir.h"
 
@@ -18,9 +24,25 @@ long ResidentBytes() {
     return resident * sysconf(_SC_PAGESIZE);
 }
 
-// Two hours of the bot's play, level after level. Every customer served is a new copy of the
-// customer template, so memory that grew with each of them would show here.
-TEST(Soak, TwoHoursOfAutoplayKeepResidentMemoryFlatAfterTheFirstTenMinutes) {
+// What a long session could leak: memory, scene objects, and copies that a pool made because the
+// copies it had never came back.
+struct Census {
+    long residentBytes = 0;
+    size_t objects = 0;
+    std::map<std::string, int> poolCopies;  // by pool key
+};
+
+Census Take(Game& game) {
+    Census census{ResidentBytes(), game.engine().scene.ObjectCount(), {}};
+    for (const Pool& pool : FuncManager::GetManager<LPoolManager>()->pools)
+        census.poolCopies[pool.Template()->name] = pool.runTimeSize();
+    return census;
+}
+
+// Six hours of the bot's play, level after level. Every customer served is a new copy of the
+// customer template and every payment a money item in flight, so anything that grew with them
+// would show here.
+TEST(Soak, SixHoursOfAutoplayKeepMemoryObjectsAndPoolsFlatAfterTheFirstHour) {
 #if defined(__SANITIZE_ADDRESS__)
     // AddressSanitizer holds freed blocks in its quarantine, so resident memory would measure the
     // sanitizer; the plain build checks the game's memory, and the bot's runs here check its use.
@@ -35,19 +57,31 @@ TEST(Soak, TwoHoursOfAutoplayKeepResidentMemoryFlatAfterTheFirstTenMinutes) {
     constexpr double kFrame = 1.0 / 30.0;
     Game game(options);
     game.Start();
-    const auto playUntil = [&](double seconds) {
-        while (game.engine().clock.time < seconds) game.Frame(kFrame);
+    const auto playUntil = [&](double hours) {
+        while (game.engine().clock.time < hours * 3600) game.Frame(kFrame);
     };
-    playUntil(600);
-    const long settled = ResidentBytes();
-    const size_t settledObjects = game.engine().scene.ObjectCount();
-    playUntil(7200);
-    const long after = ResidentBytes();
-    EXPECT_GE(LevelManager::Instance()->LevelNum(), 3) << "the bot played on through the levels";
-    EXPECT_LT(static_cast<double>(after), static_cast<double>(settled) * 1.05)
-        << "resident memory at 10 min " << settled / 1024 << " KiB, at 120 min " << after / 1024 << " KiB";
-    EXPECT_LT(game.engine().scene.ObjectCount(), settledObjects * 2)
-        << "objects at 10 min " << settledObjects << ", at 120 min " << game.engine().scene.ObjectCount();
+    std::map<int, Census> at;
+    for (int hours : {1, 3, 6}) {
+        playUntil(hours);
+        at[hours] = Take(game);
+        const Census& census = at[hours];
+        std::printf("soak at %d h: level %d, resident %ld KiB, %zu objects, pools:", hours,
+                    LevelManager::Instance()->LevelNum(), census.residentBytes / 1024, census.objects);
+        for (const auto& [key, copies] : census.poolCopies) std::printf(" %s %d", key.c_str(), copies);
+        std::printf("\n");
+    }
+    EXPECT_GE(LevelManager::Instance()->LevelNum(), 10) << "the bot played on through the levels";
+    const Census& settled = at[1];
+    const Census& last = at[6];
+    EXPECT_LT(static_cast<double>(last.residentBytes), static_cast<double>(settled.residentBytes) * 1.05)
+        << "resident memory at 1 h " << settled.residentBytes / 1024 << " KiB, at 6 h " << last.residentBytes / 1024
+        << " KiB";
+    // A level's size varies with the level drawn, so objects may differ by one level's worth.
+    EXPECT_LT(last.objects, settled.objects * 3 / 2)
+        << "objects at 1 h " << settled.objects << ", at 6 h " << last.objects;
+    // A pool holds what is in use at once; a handful more at a busy moment, never one per use.
+    for (const auto& [key, copies] : last.poolCopies)
+        EXPECT_LE(copies, settled.poolCopies.at(key) + 4) << "pool " << key << " at 1 h " << settled.poolCopies.at(key);
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 #include "customers/Customer_Value.h"
 #include "customers/Label.h"
 #include "economy/GameManager.h"
+#include "economy/LPoolManager.h"
+#include "framework/NameCode.h"
+#include "levels/LevelManager.h"
 #include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/CharacterController.h"
@@ -105,6 +108,28 @@ TEST_F(CustomerVisitTest, AServedCustomerPaysThePriceShownChangesHairAndWalksOut
     ASSERT_TRUE(RunUntil([&] { return !customer->gameObject()->activeSelf(); }, 15)) << "put away at the exit";
     const glm::vec3 exit = Slots().customerLeaveEndPos->position();
     EXPECT_LT(glm::distance(customer->transform()->position(), exit), 0.4f);
+}
+
+// The money waits a moment on the customer before it flies; a level change in that moment puts
+// the customer away, and the price must still reach the account, once, with no copy stranded.
+TEST_F(CustomerVisitTest, APaymentJustBeforeALevelChangeIsCreditedOnceAndItsMoneyGoesBackToThePool) {
+    CustomerController* customer = WaitingCustomer();
+    ASSERT_NE(customer, nullptr);
+    const int price = customer->m_Value->Value();
+    const int before = GameManager::Instance()->Money();
+    const bool firstHair = customer->m_Customer->Hair_01->activeSelf();
+    TapCustomer(*customer);
+    TapStation("Station01");
+    ASSERT_TRUE(RunUntil([&] { return customer->m_Customer->Hair_01->activeSelf() != firstHair; }, 20))
+        << "the service ended";
+    LevelManager::Instance()->NextLevel();
+    EXPECT_FALSE(customer->gameObject()->activeSelf());
+    RunFor(2);
+    EXPECT_EQ(GameManager::Instance()->Money(), before + price);
+    RunFor(10);
+    EXPECT_EQ(GameManager::Instance()->Money(), before + price) << "credited exactly once";
+    for (const Ref<GameObject>& copy : LPoolManager::PoolOf(NameCode::PoolUIMoney).queue)
+        EXPECT_FALSE(copy && copy->activeSelf()) << "a money item was left in flight for ever";
 }
 
 TEST_F(CustomerVisitTest, AMismatchingStationBuzzesFlashesRedAndKeepsTheSelection) {
