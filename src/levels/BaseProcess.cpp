@@ -3,9 +3,11 @@
 #include "levels/DataManager.h"
 #include "levels/ProcessManager.h"
 #include "platform/Analytics.h"
+#include "platform/Engine.h"
 #include "platform/FieldTraits.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/SettingsStore.h"
 #include "player/MainCameraController.h"
 
 template <class Step>
@@ -62,7 +64,22 @@ std::string BaseProcess::ToString() const { return gameObject()->name + " (" + T
 
 void FirstStep::Start() {
     BaseProcess::Start();
-    DataManager::DoOnce(DataManager::ObjectKey(*gameObject()), [this] {
+    // The step's own mark and the keys of everything it reveals are saved as one: a run that
+    // ends in between would otherwise resume with the step done and nothing of it shown.
+    SettingsStore::Batch opening(Engine::Current().settings());
+    const std::string key = DataManager::ObjectKey(*gameObject());
+    // Saved data of a version that committed them apart may hold the mark alone.
+    if (DataManager::HasKey(key) && !RevealedAny()) {
+        Log::Write(key + " is marked done but nothing it reveals is saved; the step runs again");
+        DataManager::DeleteKey(key);
+    }
+    DataManager::DoOnce(key, [this] {
         if (m_Process) m_Process->SetCurrentProcess(processID, nullptr);
     });
+}
+
+bool FirstStep::RevealedAny() const {
+    for (const Ref<GameObject>& shown : showObjs)
+        if (shown && DataManager::HasKey(DataManager::ObjectKey(*shown))) return true;
+    return false;
 }

@@ -47,7 +47,12 @@ protected:
 class FirstStep final : public BaseProcess {
 public:
     static void Reflect(FieldTableBuilder<FirstStep>& fields);
+    // Starts the step on the level's first play, or again when its mark is saved without any of
+    // the objects it reveals.
     void Start() override;
+
+private:
+    bool RevealedAny() const;
 };
 
 // Later steps add nothing; an unlock point starts each.

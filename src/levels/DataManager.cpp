@@ -35,6 +35,7 @@ GameData DataManager::GameDataInit() {
 int DataManager::GetKey(const std::string& key, int value) { return Store().GetInt(key, value); }
 void DataManager::SetKey(const std::string& key, int value) { Store().SetInt(key, value); }
 void DataManager::DeleteKey(const std::string& key) { Store().DeleteKey(key); }
+bool DataManager::HasKey(const std::string& key) { return Store().HasKey(key); }
 
 float DataManager::GetFloatKey(const std::string& key) {
     return Store().GetFloat(Engine::Current().scene.name + key, -1.0f);
@@ -45,7 +46,7 @@ void DataManager::SetFloatKey(const std::string& key, float value) {
 }
 
 void DataManager::DoOnce(const std::string& key, const std::function<void(bool)>& act) {
-    if (!Store().HasKey(key)) {
+    if (!HasKey(key)) {
         SetKey(key, 1);
         act(true);
     } else {
@@ -54,7 +55,7 @@ void DataManager::DoOnce(const std::string& key, const std::function<void(bool)>
 }
 
 void DataManager::DoOnce(const std::string& key, const std::function<void()>& act) {
-    if (Store().HasKey(key)) return;
+    if (HasKey(key)) return;
     Log::Write("DoOnce" + key);
     SetKey(key, 1);
     act();

@@ -26,6 +26,7 @@ public:
     static int GetKey(const std::string& key, int value);
     static void SetKey(const std::string& key, int value);
     static void DeleteKey(const std::string& key);
+    static bool HasKey(const std::string& key);
     static int GetCommonKey(const std::string& key, int value) { return GetKey(key, value); }
     static void SetCommonKey(const std::string& key, int value) { SetKey(key, value); }
     // A float under the active scene's name followed by `key`; absent reads -1.

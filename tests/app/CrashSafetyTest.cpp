@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +34,7 @@
 #include "platform/null/ScriptedInputBackend.h"
 #include "support/GameFixture.h"
 #include "support/RunBinary.h"
+#include "support/SavedData.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -101,44 +101,6 @@ std::vector<LevelFacts> ReadLevels() {
         levels.push_back(std::move(level));
     }
     return levels;
-}
-
-// The database as the next run finds it: SQLite's verdict and every integer key.
-struct Stored {
-    std::string integrity;
-    std::map<std::string, long long> ints;
-
-    std::optional<long long> Int(const std::string& key) const {
-        auto found = ints.find(key);
-        return found == ints.end() ? std::nullopt : std::optional<long long>(found->second);
-    }
-};
-
-Stored ReadStore(const std::string& dataDir) {
-    Stored stored;
-    sqlite3* db = nullptr;
-    const std::string path = dataDir + "/settings.db";
-    // Killed before it first opened the store: nothing is stored, which is sound.
-    if (!fs::exists(path)) {
-        stored.integrity = "ok";
-        return stored;
-    }
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        stored.integrity = std::string("cannot open: ") + sqlite3_errmsg(db);
-        sqlite3_close(db);
-        return stored;
-    }
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr);
-    while (sqlite3_step(statement) == SQLITE_ROW)
-        stored.integrity += reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    sqlite3_finalize(statement);
-    sqlite3_prepare_v2(db, "SELECT key, value FROM settings WHERE typeof(value) = 'integer'", -1, &statement, nullptr);
-    while (sqlite3_step(statement) == SQLITE_ROW)
-        stored.ints[reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))] = sqlite3_column_int64(statement, 1);
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return stored;
 }
 
 // Money plus everything it has bought, by the store and the content: a purchase moves money into
