@@ -49,6 +49,7 @@
 #include "ui/MsgTips.h"
 #include "ui/SlowPos.h"
 #include "ui/SlowScale.h"
+#include "ui/SaveWarning.h"
 #include "ui/TapToStart.h"
 #include "ui/TurnTable.h"
 #include "ui/UICameraController.h"
@@ -116,6 +117,7 @@ void RegisterGameComponents() {
     registry.Add<TurnTable>();
     registry.Add<FingerTips>();
     registry.Add<TapToStart>();
+    registry.Add<SaveWarning>();
     registry.Add<ArrowMark>();
     registry.Add<Guide>();
 }

@@ -38,6 +38,9 @@ public:
     void SetString(const std::string& key, const std::string& value) { Write(key, Value{value}); }
 
     bool HasKey(const std::string& key) const { return Read(key).has_value(); }
+    // True while some of this run's changes have not reached the disk (it is full, read-only, or
+    // no saved data could be opened): play goes on with them, but a restart would lose them.
+    virtual bool Unsaved() const { return false; }
 
     virtual std::optional<Value> Read(const std::string& key) const = 0;
     // Committed at once. A failed write leaves what was stored untouched and is logged once.

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -104,6 +105,21 @@ std::string LocalTimestamp() {
     return text;
 }
 
+// A file name as the path of a "file:" URI, where '?', '#' and '%' have meanings of their own.
+std::string UriPath(const std::string& path) {
+    std::string escaped;
+    for (const char c : path) {
+        if (c == '?' || c == '#' || c == '%') {
+            char code[4];
+            std::snprintf(code, sizeof code, "%%%02X", static_cast<unsigned char>(c));
+            escaped += code;
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
 // Log lines are single lines whatever SQLite's message holds.
 std::string OneLine(std::string text) {
     for (char& c : text)
@@ -114,7 +130,8 @@ std::string OneLine(std::string text) {
 }  // namespace
 
 struct SqliteSettingsStore::Attempt {
-    enum class Outcome { Ok, Broken, Unusable };
+    // Broken: the file is not our database. ReadOnly: it may not be written.
+    enum class Outcome { Ok, Broken, ReadOnly, Unusable };
     Outcome outcome = Outcome::Ok;
     std::string reason;
 };
@@ -141,10 +158,18 @@ SqliteSettingsStore::SqliteSettingsStore(const std::string& dataDir)
 
     const std::string logFiles[] = {path + "-wal", path + "-shm"};
     const bool logFileExisted[] = {Exists(logFiles[0]), Exists(logFiles[1])};
-    const Attempt first = Connect();
+    const Attempt first = Connect(Access::ReadWrite);
     if (first.outcome == Attempt::Outcome::Ok) return;
+    // A file or folder the game may not write: the saved progress is still read, and this run's
+    // changes live beside it.
+    if (first.outcome == Attempt::Outcome::ReadOnly && Connect(Access::ReadOnly).outcome == Attempt::Outcome::Ok) {
+        Log::Write("Saved data " + path + " can only be read (" + first.reason +
+                   "); the game plays on with it, and this run's changes are not saved");
+        writeFailureLogged = true;
+        return;
+    }
     fallback = std::make_unique<MemorySettingsStore>();
-    if (first.outcome == Attempt::Outcome::Unusable || !Exists(path)) {
+    if (first.outcome != Attempt::Outcome::Broken || !Exists(path)) {
         Log::Write("Saved data " + path + " could not be opened (" + first.reason +
                    "); it is left as it is and " + inMemory);
         return;
@@ -162,7 +187,7 @@ SqliteSettingsStore::SqliteSettingsStore(const std::string& dataDir)
                    moveError + "); " + path + " is left as it is and " + inMemory);
         return;
     }
-    const Attempt fresh = Connect();
+    const Attempt fresh = Connect(Access::ReadWrite);
     if (fresh.outcome == Attempt::Outcome::Ok) {
         fallback.reset();
         Log::Write("Saved data could not be read (" + first.reason + "); it was moved to " +
@@ -173,23 +198,35 @@ SqliteSettingsStore::SqliteSettingsStore(const std::string& dataDir)
                ", but a new database could not be made (" + fresh.reason + "), so " + inMemory);
 }
 
-SqliteSettingsStore::~SqliteSettingsStore() { Disconnect(); }
+SqliteSettingsStore::~SqliteSettingsStore() {
+    // A last try for what the run could not save, in case the disk has room again.
+    if (db && Unsaved()) Batch last(*this);
+    Disconnect();
+}
 
-SqliteSettingsStore::Attempt SqliteSettingsStore::Connect() {
+SqliteSettingsStore::Attempt SqliteSettingsStore::Connect(Access access) {
+    const bool readOnly = access == Access::ReadOnly;
     sqlite3* handle = nullptr;
+    // Read only, the file is opened as unchanging: SQLite could not otherwise read a WAL database
+    // in a folder where it may not make the shared-memory file, and the data folder's lock keeps
+    // other games from writing it meanwhile.
     const int opened =
-        sqlite3_open_v2(path.c_str(), &handle,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        readOnly ? sqlite3_open_v2(("file:" + UriPath(path) + "?immutable=1").c_str(), &handle,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
+                 : sqlite3_open_v2(path.c_str(), &handle,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     db = handle;
-    auto fail = [&](const std::string& reason, bool broken) {
+    auto fail = [&](const std::string& reason, Attempt::Outcome outcome) {
         Disconnect();
-        return Attempt{broken ? Attempt::Outcome::Broken : Attempt::Outcome::Unusable,
-                       OneLine(reason)};
+        return Attempt{outcome, OneLine(reason)};
     };
     auto failWithMessage = [&](int code, const std::string& message) {
         std::error_code ignored;
         const bool isFolder = fs::is_directory(path, ignored);
-        return fail(isFolder ? message + ": a folder is in its place" : message, MeansBroken(code));
+        const Attempt::Outcome outcome = MeansBroken(code)                  ? Attempt::Outcome::Broken
+                                         : (code & 0xff) == SQLITE_READONLY ? Attempt::Outcome::ReadOnly
+                                                                            : Attempt::Outcome::Unusable;
+        return fail(isFolder ? message + ": a folder is in its place" : message, outcome);
     };
     auto failWithCode = [&](int code) {
         return failWithMessage(code, db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
@@ -217,14 +254,14 @@ SqliteSettingsStore::Attempt SqliteSettingsStore::Connect() {
     if (checkFailure != SQLITE_OK) return failWithMessage(checkFailure, checkMessage);
     const std::string header = "*** in database main ***\n";
     if (verdict.rfind(header, 0) == 0) verdict.erase(0, header.size());
-    if (verdict != "ok") return fail("damaged: " + verdict, true);
+    if (verdict != "ok") return fail("damaged: " + verdict, Attempt::Outcome::Broken);
 
     // The layout is checked before anything is written, so a database that is not ours is moved
     // aside exactly as it was found.
     const char* table =
         "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value ANY) STRICT, "
         "WITHOUT ROWID";
-    if (sqlite3_exec(db, table, nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (!readOnly && sqlite3_exec(db, table, nullptr, nullptr, nullptr) != SQLITE_OK)
         return failWithCode(sqlite3_extended_errcode(db));
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
         {&readStatement, "SELECT value FROM settings WHERE key = ?1"},
@@ -243,9 +280,11 @@ SqliteSettingsStore::Attempt SqliteSettingsStore::Connect() {
         const int code = sqlite3_extended_errcode(db);
         // The file is a sound database, but its settings table is not the one we write.
         if (code == SQLITE_ERROR)
-            return fail(std::string("another settings table: ") + sqlite3_errmsg(db), true);
+            return fail(std::string("another settings table: ") + sqlite3_errmsg(db),
+                        readOnly ? Attempt::Outcome::Unusable : Attempt::Outcome::Broken);
         return failWithCode(code);
     }
+    if (readOnly) return Attempt{};
     if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr,
                      nullptr) != SQLITE_OK) {
         return failWithCode(sqlite3_extended_errcode(db));
@@ -304,6 +343,8 @@ std::optional<std::string> SqliteSettingsStore::MoveAside(std::string& error) co
 
 std::optional<SettingsStore::Value> SqliteSettingsStore::Read(const std::string& key) const {
     if (fallback) return fallback->Read(key);
+    if (auto kept = unsaved.find(key); kept != unsaved.end()) return kept->second;
+    if (unsavedAll) return std::nullopt;
     StatementUse use(readStatement);
     BindText(readStatement, 1, key);
     const int result = sqlite3_step(readStatement);
@@ -318,47 +359,112 @@ std::optional<SettingsStore::Value> SqliteSettingsStore::Read(const std::string&
 
 void SqliteSettingsStore::Write(const std::string& key, const Value& value) {
     if (fallback) return fallback->Write(key, value);
-    StatementUse use(upsertStatement);
-    BindText(upsertStatement, 1, key);
-    BindValue(upsertStatement, 2, value);
-    FinishWrite(sqlite3_step(upsertStatement));
-    if (!writeFailing) Committed({Change::Kind::Write, key, &value});
+    Apply({key, value});
 }
 
 void SqliteSettingsStore::DeleteKey(const std::string& key) {
     if (fallback) return fallback->DeleteKey(key);
-    StatementUse use(deleteStatement);
-    BindText(deleteStatement, 1, key);
-    FinishWrite(sqlite3_step(deleteStatement));
-    if (!writeFailing) Committed({Change::Kind::Delete, key, nullptr});
+    Apply({key, std::nullopt});
 }
 
 void SqliteSettingsStore::DeleteAll() {
     if (fallback) return fallback->DeleteAll();
-    StatementUse use(deleteAllStatement);
-    FinishWrite(sqlite3_step(deleteAllStatement));
-    if (!writeFailing) Committed({Change::Kind::DeleteAll, {}, nullptr});
+    Apply({{}, std::nullopt, true});
 }
 
 std::vector<SettingsStore::Entry> SqliteSettingsStore::List() const {
     if (fallback) return fallback->List();
-    std::vector<Entry> entries;
-    StatementUse use(listStatement);
-    int result;
-    while ((result = sqlite3_step(listStatement)) == SQLITE_ROW) {
-        std::optional<Value> value = ColumnValue(listStatement, 1);
-        if (!value) continue;
-        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(listStatement, 0));
-        const int size = sqlite3_column_bytes(listStatement, 0);
-        entries.push_back(
-            {std::string(key ? key : "", static_cast<size_t>(size)), std::move(*value)});
+    std::map<std::string, Value> entries;
+    if (!unsavedAll) {
+        StatementUse use(listStatement);
+        int result;
+        while ((result = sqlite3_step(listStatement)) == SQLITE_ROW) {
+            std::optional<Value> value = ColumnValue(listStatement, 1);
+            if (!value) continue;
+            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(listStatement, 0));
+            const int size = sqlite3_column_bytes(listStatement, 0);
+            entries.emplace(std::string(key ? key : "", static_cast<size_t>(size)), std::move(*value));
+        }
+        if (result != SQLITE_DONE) {
+            ReadFailed();
+            return {};
+        }
+        readFailing = false;
     }
-    if (result != SQLITE_DONE) {
-        ReadFailed();
-        return {};
+    for (const auto& [key, value] : unsaved) {
+        if (value)
+            entries.insert_or_assign(key, *value);
+        else
+            entries.erase(key);
     }
-    readFailing = false;
-    return entries;
+    std::vector<Entry> listed;
+    listed.reserve(entries.size());
+    for (auto& [key, value] : entries) listed.push_back({key, std::move(value)});
+    return listed;
+}
+
+void SqliteSettingsStore::Apply(const Pending& change) {
+    if (batchOpen) {
+        batchChanges.push_back(change);
+        // While changes wait, they shadow the database for reads, so this one must join them.
+        if (Unsaved()) Keep(change);
+        if (batchFailed) return;
+        if (!Execute(change)) {
+            WriteFailed();
+            batchFailed = true;
+            for (const Pending& earlier : batchChanges) Keep(earlier);
+            return;
+        }
+        Report(change);
+        return;
+    }
+    if (!Unsaved()) {
+        if (Execute(change)) {
+            Report(change);
+            return;
+        }
+        WriteFailed();
+        Keep(change);
+        return;
+    }
+    // Earlier changes wait for the disk: this one goes with them, all or nothing, so the file
+    // never holds a later change without an earlier one.
+    Keep(change);
+    Batch retry(*this);
+}
+
+bool SqliteSettingsStore::Execute(const Pending& change) {
+    sqlite3_stmt* statement = change.all ? deleteAllStatement : change.value ? upsertStatement : deleteStatement;
+    StatementUse use(statement);
+    if (!change.all) BindText(statement, 1, change.key);
+    if (change.value) BindValue(statement, 2, *change.value);
+    return sqlite3_step(statement) == SQLITE_DONE;
+}
+
+void SqliteSettingsStore::Keep(const Pending& change) {
+    if (change.all) {
+        unsaved.clear();
+        unsavedAll = true;
+        return;
+    }
+    unsaved.insert_or_assign(change.key, change.value);
+}
+
+void SqliteSettingsStore::Report(const Pending& change) {
+    const Change::Kind kind = change.all ? Change::Kind::DeleteAll
+                              : change.value ? Change::Kind::Write
+                                             : Change::Kind::Delete;
+    Committed({kind, change.key, change.value ? &*change.value : nullptr});
+}
+
+bool SqliteSettingsStore::WriteKept() {
+    std::vector<Pending> kept;
+    if (unsavedAll) kept.push_back({{}, std::nullopt, true});
+    for (const auto& [key, value] : unsaved) kept.push_back({key, value});
+    for (const Pending& change : kept)
+        if (!Execute(change)) return false;
+    for (const Pending& change : kept) Report(change);
+    return true;
 }
 
 void SqliteSettingsStore::BeginBatch() {
@@ -366,9 +472,15 @@ void SqliteSettingsStore::BeginBatch() {
         fallbackBatch.emplace(*fallback);
         return;
     }
+    batchOpen = true;
+    batchFailed = false;
+    batchChanges.clear();
     // IMMEDIATE takes the write lock now, so no write of the batch waits for another program.
-    // When it cannot be had, each change commits at once as it would without a batch.
     inTransaction = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!inTransaction || !WriteKept()) {
+        WriteFailed();
+        batchFailed = true;
+    }
 }
 
 bool SqliteSettingsStore::CommitBatch() {
@@ -376,30 +488,36 @@ bool SqliteSettingsStore::CommitBatch() {
         fallbackBatch.reset();
         return true;
     }
-    if (!inTransaction) return true;
-    inTransaction = false;
+    batchOpen = false;
+    std::vector<Pending> changes;
+    changes.swap(batchChanges);
     // A failed write may have rolled the whole transaction back already (disk full, I/O error).
-    if (sqlite3_get_autocommit(db)) {
-        FinishWrite(SQLITE_ABORT);
+    bool committed = inTransaction && !batchFailed && !sqlite3_get_autocommit(db);
+    if (committed && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        WriteFailed();
+        committed = false;
+    }
+    if (inTransaction && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    inTransaction = false;
+    batchFailed = false;
+    if (!committed) {
+        for (const Pending& change : changes) Keep(change);
         return false;
     }
-    const int result = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    if (result == SQLITE_OK) return true;
-    FinishWrite(result);
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return false;
+    if (Unsaved() && writeFailureLogged && !writeRecoveryLogged) {
+        Log::Write("Saved data is written to " + path + " again, with everything this run kept meanwhile");
+        writeRecoveryLogged = true;
+    }
+    unsaved.clear();
+    unsavedAll = false;
+    return true;
 }
 
-void SqliteSettingsStore::FinishWrite(int result) {
-    if (result == SQLITE_DONE) {
-        writeFailing = false;
-        return;
-    }
-    if (!writeFailing)
-        Log::Write("Saved data could not be written to " + path + " (" +
-                   OneLine(sqlite3_errmsg(db)) +
-                   "); changes are not saved until writing works again");
-    writeFailing = true;
+void SqliteSettingsStore::WriteFailed() {
+    if (!writeFailureLogged)
+        Log::Write("Saved data could not be written to " + path + " (" + OneLine(sqlite3_errmsg(db)) +
+                   "); the game plays on with this run's values and saves them when writing works again");
+    writeFailureLogged = true;
 }
 
 void SqliteSettingsStore::ReadFailed() const {

@@ -3,6 +3,7 @@
 // write is committed at once. Saved data that cannot be read is moved aside and the game starts
 // from defaults; when the database cannot be used at all, the run keeps its settings in memory.
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,7 +23,8 @@ public:
     // Creates `dataDir` if missing. Never throws for a bad folder or database: a database that
     // is damaged, not a database, unreadable or a folder is moved to
     // "settings.db.broken-YYYYMMDD-HHMMSS" (with its -wal, -shm and -journal files) and a fresh
-    // one is made; if that is impossible nothing on disk is touched and the run uses memory.
+    // one is made; if that is impossible nothing on disk is touched and the run uses memory. A
+    // database the game may only read is read, and the run's changes are kept beside it.
     // Either way exactly one log line says what happened; a usable database logs nothing.
     explicit SqliteSettingsStore(const std::string& dataDir);
     ~SqliteSettingsStore() override;
@@ -33,13 +35,18 @@ public:
     bool IsFallback() const { return db == nullptr; }
     const std::string& DatabasePath() const { return path; }
 
-    // A read that fails returns absent; a write that fails keeps what is stored. Each kind of
-    // failure is logged once, then again only after an operation of that kind has succeeded.
+    // A read that fails returns absent. A change that cannot be written is kept for the run, so
+    // reads see every change this run made whether or not it reached the disk, and every later
+    // change tries to save all that waits together with itself, in one transaction, so the file
+    // only ever holds a whole state the run went through. The first failed write and the first
+    // success after it are logged, once a run each; a failed read is logged once until a read
+    // works again.
     std::optional<Value> Read(const std::string& key) const override;
     void Write(const std::string& key, const Value& value) override;
     void DeleteKey(const std::string& key) override;
     void DeleteAll() override;
     std::vector<Entry> List() const override;
+    bool Unsaved() const override { return fallback || unsavedAll || !unsaved.empty(); }
 
 protected:
     // One SQLite transaction for the batch; without a database the fallback batches instead.
@@ -49,10 +56,26 @@ protected:
 private:
     struct Attempt;
 
-    Attempt Connect();
+    // One change, as a batch and the changes kept for the run hold it: nullopt value deletes.
+    struct Pending {
+        std::string key;
+        std::optional<Value> value;
+        bool all = false;  // deletes every key
+    };
+
+    enum class Access { ReadWrite, ReadOnly };
+    Attempt Connect(Access access);
     void Disconnect();
     std::optional<std::string> MoveAside(std::string& error) const;
-    void FinishWrite(int result);
+    // Runs the change against the database; false when it could not be written.
+    bool Execute(const Pending& change);
+    void Apply(const Pending& change);
+    void Keep(const Pending& change);
+    // Tells the change as committed (inside a batch: once the batch is).
+    void Report(const Pending& change);
+    // Writes what the run keeps into the open transaction.
+    bool WriteKept();
+    void WriteFailed();
     void ReadFailed() const;
 
     std::string path;
@@ -64,7 +87,16 @@ private:
     sqlite3_stmt* listStatement = nullptr;
     std::unique_ptr<MemorySettingsStore> fallback;  // set exactly when db is null
     std::optional<Batch> fallbackBatch;
+    // The run's changes that are not on disk yet, the newest per key; with unsavedAll, every key
+    // not listed here reads as absent.
+    std::map<std::string, std::optional<Value>> unsaved;
+    bool unsavedAll = false;
+    // The changes of the open batch, kept for the run if the batch cannot be committed.
+    std::vector<Pending> batchChanges;
+    bool batchOpen = false;
     bool inTransaction = false;
-    bool writeFailing = false;
+    bool batchFailed = false;
+    bool writeFailureLogged = false;
+    bool writeRecoveryLogged = false;
     mutable bool readFailing = false;
 };

@@ -89,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Another connection holding the write lock makes every write fail, for root as for anyone.
-TEST(StoreChangesSqlite, AWriteThatFailsIsNotTold) {
+// A change that cannot be written is told when it is saved, with the first write that works.
+TEST(StoreChangesSqlite, AWriteThatFailsIsToldOnceItIsSaved) {
     TempDir dir;
     auto log = std::make_shared<MemoryLogSink>();
     Log::AddSink(log);
@@ -111,7 +112,7 @@ TEST(StoreChangesSqlite, AWriteThatFailsIsNotTold) {
     }
     SettingsStore::SetChangeObserver(nullptr);
     Log::RemoveSink(log);
-    EXPECT_EQ(told, (std::vector<std::string>{"write Money int 1", "write Money int 3"}));
+    EXPECT_EQ(told, (std::vector<std::string>{"write Money int 1", "delete-all", "write Money int 3"}));
 }
 
 }  // namespace

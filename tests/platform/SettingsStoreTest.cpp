@@ -527,7 +527,7 @@ TEST_F(SettingsStoreSqlite, FolderThatCannotBeMadeFallsBackToMemory) {
 }
 
 // Another connection holding the write lock makes every write fail, for root as for anyone.
-TEST_F(SettingsStoreSqlite, FailedWritesAreLoggedOnceUntilOneSucceedsAndKeepWhatIsStored) {
+TEST_F(SettingsStoreSqlite, FailedWritesAreKeptForTheRunSavedWithTheNextWriteThatWorksAndLoggedOnce) {
     SqliteSettingsStore store(dir.string());
     store.SetInt("Money", 1);
     store.SetInt("Level", 7);
@@ -537,28 +537,30 @@ TEST_F(SettingsStoreSqlite, FailedWritesAreLoggedOnceUntilOneSucceedsAndKeepWhat
     store.SetInt("Money", 2);
     store.SetString("Money", "two");
     store.DeleteKey("Level");
+    EXPECT_EQ(store.GetString("Money", ""), "two") << "reads see the run's changes";
+    EXPECT_FALSE(store.HasKey("Level"));
     store.DeleteAll();
-    EXPECT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(store.GetInt("Money", 0), 1);  // reads go on while another program writes
-    EXPECT_EQ(store.GetInt("Level", 0), 7);
+    EXPECT_TRUE(store.List().empty());
+    EXPECT_TRUE(store.Unsaved());
     other.Exec("ROLLBACK");
 
     store.SetInt("Money", 4);
-    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_FALSE(store.Unsaved());
     other.Exec("BEGIN IMMEDIATE");
     store.SetInt("Money", 5);
     store.SetInt("Money", 6);
     other.Exec("ROLLBACK");
-    ASSERT_EQ(log.Lines().size(), 2u);
-    for (const std::string& line : log.Lines()) {
-        EXPECT_EQ(line,
-                  "Saved data could not be written to " + db.string() +
-                      " (database is locked); changes are not saved until writing works again");
-    }
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+                               "Saved data could not be written to " + db.string() +
+                                   " (database is locked); the game plays on with this run's values and saves them "
+                                   "when writing works again",
+                               "Saved data is written to " + db.string() +
+                                   " again, with everything this run kept meanwhile"}))
+        << "each said once a run";
 
     SqliteSettingsStore reopened(dir.string());
     EXPECT_EQ(reopened.GetInt("Money", 0), 4);
-    EXPECT_EQ(reopened.GetInt("Level", 0), 7);
+    EXPECT_FALSE(reopened.HasKey("Level")) << "the deletions were saved with the write after them";
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+#include "ui/SaveWarning.h"
+
+#include "platform/Engine.h"
+#include "platform/FieldTraits.h"
+#include "platform/GameObject.h"
+#include "platform/SettingsStore.h"
+
+void SaveWarning::Reflect(FieldTableBuilder<SaveWarning>& fields) {
+    fields.Field("notice", &SaveWarning::notice)
+        .Field("showSeconds", &SaveWarning::showSeconds)
+        .State("shown", &SaveWarning::shown);
+}
+
+void SaveWarning::Update() {
+    if (shown || !Engine::Current().settings().Unsaved()) return;
+    shown = true;
+    StartCoroutine(Show());
+}
+
+Routine SaveWarning::Show() {
+    if (notice) notice->SetActive(true);
+    co_await WaitForSeconds(showSeconds);
+    if (notice) notice->SetActive(false);
+}
