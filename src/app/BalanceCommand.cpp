@@ -28,11 +28,15 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr double kDefaultCap = 1200;
 constexpr double kMoneyEvery = 30;
 
-// A saved-data folder that lives as long as the run.
+// A saved-data folder that lives as long as the run: removed on every way out of the command,
+// which is why nothing may leave the command as an exception (an uncaught one unwinds nothing).
 class ScratchFolder {
 public:
     ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "barbershop-balance-XXXXXX").string();
+        std::error_code error;
+        const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+        if (error) return;
+        std::string pattern = (temporary / "barbershop-balance-XXXXXX").string();
         if (mkdtemp(pattern.data())) path = pattern;
     }
     ~ScratchFolder() {
@@ -175,8 +179,6 @@ int RunBalanceCommand(int level, const RunOptions& options, std::ostream& out, s
         err << "barbershop: balance needs a temporary folder and none could be made\n";
         return 2;
     }
-    SqliteSettingsStore(data.path).SetInt(NameCode::LevelNum, level);
-
     RunOptions run;
     run.headless = true;
     run.autoplay = true;
@@ -187,6 +189,7 @@ int RunBalanceCommand(int level, const RunOptions& options, std::ostream& out, s
     const double cap = options.seconds.value_or(kDefaultCap);
     int status = 1;
     try {
+        SqliteSettingsStore(data.path).SetInt(NameCode::LevelNum, level);
         Game game(run);
         game.Start();
         Timeline timeline(game, level, GameManager::Instance() ? GameManager::Instance()->Money() : 0, out);
@@ -203,13 +206,12 @@ int RunBalanceCommand(int level, const RunOptions& options, std::ostream& out, s
         timeline.Summary(cap);
         status = timeline.done() ? 0 : 1;
     } catch (const ContentLoadFailure& failure) {
-        SettingsStore::SetChangeObserver(nullptr);
         for (const ContentError& error : failure.errors) err << error.ToString() << '\n';
-        return 2;
-    } catch (const StartFailure& failure) {
-        SettingsStore::SetChangeObserver(nullptr);
-        err << failure.what() << '\n';
-        return 2;
+        status = 2;
+    } catch (const std::exception& failure) {  // a StartFailure, or the saved data cannot be written
+        err << "barbershop: balance: " << failure.what() << '\n';
+        status = 2;
     }
+    SettingsStore::SetChangeObserver(nullptr);
     return status;
 }

@@ -1,6 +1,7 @@
 #include "economy/NextLevel.h"
 
 #include "economy/GameManager.h"
+#include "economy/Price.h"
 #include "framework/NameCode.h"
 #include "framework/ShowPart.h"
 #include "levels/DataManager.h"
@@ -14,6 +15,7 @@
 void NextLevel::Reflect(FieldTableBuilder<NextLevel>& fields) {
     fields.Field("fillImage", &NextLevel::fillImage)
         .Field("totalNeedMoney", &NextLevel::totalNeedMoney)
+        .Range(kLowestPrice, kHighestPrice)
         .State("costSpeed", &NextLevel::costSpeed)
         .State("currentNeedMoney", &NextLevel::currentNeedMoney)
         .Field("needMoney_Tmp", &NextLevel::needMoney_Tmp)

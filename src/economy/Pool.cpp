@@ -13,8 +13,14 @@ std::span<const EnumEntry> EnumEntries(PoolType) {
     return entries;
 }
 
+namespace {
+// Every copy is a whole hierarchy made at start; no pool of the shop comes near a thousand.
+constexpr int kMostCopies = 1000;
+}  // namespace
+
 void Pool::Reflect(FieldTableBuilder<Pool>& fields) {
     fields.Field("size", &Pool::size)
+        .Range(0, kMostCopies)
         .Field("poolType", &Pool::poolType)
         .Field("template", &Pool::templateRef)
         .Field("repeat", &Pool::repeat)

@@ -1,6 +1,7 @@
 #include "economy/UnLocak_Base.h"
 
 #include "economy/GameManager.h"
+#include "economy/Price.h"
 #include "framework/NameCode.h"
 #include "levels/DataManager.h"
 #include "levels/LevelManager.h"
@@ -20,6 +21,7 @@ void UnLocak_Base::Reflect(FieldTableBuilder<UnLocak_Base>& fields) {
         .Field("nextProcess", &UnLocak_Base::nextProcess)
         .Field("fillImage", &UnLocak_Base::fillImage)
         .Field("totalNeedMoney", &UnLocak_Base::totalNeedMoney)
+        .Range(kLowestPrice, kHighestPrice)
         .State("currentNeedMoney", &UnLocak_Base::currentNeedMoney)
         .Field("needMoney_Tmp", &UnLocak_Base::needMoney_Tmp);
 }

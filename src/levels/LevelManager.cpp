@@ -26,10 +26,30 @@ Manager& Required(const char* name) {
     if (!manager) throw std::logic_error(std::string("the level change needs the ") + name);
     return *manager;
 }
+
+constexpr size_t kMostLevels = 1000;
+
+// Each entry must be a level: a template whose root carries a LevelMessage. A station or a prop
+// in the list would be instantiated as the shop and leave nothing to play. The names are known
+// templates by now: a rule runs only on a list that passed its kind's check.
+void CheckLevels(const Json& levels, CheckContext& context, const std::string& pointer) {
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const std::string at = pointer + "/" + std::to_string(i);
+        if (levels[i].is_null()) {
+            context.Error(at, "expected a level template, found null");
+        } else if (const std::string name = levels[i].get<std::string>();
+                   !context.TemplateRootHas(name, &FieldTraits<Ref<LevelMessage>>::Accepts)) {
+            context.Error(at, "template '" + name + "' is not a level: its root has no LevelMessage");
+        }
+    }
+}
 }  // namespace
 
 void LevelManager::Reflect(FieldTableBuilder<LevelManager>& fields) {
     fields.Field("levels", &LevelManager::levels)
+        .Required()
+        .Count(1, kMostLevels)
+        .Rule(CheckLevels)
         .Field("levelNumText", &LevelManager::levelNumText)
         .Field("isUsePre", &LevelManager::isUsePre)
         .State("levelParent", &LevelManager::levelParent)

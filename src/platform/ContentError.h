@@ -12,6 +12,7 @@ struct ContentError {
     std::string file;
     std::string pointer;  // JSON pointer into the file ("/children/2/components/0/levels")
     std::string message;
+    bool unreadable = false;  // the file or folder could not be read at all, so nothing was checked
 
     std::string ToString() const { return file + ": " + (pointer.empty() ? "/" : pointer) + ": " + message; }
 };

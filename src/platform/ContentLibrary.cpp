@@ -6,6 +6,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <system_error>
 
 #include "platform/Behaviour.h"
 #include "platform/ComponentRegistry.h"
@@ -71,6 +72,18 @@ std::string LineAndColumn(const std::string& text, size_t byte) {
         }
     }
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+bool HasComponent(const ShapeNode& node, bool (*accepts)(const Component*)) {
+    for (const std::string& type : node.componentTypes)
+        if (const ComponentType* registered = ComponentRegistry::Instance().Find(type))
+            if (accepts(registered->Prototype())) return true;
+    return false;
+}
+
+// A folder or file that cannot be read at all; `error` tells why when the system said.
+ContentError Unreadable(const fs::path& path, const std::string& problem, const std::error_code& error = {}) {
+    return {path.string(), "", error ? problem + ": " + error.message() : problem, true};
 }
 
 const ShapeNode* Resolve(const ShapeNode& start, std::string_view path) {
@@ -179,7 +192,7 @@ private:
                 continue;
             }
             CheckEnabled(component, at, *registered);
-            registered->fields.Check(component, context, at, {"type", "enabled"});
+            registered->fields.Check(component, context, at, {"type", "enabled"}, true);
         }
     }
 
@@ -220,7 +233,7 @@ private:
                     continue;
                 }
                 if (values.is_object()) CheckEnabled(values, typeAt, *registered);
-                registered->fields.Check(values, context, typeAt, {"enabled"});
+                registered->fields.Check(values, context, typeAt, {"enabled"}, false);
             }
         }
     }
@@ -239,11 +252,14 @@ const ShapeNode* ShapeNode::Child(std::string_view childName) const {
 }
 
 void FieldTable::Check(const Json& values, CheckContext& context, const std::string& pointer,
-                       const std::vector<std::string>& reservedKeys) const {
+                       const std::vector<std::string>& reservedKeys, bool whole) const {
     if (!values.is_object()) {
         context.Error(pointer, "expected an object of fields");
         return;
     }
+    if (whole)
+        for (const FieldInfo& field : fields)
+            if (field.required && !values.contains(field.name)) context.Error(pointer, "missing field '" + field.name + "'");
     for (const auto& [key, value] : values.items()) {
         if (std::find(reservedKeys.begin(), reservedKeys.end(), key) != reservedKeys.end()) continue;
         const FieldInfo* field = Find(key);
@@ -284,15 +300,18 @@ void CheckContext::CheckReference(const std::string& pointer, const std::string&
         errors.push_back({file, pointer, "dangling reference: no object '" + path + "' in this file"});
         return;
     }
-    if (wanted.empty()) return;
-    for (const std::string& type : target->componentTypes)
-        if (const ComponentType* registered = ComponentRegistry::Instance().Find(type))
-            if (accepts(registered->Prototype())) return;
+    if (wanted.empty() || HasComponent(*target, accepts)) return;
     errors.push_back({file, pointer, "dangling reference: object '" + path + "' has no " + wanted});
 }
 
 void CheckContext::CheckTemplateName(const std::string& pointer, const std::string& name) const {
     if (!library.Find(name)) errors.push_back({file, pointer, "unknown template '" + name + "'"});
+}
+
+bool CheckContext::TemplateRootHas(const std::string& name, bool (*accepts)(const Component*)) const {
+    const Template* found = library.Find(name);
+    const ShapeNode* root = found ? library.Shape(*found) : nullptr;
+    return root && HasComponent(*root, accepts);
 }
 
 std::vector<ContentError> ContentLibrary::AddText(const std::string& name, const std::string& file,
@@ -320,27 +339,42 @@ std::vector<ContentError> ContentLibrary::AddText(const std::string& name, const
 
 std::vector<ContentError> ContentLibrary::AddFile(const std::string& path, bool isScene) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return {{path, "", "cannot be read"}};
+    if (!in) return {Unreadable(path, "cannot be read")};
     std::ostringstream text;
     text << in.rdbuf();
     return AddText(fs::path(path).stem().string(), path, text.str(), isScene);
 }
 
 std::vector<ContentError> ContentLibrary::LoadFolder(const std::string& assetsDir) {
+    // Only the calls that report through an error code: a symbolic-link loop or a file where a
+    // folder belongs is a content error, not an exception that ends the program.
+    std::error_code error;
+    if (!fs::is_directory(assetsDir, error)) return {Unreadable(assetsDir, "is not a content folder", error)};
     std::vector<ContentError> errors;
-    if (!fs::is_directory(assetsDir)) return {{assetsDir, "", "is not a content folder"}};
     for (const char* folder : {"scenes", "levels", "templates"}) {
         const fs::path dir = fs::path(assetsDir) / folder;
-        if (!fs::is_directory(dir)) continue;
+        const fs::file_status status = fs::status(dir, error);
+        if (status.type() == fs::file_type::not_found) continue;
+        if (!fs::is_directory(status)) {
+            errors.push_back(Unreadable(dir, error ? "cannot be read" : "is not a folder", error));
+            continue;
+        }
         std::vector<fs::path> files;
-        for (const auto& entry : fs::directory_iterator(dir))
-            if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+        for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+            if (it->path().extension() != ".json") continue;
+            std::error_code fileError;
+            if (it->is_regular_file(fileError)) files.push_back(it->path());
+            if (fileError) errors.push_back(Unreadable(it->path(), "cannot be read", fileError));
+        }
+        if (error) errors.push_back(Unreadable(dir, "cannot be read", error));
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
             auto found = AddFile(file.string(), std::string_view(folder) == "scenes");
             errors.insert(errors.end(), found.begin(), found.end());
         }
     }
+    // Checking the rest would only report what the unread files hold.
+    if (std::any_of(errors.begin(), errors.end(), [](const ContentError& e) { return e.unreadable; })) return errors;
     auto invalid = Validate();
     errors.insert(errors.end(), invalid.begin(), invalid.end());
     return errors;

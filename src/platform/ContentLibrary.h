@@ -36,7 +36,9 @@ public:
     ContentLibrary(const ContentLibrary&) = delete;
     ContentLibrary& operator=(const ContentLibrary&) = delete;
 
-    // Reads scenes/, levels/ and templates/ under `assetsDir`, then checks everything.
+    // Reads scenes/, levels/ and templates/ under `assetsDir`, then checks everything. A folder or
+    // file that cannot be read (a symbolic-link loop, a file where a folder belongs) gives an
+    // error marked unreadable, and then nothing is checked.
     std::vector<ContentError> LoadFolder(const std::string& assetsDir);
     // Adds one file from text (tests build tiny fixtures this way); reports parse errors only.
     std::vector<ContentError> AddText(const std::string& name, const std::string& file, const std::string& text,

@@ -26,6 +26,10 @@ public:
     void CheckReference(const std::string& pointer, const std::string& path, const std::string& wanted,
                         bool (*accepts)(const Component*)) const;
     void CheckTemplateName(const std::string& pointer, const std::string& name) const;
+    // Whether the template called `name` has a component that `accepts` on its root.
+    bool TemplateRootHas(const std::string& name, bool (*accepts)(const Component*)) const;
+    // Errors reported so far, so that a rule can run only on a value that passed its type check.
+    size_t ErrorCount() const { return errors.size(); }
 
     std::string file;
     const ContentLibrary& library;
@@ -55,10 +59,13 @@ private:
     bool fileIsScene;
 };
 
+using FieldCheck = std::function<void(const Json&, CheckContext&, const std::string& pointer)>;
+
 struct FieldInfo {
     std::string name;
-    bool editor = true;  // false: state the game sets, dumped but never loaded
-    std::function<void(const Json&, CheckContext&, const std::string& pointer)> check;
+    bool editor = true;     // false: state the game sets, dumped but never loaded
+    bool required = false;  // must be written where its component is declared (an override may leave it out)
+    FieldCheck check;       // the value's kind, then the field's own rules
     std::function<void(void* object, const Json&, ApplyContext&)> apply;
     std::function<Json(const void* object)> dump;
 };
@@ -71,8 +78,10 @@ struct FieldTable {
             if (f.name == name) return &f;
         return nullptr;
     }
+    // `whole`: the values declare the whole object (a component or a struct), not an override of
+    // some of its fields, so every required field must be among them.
     void Check(const Json& values, CheckContext& context, const std::string& pointer,
-               const std::vector<std::string>& reservedKeys) const;
+               const std::vector<std::string>& reservedKeys, bool whole) const;
     void Apply(void* object, const Json& values, ApplyContext& context, const std::vector<std::string>& reservedKeys) const;
     Json Dump(const void* object) const;
 };

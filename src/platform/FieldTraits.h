@@ -3,13 +3,16 @@
 // FieldTableBuilder; the traits below know the value kinds: numbers, strings, vectors, rotations
 // (Euler degrees), enums (by name or number), references to objects or components of the same
 // file (by path), templates (by name), lists of these, and plain structs that list their own
-// fields through a static Reflect.
+// fields through a static Reflect. A field may add rules where it is declared: a number's range, a
+// list's length, that it must be written, or a check of its own.
 
 #include <cmath>
 #include <limits>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -33,6 +36,10 @@ class FieldTableBuilder;
 namespace field_detail {
 inline std::string Kind(const Json& v) { return v.type_name(); }
 inline bool IsNumber(const Json& v) { return v.is_number(); }
+template <class T>
+constexpr bool kIsList = false;
+template <class T>
+constexpr bool kIsList<std::vector<T>> = true;
 // A number that a field of type F holds as a finite value (1e300 would be an infinite float).
 template <class F>
 bool FitsFloat(const Json& v) {
@@ -50,15 +57,22 @@ struct FieldTraits<bool> {
     static Json Dump(const bool& v) { return v; }
 };
 
-template <>
-struct FieldTraits<int> {
-    static void Check(const Json& v, CheckContext& c, const std::string& p) {
-        if (!v.is_number_integer() || v.get<int64_t>() < std::numeric_limits<int>::min() ||
-            v.get<int64_t>() > std::numeric_limits<int>::max())
-            c.Error(p, "expected a 32-bit integer, found " + (v.is_number() ? v.dump() : field_detail::Kind(v)));
+// An integer must fit the field's own type: JSON keeps numbers from 2^63 up as unsigned, and
+// 18446744073709551516 read through a signed type would wrap to -100.
+template <class I>
+struct FieldTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
+    static bool Fits(const Json& v) {
+        if (v.is_number_unsigned()) return std::in_range<I>(v.get<uint64_t>());
+        return v.is_number_integer() && std::in_range<I>(v.get<int64_t>());
     }
-    static void Apply(const Json& v, int& out, ApplyContext&) { out = v.get<int>(); }
-    static Json Dump(const int& v) { return v; }
+    static void Check(const Json& v, CheckContext& c, const std::string& p) {
+        if (!Fits(v))
+            c.Error(p, "expected an integer from " + std::to_string(std::numeric_limits<I>::min()) + " to " +
+                           std::to_string(std::numeric_limits<I>::max()) + ", found " +
+                           (v.is_number() ? v.dump() : field_detail::Kind(v)));
+    }
+    static void Apply(const Json& v, I& out, ApplyContext&) { out = v.get<I>(); }
+    static Json Dump(const I& v) { return v; }
 };
 
 template <class F>
@@ -228,7 +242,7 @@ struct FieldTraits<S, std::enable_if_t<std::is_class_v<S> && requires(FieldTable
             c.Error(p, "expected an object, found " + field_detail::Kind(v));
             return;
         }
-        StructFieldTable<S>().Check(v, c, p, {});
+        StructFieldTable<S>().Check(v, c, p, {}, true);
     }
     static void Apply(const Json& v, S& out, ApplyContext& context) { StructFieldTable<S>().Apply(&out, v, context, {}); }
     static Json Dump(const S& v) { return StructFieldTable<S>().Dump(&v); }
@@ -262,9 +276,59 @@ public:
         return *this;
     }
 
+    // Rules of the editor field declared last. Each is checked only once the value has the right
+    // kind, so a value gets one error, and the error states the bound.
+    // A number from `min` to `max`, both included.
+    template <class N>
+    FieldTableBuilder& Range(N min, N max) {
+        static_assert(std::is_arithmetic_v<N>);
+        LastEditorField(lastIsNumber, "Range");
+        const std::string bounds = Json(min).dump() + " to " + Json(max).dump();
+        return Rule([low = static_cast<double>(min), high = static_cast<double>(max), bounds](
+                        const Json& v, CheckContext& c, const std::string& p) {
+            const double value = v.get<double>();
+            if (value < low || value > high) c.Error(p, "expected a number from " + bounds + ", found " + v.dump());
+        });
+    }
+    // A list of `min` to `max` entries.
+    FieldTableBuilder& Count(size_t min, size_t max) {
+        LastEditorField(lastIsList, "Count");
+        return Rule([min, max](const Json& v, CheckContext& c, const std::string& p) {
+            if (v.size() < min || v.size() > max)
+                c.Error(p, "expected a list of " + std::to_string(min) + " to " + std::to_string(max) +
+                               " entries, found " + std::to_string(v.size()));
+        });
+    }
+    // Written wherever its component is declared; the default would break play.
+    FieldTableBuilder& Required() {
+        LastEditorField(true, "Required").required = true;
+        return *this;
+    }
+    // Any further check of the value.
+    FieldTableBuilder& Rule(FieldCheck rule) {
+        FieldInfo& field = LastEditorField(true, "Rule");
+        field.check = [ofKind = std::move(field.check), rule = std::move(rule)](const Json& v, CheckContext& c,
+                                                                              const std::string& p) {
+            const size_t before = c.ErrorCount();
+            ofKind(v, c, p);
+            if (c.ErrorCount() == before) rule(v, c, p);
+        };
+        return *this;
+    }
+
 private:
+    // A rule given to the wrong field is a mistake in the field table, found at registration.
+    FieldInfo& LastEditorField(bool fits, const char* rule) {
+        if (table.fields.empty() || !table.fields.back().editor || !fits)
+            throw std::logic_error(std::string(rule) + " does not fit the field declared before it" +
+                                   (table.fields.empty() ? "" : " ('" + table.fields.back().name + "')"));
+        return table.fields.back();
+    }
+
     template <class F>
     void Add(const char* name, bool editor, F C::*member) {
+        lastIsNumber = std::is_arithmetic_v<F> && !std::is_same_v<F, bool>;
+        lastIsList = field_detail::kIsList<F>;
         FieldInfo info;
         info.name = name;
         info.editor = editor;
@@ -277,6 +341,8 @@ private:
     }
 
     FieldTable& table;
+    bool lastIsNumber = false;
+    bool lastIsList = false;
 };
 
 template <class S>

@@ -43,6 +43,7 @@ protected:
 TEST_P(BadContent, GivesOneErrorNamingFileLocationAndProblem) {
     ContentLibrary library;
     library.AddText("Target", "Target.json", R"({"name": "Target", "children": [{"name": "Label", "components": [{"type": "Text"}]}]})");
+    library.AddText("Level", "Level.json", R"({"name": "Level", "components": [{"type": "LevelMessage"}]})");
     std::vector<ContentError> errors = library.AddText("Bad", "Bad.json", GetParam().json);
     auto invalid = library.Validate();
     errors.insert(errors.end(), invalid.begin(), invalid.end());
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Bad.json: /components/0/label: dangling reference: object '.' has no Text"},
         BadFileCase{"UnknownTemplate", R"({"components": [{"type": "Pointer", "spawns": ["Target", "Nowhere"]}]})",
                     "Bad.json: /components/0/spawns/1: unknown template 'Nowhere'"},
-        BadFileCase{"StateFieldWritten", R"({"components": [{"type": "LevelManager", "levelNum": 3}]})",
+        BadFileCase{"StateFieldWritten", R"({"components": [{"type": "LevelManager", "levels": ["Level"], "levelNum": 3}]})",
                     "Bad.json: /components/0/levelNum: field 'levelNum' is set by the game, not by content"},
         BadFileCase{"UnknownNodeKey", R"({"nmae": "x"})", "Bad.json: /nmae: unknown key 'nmae'"},
         BadFileCase{"UnknownLayer", R"({"layer": "Lava"})", "Bad.json: /layer: unknown layer \"Lava\""},
@@ -77,9 +78,39 @@ INSTANTIATE_TEST_SUITE_P(
                     "Bad.json: /overrides/Nope: no object 'Nope' in template 'Target'"},
         BadFileCase{"OverrideOfAMissingComponent", R"({"template": "Target", "overrides": {"Label": {"Camera": {}}}})",
                     "Bad.json: /overrides/Label/Camera: object 'Label' has no component 'Camera'"},
-        BadFileCase{"BoolWrittenAsNumber", R"({"components": [{"type": "LevelManager", "isUsePre": 1}]})",
-                    "Bad.json: /components/0/isUsePre: expected true or false, found number"}),
+        BadFileCase{"BoolWrittenAsNumber", R"({"components": [{"type": "LevelManager", "levels": ["Level"], "isUsePre": 1}]})",
+                    "Bad.json: /components/0/isUsePre: expected true or false, found number"},
+        BadFileCase{"RequiredFieldLeftOut", R"({"components": [{"type": "LevelManager"}]})",
+                    "Bad.json: /components/0: missing field 'levels'"},
+        BadFileCase{"ListShorterThanItsBound", R"({"components": [{"type": "LevelManager", "levels": []}]})",
+                    "Bad.json: /components/0/levels: expected a list of 1 to 1000 entries, found 0"},
+        BadFileCase{"LevelThatIsNoLevel", R"({"components": [{"type": "LevelManager", "levels": ["Level", "Target"]}]})",
+                    "Bad.json: /components/0/levels/1: template 'Target' is not a level: its root has no LevelMessage"},
+        BadFileCase{"LevelLeftEmpty", R"({"components": [{"type": "LevelManager", "levels": [null]}]})",
+                    "Bad.json: /components/0/levels/0: expected a level template, found null"},
+        BadFileCase{"UnknownLevelIsOneError", R"({"components": [{"type": "LevelManager", "levels": ["Nowhere"]}]})",
+                    "Bad.json: /components/0/levels/0: unknown template 'Nowhere'"}),
     [](const ::testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BadContent, AnOverrideNeedNotRepeatARequiredFieldAndALevelMayBeAnInstance) {
+    ContentLibrary library;
+    library.AddText("Level", "Level.json", R"({"name": "Level", "components": [{"type": "LevelMessage"}]})");
+    library.AddText("Copy", "Copy.json", R"({"template": "Level"})");
+    library.AddText("Shop", "Shop.json", R"({"components": [{"type": "LevelManager", "levels": ["Level", "Copy"]}]})");
+    library.AddText("Resumed", "Resumed.json",
+                    R"({"template": "Shop", "overrides": {".": {"LevelManager": {"isUsePre": false}}}})");
+    const std::vector<ContentError> errors = library.Validate();
+    EXPECT_TRUE(errors.empty()) << errors.front().ToString();
+}
+
+TEST(FieldRules, ARuleThatDoesNotFitItsFieldIsRefusedAtRegistration) {
+    FieldTable table;
+    FieldTableBuilder<Pointer> fields(table);
+    EXPECT_THROW(fields.Field("target", &Pointer::target).Range(0, 1), std::logic_error);
+    EXPECT_THROW(fields.Field("label", &Pointer::label).Count(1, 2), std::logic_error);
+    EXPECT_THROW(fields.State("awakeSeenLabel", &Pointer::awakeSeenLabel).Range(0, 1), std::logic_error);
+    EXPECT_NO_THROW(fields.Field("spawns", &Pointer::spawns).Count(1, 2));
+}
 
 class Instantiation : public EngineFixture {
 protected:
