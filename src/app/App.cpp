@@ -1,6 +1,8 @@
 #include "app/App.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 
@@ -9,6 +11,7 @@
 #include "app/FenceWallCommand.h"
 #include "app/Game.h"
 #include "app/StoreCommand.h"
+#include "platform/DataFolderLock.h"
 #include "platform/Log.h"
 #include "platform/SqliteSettingsStore.h"
 #include "platform/sdl/SdlWindow.h"
@@ -18,11 +21,14 @@ namespace {
 int Check(const RunOptions& options, std::ostream& out, std::ostream& err) {
     RegisterAllComponents();
     ContentLibrary library;
-    const auto errors = library.LoadFolder(options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir);
+    const auto errors = LoadGameContent(library, options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir, false);
     for (const ContentError& error : errors) err << error.ToString() << '\n';
-    if (!errors.empty()) return 1;
-    out << "all content is valid\n";
-    return 0;
+    if (errors.empty()) {
+        out << "all content is valid\n";
+        return 0;
+    }
+    // Content that could not be read was not checked: the check failed, not the content.
+    return std::any_of(errors.begin(), errors.end(), [](const ContentError& e) { return e.unreadable; }) ? 2 : 1;
 }
 
 int Play(const RunOptions& options, std::ostream& out, std::ostream& err) {
@@ -41,7 +47,7 @@ int Play(const RunOptions& options, std::ostream& out, std::ostream& err) {
         Game game(options);
         game.Start();
         game.Run();
-        game.Finish(out);
+        if (!game.Finish(out)) status = 1;
     } catch (const ContentLoadFailure& failure) {
         for (const ContentError& error : failure.errors) err << error.ToString() << '\n';
         status = 2;
@@ -73,7 +79,17 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         case CommandLine::Kind::Check:
             return Check(line.run, out, err);
         case CommandLine::Kind::Store: {
-            auto store = SqliteSettingsStore::Open(line.run.dataDir.empty() ? DefaultDataDir() : line.run.dataDir);
+            const std::string dataDir = line.run.dataDir.empty() ? DefaultDataDir() : line.run.dataDir;
+            // A running game would overwrite the change at its next save; reading is harmless.
+            std::optional<DataFolderLock> lock;
+            if (StoreCommandChanges(line.toolArgs)) {
+                lock.emplace(dataDir);
+                if (lock->state() != DataFolderLock::State::Held) {
+                    err << "store: " << lock->problem() << "; nothing was changed\n";
+                    return 1;
+                }
+            }
+            auto store = SqliteSettingsStore::Open(dataDir);
             return RunStoreCommand(line.toolArgs, *store, out, err);
         }
         case CommandLine::Kind::FenceWalls:

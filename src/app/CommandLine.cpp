@@ -1,21 +1,42 @@
 #include "app/CommandLine.h"
 
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 namespace {
 
-double ParseNumber(const std::string& flag, const std::string& text, bool positive) {
+// The whole of `text` as a number; nothing when it is not one.
+std::optional<double> NumberIn(const std::string& text) {
     size_t used = 0;
     double value = 0;
     try {
         value = std::stod(text, &used);
     } catch (const std::exception&) {
-        used = 0;
+        return std::nullopt;
     }
-    if (used != text.size() || !(value == value) || (positive ? value <= 0 : value < 0) || value > 1e9)
-        throw std::invalid_argument(flag + " needs a " + (positive ? "positive" : "non-negative") + " number, not '" + text + "'");
+    if (used != text.size() || !(value == value)) return std::nullopt;
     return value;
+}
+
+double ParseNumber(const std::string& flag, const std::string& text, bool positive) {
+    const std::optional<double> value = NumberIn(text);
+    if (!value || (positive ? *value <= 0 : *value < 0) || *value > 1e9)
+        throw std::invalid_argument(flag + " needs a " + (positive ? "positive" : "non-negative") + " number, not '" + text + "'");
+    return *value;
+}
+
+// The frame durations a run can take: with a shorter one a run would crawl through its seconds
+// (or never end, once the steps vanish beside the time already run); a longer one is far past the
+// engine's cap on a frame (a third of a second) and is not a frame any more.
+constexpr double kMinFixedDt = 0.0001;
+constexpr double kMaxFixedDt = 1;
+
+double ParseFixedDt(const std::string& text) {
+    const std::optional<double> value = NumberIn(text);
+    if (!value || *value < kMinFixedDt || *value > kMaxFixedDt)
+        throw std::invalid_argument("--fixed-dt needs a frame duration from 0.0001 to 1 second, not '" + text + "'");
+    return *value;
 }
 
 // "WxH" in points, each side from 16 to 16384.
@@ -91,12 +112,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (i + 1 >= args.size()) throw std::invalid_argument(arg + " needs a value");
             return args[++i];
         };
+        // An empty name would quietly mean the default folder or no file at all.
+        auto path = [&]() -> const std::string& {
+            const std::string& named = value();
+            if (named.empty()) throw std::invalid_argument(arg + " needs a path, not an empty one");
+            return named;
+        };
         if (arg == "--help" || arg == "-h") {
             line.kind = CommandLine::Kind::Help;
         } else if (arg == "--data-dir") {
-            run.dataDir = value();
+            run.dataDir = path();
         } else if (arg == "--assets") {
-            run.assetsDir = value();
+            run.assetsDir = path();
         } else if (line.kind == CommandLine::Kind::Store || line.kind == CommandLine::Kind::FenceWalls) {
             line.toolArgs.push_back(arg);
         } else if (arg == "--headless") {
@@ -104,17 +131,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--seconds") {
             run.seconds = ParseNumber(arg, value(), true);
         } else if (arg == "--fixed-dt") {
-            run.fixedDt = ParseNumber(arg, value(), true);
+            run.fixedDt = ParseFixedDt(value());
         } else if (arg == "--seed") {
             run.seed = ParseSeed(value());
         } else if (arg == "--log") {
-            run.logFile = value();
+            run.logFile = path();
         } else if (arg == "--dump-state") {
-            run.dumpStateFile = value();
+            run.dumpStateFile = path();
         } else if (arg == "--script") {
-            run.scriptFile = value();
+            run.scriptFile = path();
         } else if (arg == "--trace") {
-            run.traceFile = value();
+            run.traceFile = path();
         } else if (arg == "--window") {
             ParseWindowSize(value(), run);
         } else if (arg == "--fullscreen") {
@@ -145,7 +172,8 @@ std::string UsageText() {
            "\n"
            "  --headless         run without a window\n"
            "  --seconds N        quit after N seconds of game time\n"
-           "  --fixed-dt S       step every frame by S seconds instead of the measured time\n"
+           "  --fixed-dt S       step every frame by S seconds (0.0001 to 1) instead of the\n"
+           "                     measured time\n"
            "  --seed K           seed of the game's random source (default 1)\n"
            "  --data-dir D       folder of the saved data (default $XDG_DATA_HOME/barbershop)\n"
            "  --assets DIR       content folder (default the game's own)\n"

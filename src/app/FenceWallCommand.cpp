@@ -3,11 +3,13 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <sstream>
 
 #include "app/Game.h"
+#include "platform/AtomicFile.h"
 #include "platform/BoxCollider.h"
 #include "platform/ContentLibrary.h"
 #include "platform/Engine.h"
@@ -150,10 +152,8 @@ int RunFenceWallCommand(const std::string& file, const std::string& assetsDir, s
             out << fence->gameObject()->ScenePath() << ": " << walls->childCount() << " walls\n";
         }
     }
-    std::ofstream write(file, std::ios::trunc);
-    write << Format(edited);
-    if (!write) {
-        err << file << ": cannot be written\n";
+    if (const std::optional<std::string> problem = AtomicFile::Write(file, Format(edited))) {
+        err << file << ": cannot be written (" << *problem << "); it is left as it was\n";
         return 1;
     }
     return 0;

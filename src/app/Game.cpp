@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "platform/Analytics.h"
 #include "platform/Application.h"
 #include "platform/Audio.h"
+#include "platform/DataFolderLock.h"
 #include "platform/Input.h"
 #include "platform/null/ScriptedInputBackend.h"
 #include "platform/ui/EventSystem.h"
@@ -52,6 +54,20 @@ void RegisterAllComponents() {
     (void)registered;
 }
 
+std::vector<ContentError> LoadGameContent(ContentLibrary& library, const std::string& assetsDir, bool dev) {
+    std::vector<ContentError> errors = library.LoadFolder(assetsDir);
+    const bool unread = std::any_of(errors.begin(), errors.end(), [](const ContentError& e) { return e.unreadable; });
+    // A scene that is there but broken has its own errors, and nothing is known of a folder not read.
+    auto need = [&](const std::string& scene, const char* what) {
+        const std::string file = (std::filesystem::path(assetsDir) / "scenes" / (scene + ".json")).string();
+        const bool reported = std::any_of(errors.begin(), errors.end(), [&](const ContentError& e) { return e.file == file; });
+        if (!unread && !reported && !library.FindScene(scene)) errors.push_back({file, "", what});
+    };
+    need("Main", "the main scene is missing");
+    if (dev) need("DevTools", "the developer tools scene is missing");
+    return errors;
+}
+
 Game::Game(const RunOptions& runOptions) : options(runOptions) {
     RegisterAllComponents();
     std::optional<Script> script;
@@ -63,6 +79,10 @@ Game::Game(const RunOptions& runOptions) : options(runOptions) {
             throw StartFailure(problems);
         }
     }
+    // Before anything is written: a second game on the folder must not touch its files.
+    if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
+    dataLock = std::make_unique<DataFolderLock>(options.dataDir);
+    if (dataLock->state() == DataFolderLock::State::InUse) throw StartFailure(dataLock->problem());
     if (!options.traceFile.empty()) {
         try {
             trace = std::make_unique<Trace>(options.traceFile);
@@ -71,16 +91,13 @@ Game::Game(const RunOptions& runOptions) : options(runOptions) {
         }
     }
     if (options.assetsDir.empty()) options.assetsDir = DefaultAssetsDir();
-    if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
     Application::Set(options.dataDir + "/Assets", "BarberShop");
-    std::vector<ContentError> errors = library.LoadFolder(options.assetsDir);
-    if (errors.empty() && !library.FindScene("Main"))
-        errors.push_back({options.assetsDir + "/scenes/Main.json", "", "the main scene is missing"});
-    if (errors.empty() && options.dev && !library.FindScene("DevTools"))
-        errors.push_back({options.assetsDir + "/scenes/DevTools.json", "", "the developer tools scene is missing"});
+    std::vector<ContentError> errors = LoadGameContent(library, options.assetsDir, options.dev);
     if (!errors.empty()) throw ContentLoadFailure(std::move(errors));
     gameEngine = std::make_unique<Engine>(options.seed);
     if (trace) trace->SetClock(&gameEngine->clock);
+    if (dataLock->state() == DataFolderLock::State::Unavailable)
+        Log::Write(dataLock->problem() + "; another game could use it at the same time");
     gameEngine->SetSettings(SqliteSettingsStore::Open(options.dataDir));
     Analytics::SetOutputFile((std::filesystem::path(options.dataDir) / "analytics.jsonl").string());
     std::unique_ptr<ScriptedInputBackend> scriptInput;
@@ -126,7 +143,7 @@ Game::Game(const RunOptions& runOptions) : options(runOptions) {
         } catch (const std::runtime_error& e) {
             throw WindowError(std::string("the renderer does not start: ") + e.what());
         }
-        if (player) player->SetScreenshotTaker([](const std::string& file) { return Screenshot::Request(file); });
+        if (player) player->SetScreenshotTaker(&Screenshot::Request);
     }
     Audio::Start(options.headless ? Audio::Backend::Null : Audio::Backend::Sdl);
 }
@@ -216,7 +233,9 @@ void Game::Run() {
     std::signal(SIGTERM, SIG_DFL);
 }
 
-void Game::Finish(std::ostream& out) {
-    if (!options.dumpStateFile.empty()) WriteStateDump(gameEngine->scene, options.dumpStateFile);
+bool Game::Finish(std::ostream& out) {
+    bool written = !player || player->failedWrites() == 0;
+    if (!options.dumpStateFile.empty()) written = WriteStateDump(gameEngine->scene, options.dumpStateFile) && written;
     if (options.stats) stats.Print(out, renderer() != nullptr, gameEngine->scene.ObjectCount());
+    return written;
 }

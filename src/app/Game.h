@@ -13,6 +13,7 @@
 #include "platform/Engine.h"
 
 class AutoplayBot;
+class DataFolderLock;
 class InputBackend;
 class Renderer;
 class ScriptPlayer;
@@ -22,8 +23,10 @@ class SdlWindow;
 
 class Game {
 public:
-    // With --script the script is read first and with --trace the trace starts first: a bad
-    // script line or a trace file that cannot be written throws StartFailure.
+    // With --script the script is read first; then the data folder is locked (DataFolderLock)
+    // until the game is destroyed; then with --trace the trace starts. A bad script line, a data
+    // folder another process holds or a trace file that cannot be written throws StartFailure,
+    // the first two before anything is written.
     // Loads and checks all content and opens the saved data; throws ContentLoadFailure. Without
     // `headless` it also opens the window with its renderer and devices (WindowError, or
     // std::runtime_error when the renderer cannot start).
@@ -37,8 +40,9 @@ public:
     // With a window: its events first (input, size, close), then one frame, drawn at step 10.
     void Frame(double seconds);
     // Writes the state dump when the options ask for one, and with --stats prints the run's
-    // figures to `out`.
-    void Finish(std::ostream& out);
+    // figures to `out`. False when a file the run was asked to write (the state dump, a
+    // script's screenshot or dump) could not be written; each such failure has been logged.
+    bool Finish(std::ostream& out);
 
     Engine& engine() { return *gameEngine; }
     const ContentLibrary& content() const { return library; }
@@ -52,6 +56,7 @@ public:
 
 private:
     RunOptions options;
+    std::unique_ptr<DataFolderLock> dataLock;  // outlives everything that uses the folder
     ContentLibrary library;
     std::unique_ptr<Trace> trace;  // outlives the engine, so its last log lines are traced
     std::unique_ptr<SdlWindow> gameWindow;  // outlives the engine, whose renderer needs its context
@@ -65,8 +70,8 @@ private:
     void AddInput(std::unique_ptr<InputBackend> device);
 };
 
-// The run cannot start: the script has bad lines (one "FILE:LINE: problem" a line) or the trace
-// file cannot be written.
+// The run cannot start: the data folder is in use, the script has bad lines (one
+// "FILE:LINE: problem" a line) or the trace file cannot be written.
 struct StartFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -78,3 +83,7 @@ struct ContentLoadFailure : std::runtime_error {
 
 // Registers the engine's and the game's component types, once per process.
 void RegisterAllComponents();
+
+// Reads and checks the content folder of a run: every file, and the main scene (with `dev` the
+// developer tools scene too) must be there.
+std::vector<ContentError> LoadGameContent(ContentLibrary& library, const std::string& assetsDir, bool dev);

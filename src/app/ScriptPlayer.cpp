@@ -81,7 +81,8 @@ void ScriptPlayer::Run(const ScriptCommand& command, double now) {
             Screenshot(command.argument);
             break;
         case Kind::Dump:
-            WriteStateDump(engine.scene, command.argument);
+            // WriteStateDump logs why it failed.
+            if (!WriteStateDump(engine.scene, command.argument)) ++unwritten;
             break;
     }
 }
@@ -113,5 +114,13 @@ void ScriptPlayer::Screenshot(const std::string& file) {
                    " (nothing is drawn in this run)");
         return;
     }
-    if (!screenshot(file)) Log::Write("script: no picture could be taken for " + file);
+    const bool asked = screenshot(file, [this, file](const std::optional<std::string>& problem) {
+        if (problem) WriteFailed("script: the picture " + file + " could not be written (" + *problem + ")");
+    });
+    if (!asked) WriteFailed("script: no picture could be taken for " + file);
+}
+
+void ScriptPlayer::WriteFailed(const std::string& line) {
+    Log::Write(line);
+    ++unwritten;
 }

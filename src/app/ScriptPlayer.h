@@ -9,7 +9,8 @@
 // of its own, so each tap gets its own press and release frames. A hold takes two frames (press
 // and release) with its seconds between them. A tap whose path names no object, or whose object
 // the main camera cannot show, is logged ("script: no object at PATH") and the script goes on
-// at the same times.
+// at the same times. A screenshot or dump whose file cannot be written is logged and counted
+// (failedWrites()), so the run can end with a failure.
 
 #include <cstddef>
 #include <functional>
@@ -19,14 +20,16 @@
 
 #include "app/Script.h"
 #include "platform/FrameService.h"
+#include "platform/render/Screenshot.h"
 
 class Engine;
 class ScriptedInputBackend;
 
 class ScriptPlayer final : public FrameService {
 public:
-    // Writes a picture of the screen to `file`; false when none was written.
-    using ScreenshotTaker = std::function<bool(const std::string& file)>;
+    // Asks for a picture of the screen in `file`, and `done` hears later how writing it went;
+    // false when no picture can be taken.
+    using ScreenshotTaker = std::function<bool(const std::string& file, ::Screenshot::Done done)>;
 
     // `script` has no errors. The player reads the clock and scene of `engine` and queues into
     // `input`; both outlive it (the engine owns the player and the input device alike). It must
@@ -42,6 +45,9 @@ public:
 
     // Every command has run, a last hold has released and a last wait has run out.
     bool finished() const;
+    // Screenshots and dumps of the script that were not written (in a run that draws, for
+    // screenshots).
+    int failedWrites() const { return unwritten; }
 
 private:
     void Run(const ScriptCommand& command, double now);
@@ -50,6 +56,8 @@ private:
     // Where a tap on `path` lands on the screen, or nothing (logged).
     std::optional<glm::vec2> ScreenPointOf(const std::string& path) const;
     void Screenshot(const std::string& file);
+    // `line` is logged and the write counted as failed.
+    void WriteFailed(const std::string& line);
 
     Script script;
     Engine& engine;
@@ -59,4 +67,5 @@ private:
     double resumeAt = 0;     // game time from which the next command (or a release) may run
     bool releasing = false;  // a hold waits for its release
     std::optional<glm::vec2> heldAt;  // where that hold pressed; empty when it found no object
+    int unwritten = 0;
 };

@@ -164,7 +164,8 @@ int Set(const std::vector<std::string>& args, SettingsStore& store, std::ostream
         return 2;
     }
     store.Write(key, value);
-    if (store.Read(key) != value) {
+    // A store that cannot write keeps the value for this run only, where a command's run ends now.
+    if (store.Unsaved() || store.Read(key) != value) {
         err << "store: " << key << " could not be saved\n";
         return 1;
     }
@@ -200,11 +201,15 @@ int RunStoreCommand(const std::vector<std::string>& args, SettingsStore& store, 
             return 1;
         }
         store.DeleteKey(args[1]);
-        if (store.HasKey(args[1])) {
+        if (store.Unsaved() || store.HasKey(args[1])) {
             err << "store: " << args[1] << " could not be deleted\n";
             return 1;
         }
         return 0;
     }
     return Usage(err);
+}
+
+bool StoreCommandChanges(const std::vector<std::string>& args) {
+    return !args.empty() && (args[0] == "set" || args[0] == "delete");
 }

@@ -22,3 +22,7 @@ class SettingsStore;
 // usage or a bad value (with a message on `err`).
 int RunStoreCommand(const std::vector<std::string>& args, SettingsStore& store, std::ostream& out,
                     std::ostream& err);
+
+// True for the commands that change saved keys (set, delete): they need the data folder to
+// themselves, as a running game saves over them.
+bool StoreCommandChanges(const std::vector<std::string>& args);

@@ -1,8 +1,9 @@
 #include "platform/StateDump.h"
 
 #include <exception>
-#include <fstream>
+#include <optional>
 
+#include "platform/AtomicFile.h"
 #include "platform/Behaviour.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
@@ -61,12 +62,9 @@ Json DumpState(const Scene& scene) {
 }
 
 bool WriteStateDump(const Scene& scene, const std::string& file) {
-    const std::string text = DumpState(scene).dump(2, ' ', false, Json::error_handler_t::replace);
-    std::ofstream out(file, std::ios::trunc);
-    out << text << '\n';
-    out.close();
-    if (!out) {
-        Log::Write("cannot write the state dump to " + file);
+    const std::string text = DumpState(scene).dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
+    if (const std::optional<std::string> problem = AtomicFile::Write(file, text)) {
+        Log::Write("cannot write the state dump to " + file + " (" + *problem + ")");
         return false;
     }
     return true;

@@ -12,7 +12,7 @@ class Scene;
 // "dumpError" instead of its fields; the rest of the picture is complete.
 Json DumpState(const Scene& scene);
 
-// DumpState written to `file` (replaced), indented; text that is not valid UTF-8 is written
-// with replacement characters. False, with one log line naming the file, when it cannot be
-// written.
+// DumpState written to `file` (replaced whole, see AtomicFile), indented; text that is not valid
+// UTF-8 is written with replacement characters. False, with one log line naming the file and the
+// reason, when it cannot be written; the old file is then left as it was.
 bool WriteStateDump(const Scene& scene, const std::string& file);

@@ -1,6 +1,7 @@
 #include "tools/ScreenShot.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "platform/Application.h"
@@ -56,9 +57,10 @@ void ScreenShot::Shoot() {
     if (!std::filesystem::exists(folder, error)) std::filesystem::create_directories(folder, error);
     const std::string name = Resolution() + "_" + Guid::NewGuid() + ".png";
     Ref<ScreenShot> self(this);
-    isShooting = Screenshot::Request((folder / name).string(), [self, name](bool written) {
-        if (ScreenShot* shot = self.get()) shot->isShooting = false;
-        if (!written) Log::Write("Screenshot " + name + " could not be written");
-    });
+    isShooting = Screenshot::Request(
+        (folder / name).string(), [self, name](const std::optional<std::string>& problem) {
+            if (ScreenShot* shot = self.get()) shot->isShooting = false;
+            if (problem) Log::Write("Screenshot " + name + " could not be written (" + *problem + ")");
+        });
     if (isShooting) Log::Write("***Screenshot" + name + "***");
 }

@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BadCommandLine,
     ::testing::Values(BadLineCase{{"--seconds"}, "--seconds needs a value"},
                       BadLineCase{{"--seconds", "ten"}, "--seconds needs a positive number, not 'ten'"},
-                      BadLineCase{{"--fixed-dt", "-0.5"}, "--fixed-dt needs a positive number, not '-0.5'"},
+                      BadLineCase{{"--fixed-dt", "-0.5"}, "--fixed-dt needs a frame duration from 0.0001 to 1 second, not '-0.5'"},
                       BadLineCase{{"--seed", "-3"}, "--seed needs a whole number, not '-3'"},
                       BadLineCase{{"--fly"}, "unknown option '--fly'"},
                       BadLineCase{{"balance"}, "balance needs a level number"},

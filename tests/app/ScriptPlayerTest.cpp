@@ -187,8 +187,10 @@ TEST_F(ScriptedGame, DumpWritesTheStateAtThatMoment) {
 
 struct ShotCase {
     const char* name;
-    int taker;           // 0 none, 1 one that writes, 2 one that fails
+    int taker;           // 0 none, 1 one that writes, 2 one that cannot take it, 3 one that
+                         // takes it and then cannot write it
     const char* logged;  // empty: nothing
+    int failedWrites;
 };
 
 void PrintTo(const ShotCase& c, std::ostream* out) { *out << c.name; }
@@ -199,13 +201,15 @@ TEST_P(ScriptScreenshot, GoesToTheRenderersCallbackOrSaysWhyThereIsNone) {
     StartScript("screenshot shots/one.png\n");
     std::vector<std::string> asked;
     if (GetParam().taker != 0) {
-        const bool works = GetParam().taker == 1;
-        game->scriptPlayer()->SetScreenshotTaker([&asked, works](const std::string& file) {
+        const int taker = GetParam().taker;
+        game->scriptPlayer()->SetScreenshotTaker([&asked, taker](const std::string& file, Screenshot::Done done) {
             asked.push_back(file);
-            return works;
+            if (taker == 3) done("writing: No space left on device");
+            return taker != 2;
         });
     }
     Frames(2, kDt);
+    EXPECT_EQ(game->scriptPlayer()->failedWrites(), GetParam().failedWrites);
     EXPECT_EQ(asked, GetParam().taker == 0 ? std::vector<std::string>{}
                                            : std::vector<std::string>{"shots/one.png"});
     const std::string logged = GetParam().logged;
@@ -222,9 +226,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ShotCase{
             "Headless", 0,
-            "script: no picture could be taken for shots/one.png (nothing is drawn in this run)"},
-        ShotCase{"Taken", 1, ""},
-        ShotCase{"Failed", 2, "script: no picture could be taken for shots/one.png"}),
+            "script: no picture could be taken for shots/one.png (nothing is drawn in this run)", 0},
+        ShotCase{"Taken", 1, "", 0},
+        ShotCase{"Failed", 2, "script: no picture could be taken for shots/one.png", 1},
+        ShotCase{"NotWritten", 3,
+                 "script: the picture shots/one.png could not be written (writing: No space left on device)", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct EndCase {

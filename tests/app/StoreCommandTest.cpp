@@ -179,14 +179,16 @@ TEST(StoreCommandRoundTrip, PrintedValuesSetBackUnchanged) {
     }
 }
 
-// A store that loses every change, as the database does while another program holds it.
+// A store whose disk takes no change, as the database does while another program holds it: it
+// keeps them for the run, which for a command ends at once.
 class LosingStore final : public SettingsStore {
 public:
     std::optional<Value> Read(const std::string& key) const override { return kept.Read(key); }
-    void Write(const std::string&, const Value&) override {}
-    void DeleteKey(const std::string&) override {}
-    void DeleteAll() override {}
+    void Write(const std::string& key, const Value& value) override { kept.Write(key, value); }
+    void DeleteKey(const std::string& key) override { kept.DeleteKey(key); }
+    void DeleteAll() override { kept.DeleteAll(); }
     std::vector<Entry> List() const override { return kept.List(); }
+    bool Unsaved() const override { return true; }
 
     MemorySettingsStore kept;
 };

@@ -2,16 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Behaviour.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Layers.h"
 #include "platform/MathUtil.h"
 #include "support/EngineFixture.h"
+#include "support/Files.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -119,10 +123,26 @@ TEST_F(StateDumpTest, WrittenFileIsValidJsonEvenForTextThatIsNotUtf8) {
     EXPECT_TRUE(log->lines.empty());
 }
 
-TEST_F(StateDumpTest, AFileThatCannotBeWrittenIsLoggedOnce) {
+TEST_F(StateDumpTest, AFileThatCannotBeWrittenIsLoggedOnceWithTheReasonAndLeavesNothingBehind) {
     TempDir dir;
-    EXPECT_FALSE(WriteStateDump(engine->scene, dir.path));
-    EXPECT_EQ(log->lines, std::vector<std::string>{"cannot write the state dump to " + dir.path});
+    std::ofstream(dir / "plain") << "kept";
+    const std::pair<std::string, std::string> cases[] = {
+        {dir.path, "Is a directory"},
+        {dir / "plain/state.json", "Not a directory"},
+    };
+    for (const auto& [file, reason] : cases) {
+        SCOPED_TRACE(file);
+        log->Clear();
+        EXPECT_FALSE(WriteStateDump(engine->scene, file));
+        ASSERT_EQ(log->lines.size(), 1u);
+        EXPECT_EQ(log->lines[0].rfind("cannot write the state dump to " + file + " (", 0), 0u) << log->lines[0];
+        EXPECT_NE(log->lines[0].find(reason), std::string::npos) << log->lines[0];
+    }
+    EXPECT_EQ(NamesIn(dir.path), std::vector<std::string>{"plain"});
+    EXPECT_EQ(ReadBytes(dir / "plain"), "kept");
+    // The folder's own temporary would lie beside it.
+    for (const std::string& name : NamesIn(std::filesystem::path(dir.path).parent_path()))
+        EXPECT_NE(name.rfind(std::filesystem::path(dir.path).filename().string() + ".tmp", 0), 0u) << name;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,15 @@ struct RgbaImage {
 
 class Screenshot {
 public:
-    // Writes the frame into `path` (PNG) right after the next frame is drawn, before it is
-    // shown; `done` then hears whether the file was written. False, and nothing is called, when
-    // the running engine has no renderer (a headless run).
-    static bool Request(const std::string& path, std::function<void(bool written)> done = {});
+    // Told what went wrong with a picture, or nothing when its file was written.
+    using Done = std::function<void(const std::optional<std::string>& problem)>;
 
-    // False when the file cannot be written.
-    static bool WritePng(const std::string& path, const RgbaImage& image);
+    // Writes the frame into `path` (PNG) right after the next frame is drawn, before it is
+    // shown; `done` then hears how that went. False, and nothing is called, when the running
+    // engine has no renderer (a headless run).
+    static bool Request(const std::string& path, Done done = {});
+
+    // Replaces `path` whole (see AtomicFile): a picture that cannot be written leaves the old
+    // file as it was, and the result says why.
+    static std::optional<std::string> WritePng(const std::string& path, const RgbaImage& image);
 };
