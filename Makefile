@@ -33,7 +33,7 @@ test-sanitize: setup
 fuzz-build: setup
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBARBERSHOP_FUZZ=ON \
 		-DBARBERSHOP_TESTS=OFF -DBARBERSHOP_BENCH=OFF >/dev/null
-	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target content_fuzzer store_fuzzer
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target content_fuzzer store_fuzzer savefile_fuzzer script_fuzzer
 
 # Each target for FUZZ_SECONDS; the corpus is kept in $(FUZZ_DIR)/fuzz-corpus between runs.
 fuzz: fuzz-build

@@ -6,8 +6,6 @@
 // file and say what is wrong.
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "FuzzGame.h"
@@ -42,12 +40,6 @@ Role RoleOf(const Json& root) {
         role.replaces = root["name"].get<std::string>();
     }
     return role;
-}
-
-void Require(bool holds, const char* what) {
-    if (holds) return;
-    std::fprintf(stderr, "contract broken: %s\n", what);
-    std::abort();
 }
 
 }  // namespace

@@ -6,8 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "app/Game.h"
+#include "economy/GameManager.h"
+#include "levels/DataManager.h"
+#include "levels/LevelManager.h"
 #include "platform/AndroidBridge.h"
 #include "platform/Audio.h"
 #include "platform/ContentLibrary.h"
@@ -19,7 +23,9 @@
 #include "platform/SettingsStore.h"
 #include "platform/null/ScriptedInputBackend.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Text.h"
 #include "ui/AndroidTaptic.h"
+#include "ui/UIManager.h"
 
 namespace fs = std::filesystem;
 
@@ -80,7 +86,14 @@ void AddGameContent(ContentLibrary& library, const std::string& skipTemplate, co
     }
 }
 
-std::unique_ptr<Engine> StartHeadlessEngine(std::unique_ptr<SettingsStore> store) {
+const ContentLibrary& GameLibrary() {
+    static ContentLibrary library;
+    static const bool loaded = (AddGameContent(library), true);
+    (void)loaded;
+    return library;
+}
+
+std::unique_ptr<Engine> StartHeadlessEngine(std::unique_ptr<SettingsStore> store, const InputFeeders& feeders) {
     RegisterAllComponents();
     CapturedLog()->Clear();
     AndroidBridge::Reset();
@@ -93,7 +106,9 @@ std::unique_ptr<Engine> StartHeadlessEngine(std::unique_ptr<SettingsStore> store
     (void)audio;
     auto engine = std::make_unique<Engine>(1);
     engine->SetSettings(std::move(store));
-    engine->AddService(std::make_unique<InputService>(std::make_unique<ScriptedInputBackend>()));
+    auto input = std::make_unique<ScriptedInputBackend>();
+    if (feeders) feeders(*engine, *input);
+    engine->AddService(std::make_unique<InputService>(std::move(input)));
     engine->AddService(std::make_unique<EventSystem>());
     return engine;
 }
@@ -110,4 +125,45 @@ bool BuildMainScene(Engine& engine, const Template& scene) {
 
 void StepFrames(Engine& engine, int count, double dt) {
     for (int i = 0; i < count; ++i) engine.Frame(dt);
+}
+
+const fs::path& FreshScratchFolder() {
+    struct Folder {
+        fs::path path;
+        Folder() {
+            std::string pattern = (fs::temp_directory_path() / "barbershop-fuzz-scratch-XXXXXX").string();
+            if (!mkdtemp(pattern.data())) {
+                std::perror("cannot make the fuzzer's scratch folder");
+                std::abort();
+            }
+            path = pattern;
+        }
+        ~Folder() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    };
+    static const Folder folder;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(folder.path, ignored)) fs::remove_all(entry.path(), ignored);
+    return folder.path;
+}
+
+void Require(bool holds, const char* what) {
+    if (holds) return;
+    std::fprintf(stderr, "contract broken: %s\n", what);
+    std::abort();
+}
+
+void CheckPlayable() {
+    const LevelManager* levels = LevelManager::Instance();
+    Require(levels != nullptr, "the level manager runs");
+    Require(levels->LevelNum() >= 1, "the level number is 1 or more");
+    Require(levels->CurrentLevel() != nullptr, "a level is in play");
+    const GameManager* game = GameManager::Instance();
+    Require(game != nullptr, "the game manager runs");
+    Require(game->Money() >= 0, "the account is never negative");
+    const UIManager* ui = UIManager::instance.get();
+    Require(ui && ui->money && ui->money->text == std::to_string(game->Money()), "the counter shows the account");
+    Require(DataManager::gameData.has_value(), "a saved record is current");
 }

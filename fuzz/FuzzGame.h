@@ -2,12 +2,15 @@
 // The game as the fuzz targets run it: the real content files read once per process, and a fresh
 // headless engine per input with the services a headless run of the game has.
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class ContentLibrary;
 class Engine;
+class ScriptedInputBackend;
 class SettingsStore;
 struct Template;
 
@@ -25,9 +28,18 @@ const std::vector<ContentFile>& GameContentFiles();
 void AddGameContent(ContentLibrary& library, const std::string& skipTemplate = "",
                     const std::string& skipScene = "");
 
-// A headless engine over `store`: scripted (idle) input, the UI event system, the null audio
-// device; the process-wide state of the previous input is forgotten. The log is kept in memory.
-std::unique_ptr<Engine> StartHeadlessEngine(std::unique_ptr<SettingsStore> store);
+// The game's own content loaded once: the main scene, the developer tools and every template.
+const ContentLibrary& GameLibrary();
+
+// Adds the services that play into the scripted input device (a script player, the bot); they
+// come before the InputService, so what they queue at step 5 is polled in the same frame.
+using InputFeeders = std::function<void(Engine&, ScriptedInputBackend&)>;
+
+// A headless engine over `store`: scripted input (idle unless `feeders` play into it), the UI
+// event system, the null audio device; the process-wide state of the previous input is
+// forgotten. The log is kept in memory.
+std::unique_ptr<Engine> StartHeadlessEngine(std::unique_ptr<SettingsStore> store,
+                                            const InputFeeders& feeders = {});
 
 // Builds `scene` the way the game starts it. False when content turned out bad while building
 // (the error is one ContentException, which is the contract for bad content at run time).
@@ -35,3 +47,14 @@ bool BuildMainScene(Engine& engine, const Template& scene);
 
 // Steps `count` frames of `dt` seconds.
 void StepFrames(Engine& engine, int count, double dt);
+
+// An empty folder of this process's own (under TMPDIR), emptied again at every call and removed
+// at exit: the files one input lets the game write.
+const std::filesystem::path& FreshScratchFolder();
+
+// Aborts with "contract broken: `what`" unless `holds`; libFuzzer keeps the input.
+void Require(bool holds, const char* what);
+
+// What every run of the game must show, whatever it was fed: a level of 1 or more in play, a
+// saved record, the account it holds on the counter and never a negative account.
+void CheckPlayable();

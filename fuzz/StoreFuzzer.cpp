@@ -10,21 +10,16 @@
 
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "FuzzGame.h"
 #include "economy/GameManager.h"
-#include "levels/DataManager.h"
 #include "levels/LevelManager.h"
 #include "platform/ContentLibrary.h"
 #include "platform/Engine.h"
 #include "platform/MemorySettingsStore.h"
-#include "platform/ui/Text.h"
-#include "ui/UIManager.h"
 
 namespace {
 
@@ -80,43 +75,17 @@ Input ParseInput(std::string_view bytes) {
     return input;
 }
 
-void Require(bool holds, const char* what) {
-    if (holds) return;
-    std::fprintf(stderr, "contract broken: %s\n", what);
-    std::abort();
-}
-
-void CheckPlayable() {
-    const LevelManager* levels = LevelManager::Instance();
-    Require(levels != nullptr, "the level manager runs");
-    Require(levels->LevelNum() >= 1, "the level number is 1 or more");
-    Require(levels->CurrentLevel() != nullptr, "a level is in play");
-    const GameManager* game = GameManager::Instance();
-    Require(game != nullptr, "the game manager runs");
-    Require(game->Money() >= 0, "the account is never negative");
-    const UIManager* ui = UIManager::instance.get();
-    Require(ui && ui->money && ui->money->text == std::to_string(game->Money()), "the counter shows the account");
-    Require(DataManager::gameData.has_value(), "a saved record is current");
-}
-
-const ContentLibrary& Library() {
-    static ContentLibrary library;
-    static const bool loaded = (AddGameContent(library), true);
-    (void)loaded;
-    return library;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Library();
+    GameLibrary();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Input input = ParseInput(std::string_view(reinterpret_cast<const char*>(data), size));
     std::unique_ptr<Engine> engine = StartHeadlessEngine(std::move(input.store));
-    Require(BuildMainScene(*engine, *Library().FindScene("Main")), "the real main scene builds");
+    Require(BuildMainScene(*engine, *GameLibrary().FindScene("Main")), "the real main scene builds");
     StepFrames(*engine, 10, 1.0 / 20.0);
     CheckPlayable();
     for (const Command& command : input.commands) {

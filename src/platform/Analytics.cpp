@@ -1,6 +1,5 @@
 #include "platform/Analytics.h"
 
-#include <fstream>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -13,8 +12,8 @@ std::function<void(const ProgressionEvent&)>& Observer() {
     return observer;
 }
 
-std::unique_ptr<std::ofstream>& Output() {
-    static std::unique_ptr<std::ofstream> output;
+std::unique_ptr<RotatingFile>& Output() {
+    static std::unique_ptr<RotatingFile> output;
     return output;
 }
 }  // namespace
@@ -44,11 +43,11 @@ void Analytics::Initialize() {
     Append(nlohmann::json{{"event", "started"}}.dump());
 }
 
-void Analytics::SetOutputFile(const std::string& path) {
+void Analytics::SetOutputFile(const std::string& path, std::uintmax_t limitBytes) {
     Output().reset();
     if (path.empty()) return;
-    auto file = std::make_unique<std::ofstream>(path, std::ios::app);
-    if (!*file) {
+    auto file = std::make_unique<RotatingFile>(path, limitBytes);
+    if (!file->IsOpen()) {
         Log::Write("analytics: cannot write " + path);
         return;
     }
@@ -57,8 +56,7 @@ void Analytics::SetOutputFile(const std::string& path) {
 
 void Analytics::Append(const std::string& jsonLine) {
     if (!Output()) return;
-    *Output() << jsonLine << '\n';
-    Output()->flush();
+    Output()->WriteLine(jsonLine);
 }
 
 void Analytics::NewProgressionEvent(ProgressionStatus status, const std::string& progression01,

@@ -4,10 +4,13 @@
 // trace) and, once a file is set, as JSON lines to that file (analytics.jsonl in the data
 // folder); there is nothing to configure and nothing leaves the machine.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/RotatingFile.h"
 
 enum class ProgressionStatus { Start, Complete, Fail };
 
@@ -35,8 +38,10 @@ public:
                                     const std::string& progression02, int score);
 
     // Appends the start-up and every event as one JSON line each to `path`; empty for none. A
-    // file that cannot be opened is logged once and events go on to the log only.
-    static void SetOutputFile(const std::string& path);
+    // file that cannot be opened is logged once and events go on to the log only. Past
+    // `limitBytes` the file moves to PATH.1 (see RotatingFile).
+    static void SetOutputFile(const std::string& path,
+                              std::uintmax_t limitBytes = RotatingFile::kDefaultLimitBytes);
 
     // Told every event after its log line; empty for none. One observer at a time.
     static void SetObserver(std::function<void(const ProgressionEvent&)> observer);

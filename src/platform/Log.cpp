@@ -22,14 +22,11 @@ void StderrLogSink::Write(std::string_view line) {
     std::fputc('\n', stderr);
 }
 
-FileLogSink::FileLogSink(const std::string& path) : out(path, std::ios::app) {
-    if (!out) throw std::runtime_error("cannot open log file " + path);
+FileLogSink::FileLogSink(const std::string& path, std::uintmax_t limitBytes) : out(path, limitBytes) {
+    if (!out.IsOpen()) throw std::runtime_error("cannot open log file " + path);
 }
 
-void FileLogSink::Write(std::string_view line) {
-    out << line << '\n';
-    out.flush();
-}
+void FileLogSink::Write(std::string_view line) { out.WriteLine(line); }
 
 bool MemoryLogSink::Contains(std::string_view line) const {
     return std::find(lines.begin(), lines.end(), line) != lines.end();

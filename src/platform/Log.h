@@ -1,14 +1,16 @@
 #pragma once
 // The engine log: plain lines exactly as the game writes them, sent to every attached sink.
-// A global switch silences it (the developer tools flip it); sinks for stderr, a file and an
-// in-memory capture for tests.
+// A global switch silences it (the developer tools flip it); sinks for stderr, a file (which keeps
+// only its last few megabytes, see RotatingFile) and an in-memory capture for tests.
 
-#include <fstream>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/RotatingFile.h"
 
 class LogSink {
 public:
@@ -23,11 +25,13 @@ public:
 
 class FileLogSink final : public LogSink {
 public:
-    explicit FileLogSink(const std::string& path);  // throws std::runtime_error if it can't open
+    // Throws std::runtime_error if it can't open. Past `limitBytes` the file moves to FILE.1.
+    explicit FileLogSink(const std::string& path,
+                         std::uintmax_t limitBytes = RotatingFile::kDefaultLimitBytes);
     void Write(std::string_view line) override;
 
 private:
-    std::ofstream out;
+    RotatingFile out;
 };
 
 // Keeps every line, for tests to read back.
