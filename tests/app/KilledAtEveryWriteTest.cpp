@@ -103,6 +103,11 @@ std::map<std::string, int> CountWrites(const Opening& opening, const TempDir& da
 class KilledAtEveryWrite : public ::testing::TestWithParam<Opening> {};
 
 TEST_P(KilledAtEveryWrite, LeavesAFolderTheResumedGamePlaysToTheNextLevel) {
+#if defined(__SANITIZE_ADDRESS__)
+    // LeakSanitizer cannot work in a process that strace traces, so the sanitized binary fails
+    // every traced run; the plain build kills the same game at every write.
+    GTEST_SKIP() << "the sanitized binary does not run under strace";
+#endif
     ASSERT_EQ(Shell("strace -V"), 0) << "strace is needed (scripts/setup installs it)";
     const Opening& opening = GetParam();
     TempDir scratch;
