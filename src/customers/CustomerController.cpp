@@ -93,6 +93,11 @@ void CustomerController::Start() {
     m_Customer = gameObject()->GetComponentInChildren<Customer>();
 }
 
+void CustomerController::OnDisable() {
+    Tweens::Kill(transform());
+    if (m_Bar_Wait) Tweens::Kill(m_Bar_Wait->transform());
+}
+
 bool CustomerController::CanBeServed() const { return customerState == CustomerState::Waiting && !patienceRunOut; }
 
 void CustomerController::HideChild(int index) {
@@ -112,10 +117,7 @@ void CustomerController::CustomerMove(const glm::vec3& targetPos) {
 void CustomerController::OnPathCompleted(const Path&) {
     switch (customerState) {
         case CustomerState::None:
-            startPathCallback = [this] {
-                if (CustomerManager* customers = CustomerManager::Instance()) customers->AddCustomerContorller(this);
-                SetAnimation(NameCode::Ani_Walk, true);
-            };
+            startPathCallback = [this] { SetAnimation(NameCode::Ani_Walk, true); };
             arrivePathCallback = [this] { ArriveWaitPos(); };
             break;
         case CustomerState::Leave:

@@ -67,6 +67,9 @@ public:
     void Awake() override;
     // Draws the wanted service and the look; runs before the first path's callback.
     void Start() override;
+    // Put away (at the end of its walk or by a level change): its visit is over, so what is left
+    // of its arrival scene is dropped rather than played on an inactive customer.
+    void OnDisable() override;
 
     void CustomerMove(const glm::vec3& targetPos);
     void ShowOrHideOutLine(bool isShow);

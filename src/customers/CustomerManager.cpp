@@ -71,6 +71,9 @@ void CustomerManager::SpwanCustomer() {
     GameObject* spawned = LPoolManager::Release(NameCode::PoolCustomer, at);
     CustomerController* customer = spawned ? spawned->GetComponent<CustomerController>() : nullptr;
     if (!customer) return;
+    // Listed from the spawn on, not from its first path: a level change before the path comes
+    // must put it away with the rest, or it would stay to queue on a slot of the finished level.
+    AddCustomerContorller(customer);
     Transform* slot = slots->GetWaitPos();
     customer->waitPos = slot;
     if (slot) customer->CustomerMove(slot->position());

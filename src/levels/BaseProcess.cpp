@@ -1,5 +1,6 @@
 #include "levels/BaseProcess.h"
 
+#include "economy/GameManager.h"
 #include "levels/DataManager.h"
 #include "levels/ProcessManager.h"
 #include "platform/Analytics.h"
@@ -51,6 +52,8 @@ void BaseProcess::EnterProcess(const void*) {
         DataManager::DoOnce(key, [object](bool show) { object->SetActive(show); });
         Log::Write(key);
     }
+    // What the step shows or hides may block walking (a station, an unlock point's pad).
+    if (GameManager* game = GameManager::Instance()) game->AStarScan();
     if (cameraFollowTarget)
         if (MainCameraController* camera = MainCameraController::Instance())
             camera->Follow(cameraFollowTarget->position());

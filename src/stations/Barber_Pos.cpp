@@ -47,7 +47,15 @@ void Barber_Pos::Reflect(FieldTableBuilder<Barber_Pos>& fields) {
 }
 
 void Barber_Pos::OnEnable() {
-    if (!DataManager::IsRevealed(*gameObject())) gameObject()->SetActive(false);
+    if (!DataManager::IsRevealed(*gameObject())) {
+        gameObject()->SetActive(false);
+        return;
+    }
+    // Counted as soon as it shows rather than on its first frame: the game's first frame picks
+    // the camera by the count, and stations that counted after it would zoom out over 2 s.
+    if (counted) return;
+    counted = true;
+    if (GameManager* game = GameManager::Instance()) game->UpdateBarberCount();
 }
 
 void Barber_Pos::Awake() {
@@ -68,8 +76,6 @@ void Barber_Pos::Start() {
         for (BarberKind kind : barberKinds) matching->AddKind(kind);
     customerEndRot = barberDirection == BarberDirection::Left ? glm::vec3(0, -90, 0) : glm::vec3(0, 90, 0);
     UpdateBarberKind();
-    if (DataManager::IsRevealed(*gameObject()))
-        if (GameManager* game = GameManager::Instance()) game->UpdateBarberCount();
 }
 
 bool Barber_Pos::isMatching(BarberKind target) const {

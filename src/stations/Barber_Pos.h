@@ -45,11 +45,11 @@ public:
 
     static void Reflect(FieldTableBuilder<Barber_Pos>& fields);
 
-    // Hides the station unless its object key holds 1.
+    // Hides the station unless its object key holds 1; the first time it shows, counts it as open.
     void OnEnable() override;
     // Finds the barber's parts and the named children.
     void Awake() override;
-    // Registers the kinds, applies their looks and counts the station as open.
+    // Registers the kinds and applies their looks.
     void Start() override;
 
     bool IsBusy() const { return barberState != BarberState::Idel; }
@@ -67,4 +67,6 @@ private:
     void UpdateBarberKind();
     void _UpdateBarberKind(BarberKind barberKind);
     void SetWalk(bool walking);
+
+    bool counted = false;  // in GameManager's station count
 };

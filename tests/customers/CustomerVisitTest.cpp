@@ -1,5 +1,6 @@
 // A customer's whole visit in the real game, played through taps at a fixed frame duration.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,14 @@ protected:
         TapWorld(Object("LevelManager")->transform()->position());  // keeps the input frames apart
         ShopFixture::TapStation(*Station(name));
     }
-    CustomerController* WaitingCustomer() {
+    // The first customer once it waits; `slotZ` moves the first slot before anyone comes.
+    CustomerController* WaitingCustomer(std::optional<float> slotZ = std::nullopt) {
         Start();
+        if (slotZ) {
+            Transform* area = Object("Level01/WaitArea01")->transform();
+            const glm::vec3 at = area->position();
+            area->SetPosition({at.x, at.y, *slotZ});
+        }
         CustomerController* customer = nullptr;
         RunUntil([&] { return (customer = FirstCustomer()) && customer->customerState == State::Waiting; }, 12);
         return customer;
@@ -77,9 +84,13 @@ TEST_F(CustomerVisitTest, ACustomerArrivesAfterThreeAndAHalfSecondsAndWaitsFacin
     EXPECT_EQ(customer->m_BarberKind, BarberKind::Man) << "under three stations everyone wants the first kind";
     EXPECT_TRUE(customer->m_Label->gameObject()->activeSelf());
     EXPECT_GE(customer->m_Value->Value(), 60);
-    EXPECT_FALSE(customer->m_Bar_Wait->gameObject()->activeSelf()) << "the bar grows in 2 s later";
-    RunFor(2.6);
-    EXPECT_TRUE(customer->m_Bar_Wait->gameObject()->activeSelf());
+    // Waiting comes 0.5 s after the arrival; the bar shows at 2.5 s and grows until 3.0 s.
+    const Transform* bar = customer->m_Bar_Wait->transform();
+    RunFor(1.9);
+    EXPECT_FALSE(bar->gameObject()->activeSelf()) << "not before 2.5 s";
+    RunFor(0.2);
+    EXPECT_TRUE(bar->gameObject()->activeSelf()) << "by 2.6 s";
+    EXPECT_LT(bar->localScale().x, 1.0f) << "still growing";
 }
 
 TEST_F(CustomerVisitTest, AServedCustomerPaysThePriceShownChangesHairAndWalksOut) {
@@ -151,8 +162,26 @@ TEST_F(CustomerVisitTest, AMismatchingStationBuzzesFlashesRedAndKeepsTheSelectio
     EXPECT_NE(chair->sharedMaterials.back(), outline->outlineFillMaterial) << "and off again after 0.1 s";
 }
 
-TEST_F(CustomerVisitTest, AnIgnoredCustomerGetsAngryGivesUpAndWalksOffToTheSide) {
-    CustomerController* customer = WaitingCustomer();
+struct GiveUpCase {
+    float slotZ;
+    float side;  // +1: walks off to +x
+};
+
+void PrintTo(const GiveUpCase& c, std::ostream* out) { *out << "slot at z " << c.slotZ; }
+
+class GivingUp : public CustomerVisitTest, public ::testing::WithParamInterface<GiveUpCase> {
+protected:
+    // One slot only: no other customer comes or goes while this one gives up.
+    void SetUp() override {
+        CustomerVisitTest::SetUp();
+        auto store = SqliteSettingsStore::Open(data.path);
+        store->SetInt("Level01FirstStep", 1);
+        for (const char* key : {"Level01WaitArea02", "Level01WaitArea03"}) store->SetInt(key, 0);
+    }
+};
+
+TEST_P(GivingUp, AnIgnoredCustomerGetsAngryGivesUpAndWalksOffToItsSide) {
+    CustomerController* customer = WaitingCustomer(GetParam().slotZ);
     ASSERT_NE(customer, nullptr);
     TapCustomer(*customer);
     ASSERT_EQ(Player().CurrentCustomer(), customer);
@@ -172,8 +201,12 @@ TEST_F(CustomerVisitTest, AnIgnoredCustomerGetsAngryGivesUpAndWalksOffToTheSide)
     ASSERT_TRUE(RunUntil([&] { return customer->customerState == State::Leave; }, 2));
     EXPECT_EQ(Slots().WaitPosCount(), freeBefore + 1) << "the slot went back once";
     ASSERT_TRUE(RunUntil([&] { return !customer->gameObject()->activeSelf(); }, 8));
-    EXPECT_LT(customer->transform()->position().x, x - 5.5f) << "a slot in front walks off to -x";
+    const float walked = (customer->transform()->position().x - x) * GetParam().side;
+    EXPECT_GT(walked, 5.5f) << "6 to 8 units, to +x from a slot at z 0.6 or more, else to -x";
+    EXPECT_LT(walked, 8.5f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, GivingUp, ::testing::Values(GiveUpCase{-4, -1}, GiveUpCase{1, 1}));
 
 struct SeatCase {
     BarberKind kind;
@@ -215,6 +248,17 @@ TEST_P(SeatRotations, TheCustomerTurnsAndSitsOrLiesByItsService) {
     EXPECT_TRUE(station->m_IK->isIK) << "the barber's hands are on";
     const bool serviceEffect = customer->particleSystems[2]->isPlaying();
     EXPECT_EQ(serviceEffect, c.kind != BarberKind::WashHair);
+
+    Transform* done = customer->particleSystems[1]->transform();
+    const glm::vec3 onCustomer = done->localPosition();
+    ASSERT_TRUE(RunUntil([&] { return customer->particleSystems[1]->isPlaying(); }, 10))
+        << "the service completes";
+    if (c.kind == BarberKind::WashHair) {
+        EXPECT_LT(glm::distance(done->position(), station->particlePos->position()), 1e-4f)
+            << "over the basin";
+    } else {
+        EXPECT_EQ(done->localPosition(), onCustomer) << "where it sits on the customer";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SeatRotations, ::testing::Values(

@@ -59,7 +59,9 @@ TEST_F(GameManagerTest, TheFifthStationSwitchesToTheWiderCameraAndTheNextLevelSw
     VirtualCamera* second = manager().cinema_Second.get();
     EXPECT_EQ(Live(), first);
     EXPECT_FLOAT_EQ(BlendTime(), 0.01f);
-    for (int station = 1; station <= 4; ++station) manager().UpdateBarberCount();
+    // On from the stations the level opened at its start.
+    for (int station = manager().barberCount + 1; station <= 4; ++station)
+        manager().UpdateBarberCount();
     EXPECT_EQ(Live(), first);
     manager().UpdateBarberCount();
     EXPECT_EQ(Live(), second);

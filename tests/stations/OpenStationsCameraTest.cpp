@@ -1,0 +1,52 @@
+// The shop camera a game starts with, in the real game: a level with five open stations starts
+// in the wide view at once, one with fewer in the close one.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "economy/GameManager.h"
+#include "platform/CameraBlender.h"
+#include "platform/SqliteSettingsStore.h"
+#include "platform/VirtualCamera.h"
+#include "support/GameFixture.h"
+
+namespace {
+
+struct OpeningCase {
+    int openStations;
+    bool wide;
+};
+
+void PrintTo(const OpeningCase& c, std::ostream* out) {
+    *out << c.openStations << " open stations";
+}
+
+class OpeningCamera : public GameFixture, public ::testing::WithParamInterface<OpeningCase> {};
+
+TEST_P(OpeningCamera, IsLiveFromTheFirstFrames) {
+    const OpeningCase& c = GetParam();
+    {
+        auto store = SqliteSettingsStore::Open(data.path);
+        store->SetInt("LevelNum", 3);
+        store->SetInt("Level03FirstStep", 1);
+        for (int i = 1; i <= c.openStations; ++i)
+            store->SetInt("Level03Station0" + std::to_string(i), 1);
+    }
+    Start();
+    Frames(2);
+    const GameManager& game = *GameManager::Instance();
+    ASSERT_EQ(game.barberCount, c.openStations);
+    const VirtualCamera* expected = (c.wide ? game.cinema_Second : game.cinema_First).get();
+    const CameraBlender& blender = *Find<CameraBlender>("Main Camera");
+    EXPECT_EQ(blender.ActiveVirtualCamera(), expected);
+    EXPECT_FALSE(blender.IsBlending()) << "no zoom at the start";
+    EXPECT_LT(glm::distance(Object("Main Camera")->transform()->position(),
+                            expected->transform()->position()),
+              1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OpeningCamera,
+                         ::testing::Values(OpeningCase{4, false}, OpeningCase{5, true}));
+
+}  // namespace
