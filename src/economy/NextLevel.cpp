@@ -1,5 +1,7 @@
 #include "economy/NextLevel.h"
 
+#include <algorithm>
+
 #include "economy/GameManager.h"
 #include "economy/Price.h"
 #include "framework/NameCode.h"
@@ -28,10 +30,10 @@ void NextLevel::OnEnable() {
 }
 
 void NextLevel::Awake() {
-    currentNeedMoney =
-        DataManager::GetKey(DataManager::ObjectKey(*gameObject()) + NameCode::UnLock_CurrentNeedMoney, totalNeedMoney);
-    // Payments only lower the remaining cost from the full one to 0; anything else is damaged.
-    if (currentNeedMoney < 0 || currentNeedMoney > totalNeedMoney) currentNeedMoney = totalNeedMoney;
+    // Payments lower the remaining cost from the full price to 0, which means paid (a run that
+    // ended between the last payment and the level change). A value beyond either end is
+    // damaged (or the overshoot an earlier version stored) and reads as that end.
+    currentNeedMoney = std::clamp(DataManager::GetKey(RemainingCostKey(), totalNeedMoney), 0, totalNeedMoney);
     UpdateFillImage();
     const bool paid = IsPaid();
     ShowPart(needMoney_Tmp.get(), !paid);
@@ -40,25 +42,27 @@ void NextLevel::Awake() {
 }
 
 void NextLevel::UpdateBar(int offered, const std::function<void()>& completedCallback) {
-    if (currentNeedMoney <= 0) {
-        if (completedCallback) completedCallback();
-        return;
+    if (currentNeedMoney > 0) {
+        GameManager* game = GameManager::Instance();
+        if (!game || game->Money() <= 0) return;
+        // The last payment takes only what is still owed.
+        const int step = std::min(game->Money() < offered ? 1 : offered, currentNeedMoney);
+        if (step <= 0) return;
+        currentNeedMoney -= step;
+        {
+            // What leaves the account and what the gate still asks are saved in one commit.
+            SettingsStore::Batch payment(Engine::Current().settings());
+            game->UpdateMoney(-step);
+            DataManager::SetKey(RemainingCostKey(), currentNeedMoney);
+        }
+        UpdateFillImage();
+        if (currentNeedMoney > 0) return;
     }
-    GameManager* game = GameManager::Instance();
-    if (!game || game->Money() <= 0) return;
-    const int step = game->Money() < offered ? 1 : offered;
-    currentNeedMoney -= step;
-    {
-        // What leaves the account and what the gate still asks are saved in one commit.
-        SettingsStore::Batch payment(Engine::Current().settings());
-        game->UpdateMoney(-step);
-        DataManager::SetKey(DataManager::ObjectKey(*gameObject()) + NameCode::UnLock_CurrentNeedMoney, currentNeedMoney);
-    }
-    UpdateFillImage();
-    if (currentNeedMoney > 0) return;
-    currentNeedMoney = 0;
-    if (needMoney_Tmp) needMoney_Tmp->text = "0";
     if (completedCallback) completedCallback();
+}
+
+std::string NextLevel::RemainingCostKey() const {
+    return DataManager::ObjectKey(*gameObject()) + NameCode::UnLock_CurrentNeedMoney;
 }
 
 void NextLevel::UpdateFillImage() {

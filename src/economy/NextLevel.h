@@ -3,6 +3,7 @@
 // it runs the completion action that leads to the next level.
 
 #include <functional>
+#include <string>
 
 #include "platform/Behaviour.h"
 #include "platform/Ref.h"
@@ -29,9 +30,9 @@ public:
     // Reads what is still needed and shows the price, or the next-level text when nothing is.
     void Awake() override;
 
-    // One frame of a hold: pays up to `offered` and runs `completedCallback` once the gate is
-    // paid. A gate found already paid (a replayed level, or a run that ended between the last
-    // payment and the level change) leads on at once instead of standing in the way for good.
+    // One frame of a hold: pays up to `offered`, never more than is still owed, and runs
+    // `completedCallback` once the gate is paid. A gate found already paid (a run that ended
+    // between the last payment and the level change) leads on at once.
     virtual void UpdateBar(int offered, const std::function<void()>& completedCallback);
     virtual void ShowLockObj() {}
 
@@ -39,4 +40,5 @@ public:
 
 private:
     void UpdateFillImage();
+    std::string RemainingCostKey() const;
 };

@@ -1,5 +1,7 @@
 #include "economy/UnLocak_Base.h"
 
+#include <algorithm>
+
 #include "economy/GameManager.h"
 #include "economy/Price.h"
 #include "framework/NameCode.h"
@@ -31,27 +33,29 @@ void UnLocak_Base::OnEnable() {
 }
 
 void UnLocak_Base::Awake() {
-    currentNeedMoney =
-        DataManager::GetKey(DataManager::ObjectKey(*gameObject()) + NameCode::UnLock_CurrentNeedMoney, totalNeedMoney);
-    // Payments only lower the remaining cost from the full one to 0; anything else is damaged.
-    if (currentNeedMoney < 0 || currentNeedMoney > totalNeedMoney) currentNeedMoney = totalNeedMoney;
+    // Payments lower the remaining cost from the full price to 0 (paid); a value beyond either
+    // end is damaged (or the overshoot an earlier version stored) and reads as that end.
+    currentNeedMoney = std::clamp(
+        DataManager::GetKey(DataManager::ObjectKey(*gameObject()) + NameCode::UnLock_CurrentNeedMoney, totalNeedMoney),
+        0, totalNeedMoney);
     UpdateFillImage();
 }
 
 void UnLocak_Base::UpdateBar() {
     GameManager* game = GameManager::Instance();
-    if (!game || game->Money() < totalNeedMoney) return;
+    if (!game || game->Money() < currentNeedMoney) return;
     // The price leaves the account in the same commit that records the purchase, so a run that
     // ends in between neither loses the money nor gets the station for free.
     SettingsStore::Batch purchase(Engine::Current().settings());
-    game->UpdateMoney(-totalNeedMoney);
+    game->UpdateMoney(-currentNeedMoney);
     ShowLockObj();
 }
 
 void UnLocak_Base::UpdateBar(int costSpeed) {
     GameManager* game = GameManager::Instance();
     if (!game || game->Money() <= 0 || currentNeedMoney <= 0) return;
-    const int step = game->Money() < costSpeed ? 1 : costSpeed;
+    // The last payment takes only what is still owed.
+    const int step = std::min(game->Money() < costSpeed ? 1 : costSpeed, currentNeedMoney);
     SettingsStore::Batch payment(Engine::Current().settings());
     game->UpdateMoney(-step);
     currentNeedMoney -= step;
@@ -60,8 +64,6 @@ void UnLocak_Base::UpdateBar(int costSpeed) {
     UpdateFillImage();
     if (currentNeedMoney > 0) return;
     DataManager::SetKey(key, 0);
-    currentNeedMoney = 0;
-    UpdateFillImage();
     ShowLockObj();
 }
 
@@ -72,18 +74,27 @@ void UnLocak_Base::ShowLockObj() {
     // The revealed objects lie in this level: their keys take this point's root name.
     const std::string level = transform()->root()->gameObject()->name.substr(0, 7);
     for (const Ref<GameObject>& unlocked : UnlockedObj) {
-        GameObject* object = unlocked.get();
-        if (!object) continue;
-        DataManager::SetKey(level + object->name, 1);
-        object->transform()->SetLocalScale(glm::vec3(0));
-        object->SetActive(true);
-        Tweens::Scale(object->transform(), glm::vec3(1), 0.8f).SetEase(Ease::OutCubic);
+        if (!unlocked) continue;
+        DataManager::SetKey(level + unlocked->name, 1);
+        unlocked->SetActive(true);
     }
-    if (GameManager* game = GameManager::Instance()) game->AStarScan();
-    if (nextProcess == EnumProcess::None) return;
-    const LevelManager* levels = LevelManager::Instance();
-    if (LevelMessage* message = levels ? levels->GetLevelMessage() : nullptr)
-        if (message->m_ProcessManager) message->m_ProcessManager->SetCurrentProcess(nextProcess, nullptr);
+    // An obstacle blocks paths by its size at the scan, so the navigation is rebuilt while the
+    // revealed objects stand at their full size, before they shrink to pop in. Entering the next
+    // step rebuilds it after that step's own reveals.
+    bool entered = false;
+    if (nextProcess != EnumProcess::None) {
+        const LevelManager* levels = LevelManager::Instance();
+        if (LevelMessage* message = levels ? levels->GetLevelMessage() : nullptr)
+            entered = message->m_ProcessManager &&
+                      message->m_ProcessManager->SetCurrentProcess(nextProcess, nullptr);
+    }
+    if (!entered)
+        if (GameManager* game = GameManager::Instance()) game->AStarScan();
+    for (const Ref<GameObject>& unlocked : UnlockedObj) {
+        if (!unlocked) continue;
+        unlocked->transform()->SetLocalScale(glm::vec3(0));
+        Tweens::Scale(unlocked->transform(), glm::vec3(1), 0.8f).SetEase(Ease::OutCubic);
+    }
 }
 
 void UnLocak_Base::UpdateFillImage() {

@@ -30,7 +30,8 @@ public:
     // Reads what is still needed (default the whole price) and shows it.
     void Awake() override;
 
-    // A tap: the whole price at once if the account holds it, then the unlock.
+    // A tap: what is still owed (the whole price unless a gradual payment began) at once if the
+    // account holds it, then the unlock.
     virtual void UpdateBar();
     // Gradual payment of up to `costSpeed`, unlocking when nothing is left to pay.
     virtual void UpdateBar(int costSpeed);

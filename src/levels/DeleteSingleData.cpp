@@ -1,6 +1,11 @@
 #include "levels/DeleteSingleData.h"
 
+#include "framework/NameCode.h"
 #include "levels/DataManager.h"
 #include "platform/GameObject.h"
 
-void DeleteSingleData::DeleteData() { DataManager::DeleteKey(DataManager::ObjectKey(*gameObject())); }
+void DeleteSingleData::DeleteData() {
+    const std::string key = DataManager::ObjectKey(*gameObject());
+    DataManager::DeleteKey(key);
+    DataManager::DeleteKey(key + NameCode::UnLock_CurrentNeedMoney);
+}

@@ -1,5 +1,6 @@
 #pragma once
-// Marks a revealable object whose object key is deleted when its level is left.
+// Marks a revealable object whose saved keys, its object key and (for an unlock point or the
+// gate) its remaining cost, are deleted when its level is left.
 
 #include "platform/Behaviour.h"
 

@@ -1,6 +1,8 @@
 #include "levels/LevelManager.h"
 
+#include <algorithm>
 #include <limits>
+#include <set>
 #include <stdexcept>
 
 #include "customers/CustomerManager.h"
@@ -15,6 +17,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
+#include "platform/Template.h"
 #include "platform/ui/Text.h"
 #include "player/PlayerController.h"
 #include "stations/MatchingManager.h"
@@ -28,6 +31,8 @@ Manager& Required(const char* name) {
 }
 
 constexpr size_t kMostLevels = 1000;
+// Every key a level saves begins with this many characters of its name (DataManager::ObjectKey).
+constexpr size_t kPrefixLength = 7;
 
 // Each entry must be a level: a template whose root carries a LevelMessage. A station or a prop
 // in the list would be instantiated as the shop and leave nothing to play. The names are known
@@ -69,56 +74,73 @@ void LevelManager::Awake() {
     LoadLevel();
 }
 
-void LevelManager::LoadLevel() {
-    const int count = static_cast<int>(levels.size());
-    if (count == 0) throw std::logic_error("LevelManager has no level templates");
-    const int index = levelNum > count ? Random::Range(0, count) : levelNum - 1;
-    const TemplateRef& level = levels[index];
-    if (!level) throw std::logic_error("LevelManager: level " + std::to_string(index + 1) + " has no template");
-    GameObject* instance = Instantiate(*level);
-    instance->name = level->name;
-    currentLevel = instance;
-    if (levelNumText) levelNumText->text = LevelLabel(levelNum);
-}
+void LevelManager::LoadLevel() { Load(LevelTemplate()); }
 
 void LevelManager::ReStartLevel() {
-    GameObject* playing = currentLevel.get();
+    const GameObject* playing = currentLevel.get();
     if (!playing) throw std::logic_error("LevelManager: no level in play to restart");
-    const TemplateRef* found = nullptr;
-    for (const TemplateRef& level : levels)
-        if (level && level->name == playing->name) {
-            found = &level;
-            break;
-        }
-    if (!found) throw std::logic_error("LevelManager: no level template is named " + playing->name);
-    Park(*playing);
-    GameObject* instance = Instantiate(**found, levelParent->transform());
-    instance->name = (*found)->name;
-    currentLevel = instance;
+    const auto found = std::ranges::find_if(
+        levels, [playing](const TemplateRef& level) { return level && level->name == playing->name; });
+    if (found == levels.end()) throw std::logic_error("LevelManager: no level template is named " + playing->name);
+    Replace(**found);
 }
 
 void LevelManager::NextLevel() {
     // The last number stays the last: beyond the templates every level is drawn at random anyway.
     if (levelNum < std::numeric_limits<int>::max()) ++levelNum;
-    GameObject* finished = currentLevel.get();
     {
         // The new number and the deletion of the finished level's keys are saved together: a
         // run that ends in between must not resume at the next level with the last one's keys.
         SettingsStore::Batch levelChange(Engine::Current().settings());
         DataManager::SetKey(NameCode::LevelNum, levelNum);
-        if (finished)
-            if (LevelMessage* message = finished->GetComponent<LevelMessage>()) message->DeleteLevelData();
+        if (LevelMessage* message = GetLevelMessage()) message->DeleteLevelData();
+        DeleteKeysOfLevels();
     }
-    if (finished) Park(*finished);
+    Replace(LevelTemplate());
+}
+
+const Template& LevelManager::LevelTemplate() const {
+    const int count = static_cast<int>(levels.size());
+    if (count == 0) throw std::logic_error("LevelManager has no level templates");
+    const int index = levelNum > count ? Random::Range(0, count) : levelNum - 1;
+    const TemplateRef& level = levels[index];
+    if (!level) throw std::logic_error("LevelManager: level " + std::to_string(index + 1) + " has no template");
+    return *level;
+}
+
+void LevelManager::Load(const Template& level) {
+    // At the scene root under the template's own name: its first seven characters prefix every
+    // key the level saves.
+    GameObject* instance = Instantiate(level);
+    instance->name = level.name;
+    currentLevel = instance;
+    if (levelNumText) levelNumText->text = LevelLabel(levelNum);
+}
+
+void LevelManager::Replace(const Template& level) {
     GameManager& game = Required<GameManager>("GameManager");
-    game.barberCount = 0;
-    game.CutCinemaCamera(2, 1, 0.8f);
-    Required<PlayerController>("PlayerController").Init();
-    Required<CustomerManager>("CustomerManager").Init();
-    Required<CustomerWaitPosManager>("CustomerWaitPosManager").Init();
-    Required<MatchingManager>("MatchingManager").Init();
-    LoadLevel();
+    PlayerController& player = Required<PlayerController>("PlayerController");
+    CustomerManager& customers = Required<CustomerManager>("CustomerManager");
+    CustomerWaitPosManager& slots = Required<CustomerWaitPosManager>("CustomerWaitPosManager");
+    MatchingManager& kinds = Required<MatchingManager>("MatchingManager");
+    if (GameObject* playing = currentLevel.get()) Park(*playing);
+    game.Init();
+    player.Init();
+    customers.Init();
+    slots.Init();
+    kinds.Init();
+    Load(level);
     game.AStarScan();
+}
+
+void LevelManager::DeleteKeysOfLevels() const {
+    // A shorter name (which content should not have) would match keys of the whole game.
+    std::set<std::string> prefixes;
+    for (const TemplateRef& level : levels)
+        if (level && level->name.size() >= kPrefixLength) prefixes.insert(level->name.substr(0, kPrefixLength));
+    SettingsStore& store = Engine::Current().settings();
+    for (const SettingsStore::Entry& entry : store.List())
+        if (prefixes.contains(entry.key.substr(0, kPrefixLength))) store.DeleteKey(entry.key);
 }
 
 void LevelManager::Park(GameObject& level) {
@@ -137,4 +159,9 @@ LevelMessage* LevelManager::GetLevelMessage() const {
 
 std::string LevelManager::LevelLabel(int number) {
     return number <= 9 ? "Level 0" + std::to_string(number) : "Level " + std::to_string(number);
+}
+
+bool LevelManager::ShowsFirstLaunchHints() {
+    const LevelManager* manager = Instance();
+    return !manager || manager->levelNum == 1;
 }

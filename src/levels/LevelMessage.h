@@ -21,7 +21,7 @@ public:
 
     static void Reflect(FieldTableBuilder<LevelMessage>& fields);
 
-    // Deletes the object key of every DeleteSingleData of the level, in hierarchy order. Hidden
-    // parts count too: a level is left with locked parts hidden, and their keys go as well.
+    // Deletes the keys of every DeleteSingleData of the level, in hierarchy order. Hidden parts
+    // count too: a level is left with locked parts hidden, and their keys go as well.
     void DeleteLevelData();
 };

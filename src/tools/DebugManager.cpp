@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "economy/GameManager.h"
+#include "levels/LevelManager.h"
 #include "platform/Engine.h"
 #include "platform/FieldTraits.h"
 #include "platform/Input.h"
@@ -24,5 +25,10 @@ void DebugManager::Update() {
         if (!game)
             throw std::logic_error("DebugManager: no GameManager in the scene to add money to");
         game->UpdateMoney(2000);
+    }
+    if (Input::GetKeyDown(KeyCode::R)) {
+        LevelManager* levels = LevelManager::Instance();
+        if (!levels) throw std::logic_error("DebugManager: no LevelManager in the scene to restart the level of");
+        levels->ReStartLevel();
     }
 }

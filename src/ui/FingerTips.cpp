@@ -1,5 +1,6 @@
 #include "ui/FingerTips.h"
 
+#include "levels/LevelManager.h"
 #include "platform/FieldTraits.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
@@ -8,6 +9,10 @@
 #include "tools/Bezier.h"
 
 void FingerTips::Reflect(FieldTableBuilder<FingerTips>& fields) { fields.Field("vector3s", &FingerTips::vector3s); }
+
+void FingerTips::OnEnable() {
+    if (!LevelManager::ShowsFirstLaunchHints()) Hide();
+}
 
 void FingerTips::Start() {
     if (Transform* parent = transform()->parent())

@@ -1,5 +1,5 @@
 #pragma once
-// The first-time hint of a finger that traces a looping curve until the player's first press,
+// The first launch's hint of a finger that traces a looping curve until the player's first press,
 // which takes the whole hint (the finger's parent) away for good.
 
 #include <vector>
@@ -20,8 +20,9 @@ public:
 
     static void Reflect(FieldTableBuilder<FingerTips>& fields);
 
-    void Start() override;   // gathers the points, then Move()
-    void Update() override;  // Hide() on a press of pointer button 0
+    void OnEnable() override;  // Hide() at once unless the first launch is played
+    void Start() override;     // gathers the points, then Move()
+    void Update() override;    // Hide() on a press of pointer button 0
 
     // Loops the finger without end through four quadratic curves, (p0, p1, p2) … (p6, p7, p8),
     // 0.8 s each at an even pace. Fewer than nine points: nothing moves.

@@ -1,5 +1,6 @@
 #include "ui/TapToStart.h"
 
+#include "levels/LevelManager.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
@@ -26,12 +27,19 @@ bool FirstTouchOffInterface() {
 }  // namespace
 
 void TapToStart::OnEnable() {
+    if (!LevelManager::ShowsFirstLaunchHints()) {
+        Hide();
+        return;
+    }
     swing.Kill();
     StartCoroutine(Hand());
 }
 
 void TapToStart::Update() {
-    if (!FirstTouchOffInterface()) return;
+    if (FirstTouchOffInterface()) Hide();
+}
+
+void TapToStart::Hide() {
     // Deactivating first stops the routine, so ending its leg does not start the next one.
     if (Transform* parent = transform()->parent()) parent->gameObject()->SetActive(false);
     swing.Kill();

@@ -1,5 +1,5 @@
 #pragma once
-// The first-time hand that swings left and right until the player's first touch that does not
+// The first launch's hand that swings left and right until the player's first touch that does not
 // land on an interface control, which takes the whole hint (the hand's parent) away.
 
 #include "platform/Behaviour.h"
@@ -7,13 +7,15 @@
 
 class TapToStart final : public Behaviour {
 public:
-    void OnEnable() override;  // starts the swing again from where the hand is
+    // Starts the swing again from where the hand is; outside the first launch, Hide() instead.
+    void OnEnable() override;
     // A touch is the first touch beginning this frame; a mouse (which makes no touch) counts
     // by a press of button 0 in a frame without touches.
     void Update() override;
 
 private:
     Routine Hand();
+    void Hide();  // deactivates the parent object, the whole hint
 
     Tween swing;  // the leg in flight, ended when the swing restarts
 };

@@ -115,7 +115,10 @@ std::optional<long long> Wealth(const Stored& stored, const std::vector<LevelFac
         const bool finished = i + 1 < level;
         for (const auto& [key, price] : facts.unlocks)
             if (finished || stored.Int(key) == 0) wealth += price;
-        if (const auto remaining = stored.Int(facts.gateKey + "CurrentNeedMoney")) wealth += facts.gatePrice - *remaining;
+        if (finished)
+            wealth += facts.gatePrice;
+        else if (const auto remaining = stored.Int(facts.gateKey + "CurrentNeedMoney"))
+            wealth += facts.gatePrice - *remaining;
     }
     return wealth;
 }

@@ -1,6 +1,5 @@
 // Unlock points and the level gate in the real game: what a tap or a hold pays and what it opens.
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +13,6 @@
 #include "levels/LevelManager.h"
 #include "levels/ProcessManager.h"
 #include "platform/SqliteSettingsStore.h"
-#include "platform/ui/Text.h"
 #include "support/ShopFixture.h"
 
 namespace {
@@ -115,34 +113,60 @@ TEST_F(UnlockAndGate, ALowAccountPaysOnePerFrameUntilItIsEmpty) {
     EXPECT_EQ(GameManager::Instance()->Money(), 0);
 }
 
-TEST_F(UnlockAndGate, TheLastPaymentMayOvershootAndCompletesOnce) {
-    StartWithGate(3);
-    SetMoney(100);
-    int completed = 0;
-    const std::function<void()> done = [&completed] { ++completed; };
-    Gate().UpdateBar(5, done);
-    EXPECT_EQ(GameManager::Instance()->Money(), 95) << "the excess is not returned";
-    EXPECT_EQ(engine().settings().GetInt("Level01GateCurrentNeedMoney", 0), -2) << "stored below 0";
-    EXPECT_EQ(Object("Level01/Gate/Sign/Amount")->GetComponent<Text>()->text, "0");
-    EXPECT_EQ(completed, 1);
-}
+struct OwedCase {
+    std::optional<int> remaining;  // stored for the gate; none: nothing stored, the full price
+    int paid;                       // what a hold with 1000 in the account takes to lead on
+};
 
-TEST_F(UnlockAndGate, PayingTheGateInFullDuringAHoldLoadsTheNextLevelThen) {
-    StartWithGate(3);
-    SetMoney(100);
-    PaymentsWhileHolding(60);
+void PrintTo(const OwedCase& c, std::ostream* out) { *out << "owing " << c.remaining.value_or(-1); }
+
+class GateHolds : public UnlockAndGate, public ::testing::WithParamInterface<OwedCase> {};
+
+// Each frame of a hold offers more than the last, so most last payments would overshoot.
+TEST_P(GateHolds, TakeExactlyWhatIsStillOwedAndLeadOn) {
+    StartWithGate(GetParam().remaining);
+    SetMoney(1000);
+    PaymentsWhileHolding(300);
     EXPECT_EQ(LevelManager::Instance()->LevelNum(), 2);
-    EXPECT_EQ(GameManager::Instance()->Money(), 97);
+    EXPECT_EQ(GameManager::Instance()->Money(), 1000 - GetParam().paid);
 }
 
-TEST_F(UnlockAndGate, APaidGateShowsItsNextLevelTextAndAPressLeadsOn) {
-    StartWithGate(0);
-    EXPECT_TRUE(Object("Level01/Gate/Sign/Next")->activeSelf());
-    EXPECT_FALSE(Object("Level01/Gate/Sign/Amount")->activeSelf());
+INSTANTIATE_TEST_SUITE_P(Table, GateHolds,
+                         ::testing::Values(OwedCase{3, 3}, OwedCase{37, 37}, OwedCase{101, 101},
+                                           OwedCase{std::nullopt, 400}));
+
+struct StoredCase {
+    int stored;   // under both remaining-cost keys
+    int gateOwes;  // of its 400
+    int padOwes;   // of its 150
+};
+
+void PrintTo(const StoredCase& c, std::ostream* out) { *out << "stored " << c.stored; }
+
+class StoredRemainingCosts : public UnlockAndGate, public ::testing::WithParamInterface<StoredCase> {};
+
+// 0 is paid: a run that ended between the last payment and the level change, which the next
+// press leads on from. Below 0 reads as paid, above the price as the price.
+TEST_P(StoredRemainingCosts, ReadWithinNothingToTheFullPrice) {
+    auto store = SqliteSettingsStore::Open(data.path);
+    store->SetInt("Level01UnLock01CurrentNeedMoney", GetParam().stored);
+    store.reset();
+    StartWithGate(GetParam().stored);
+    EXPECT_EQ(Gate().currentNeedMoney, GetParam().gateOwes);
+    EXPECT_EQ(Pad().currentNeedMoney, GetParam().padOwes);
+    const bool paid = GetParam().gateOwes == 0;
+    EXPECT_EQ(Object("Level01/Gate/Sign/Next")->activeSelf(), paid);
+    EXPECT_EQ(Object("Level01/Gate/Sign/Amount")->activeSelf(), !paid);
     SetMoney(0);
+    TapWorld(Pad().transform()->position() + glm::vec3(0, 0.2f, 0));
+    EXPECT_EQ(Object("Level01/UnLock01")->activeSelf(), GetParam().padOwes != 0) << "a tap pays what is owed";
     PaymentsWhileHolding(3);
-    EXPECT_EQ(LevelManager::Instance()->LevelNum(), 2) << "not stuck for good";
+    EXPECT_EQ(LevelManager::Instance()->LevelNum(), paid ? 2 : 1) << "a paid gate is not stuck for good";
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, StoredRemainingCosts,
+                         ::testing::Values(StoredCase{-2, 0, 0}, StoredCase{0, 0, 0}, StoredCase{120, 120, 120},
+                                           StoredCase{300, 300, 150}, StoredCase{5000, 400, 150}));
 
 TEST_F(UnlockAndGate, SlidingOffOntoAnotherColliderEndsTheHold) {
     StartWithGate();

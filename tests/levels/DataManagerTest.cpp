@@ -70,7 +70,7 @@ TEST_F(EngineFixture, ObjectKeysUseTheFirstSevenLettersOfTheRoot) {
     DataManager::SetKey("Level02Chair1" + NameCode::UnLock_CurrentNeedMoney, 40);
     chair->AddComponent<DeleteSingleData>()->DeleteData();
     EXPECT_FALSE(engine->settings().HasKey("Level02Chair1"));
-    EXPECT_EQ(DataManager::GetKey("Level02Chair1CurrentNeedMoney", -1), 40);
+    EXPECT_FALSE(engine->settings().HasKey("Level02Chair1CurrentNeedMoney"));
 }
 
 TEST_F(EngineFixture, TheRecordIsSavedExactlyAndRestoredAtTheNextStart) {

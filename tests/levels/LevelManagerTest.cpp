@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "framework/NameCode.h"
-#include "levels/DataManager.h"
 #include "levels/LevelManager.h"
 #include "levels/LevelMessage.h"
 #include "platform/ui/Text.h"
@@ -17,9 +16,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         for (const char* name : {"Level01", "Level02", "Level03"}) {
-            AddTemplate(name, std::string(R"({"name": ")") + name +
-                                  R"(", "components": [{"type": "LevelMessage"}],
-                                      "children": [{"name": "Chair1", "components": [{"type": "DeleteSingleData"}]}]})");
+            AddTemplate(name, std::string(R"({"name": ")") + name + R"(", "components": [{"type": "LevelMessage"}]})");
         }
     }
 
@@ -89,22 +86,6 @@ TEST_F(LevelManagerTest, BeyondTheLastTemplateEachLoadDrawsAnyLevel) {
         seen.insert(manager->CurrentLevel()->name);
     }
     EXPECT_EQ(seen, (std::set<std::string>{"Level01", "Level02", "Level03"}));
-}
-
-TEST_F(LevelManagerTest, RestartParksTheLevelAndKeysMoveToTheParentPrefix) {
-    engine->settings().SetInt(NameCode::LevelNum, 2);
-    LevelManager* manager = StartShop(true);
-    GameObject* first = manager->CurrentLevel();
-    manager->ReStartLevel();
-    GameObject* restarted = manager->CurrentLevel();
-    EXPECT_NE(restarted, first);
-    EXPECT_EQ(restarted->name, "Level02");
-    EXPECT_FALSE(first->activeSelf());
-    EXPECT_EQ(first->transform()->parent(), manager->levelParent->transform());
-    EXPECT_EQ(manager->LevelNum(), 2);
-    EXPECT_EQ(Label(manager), "Level 02");
-    GameObject* chair = restarted->transform()->Find("Chair1")->gameObject();
-    EXPECT_EQ(DataManager::ObjectKey(*chair), "LevelPaChair1");
 }
 
 }  // namespace

@@ -67,8 +67,10 @@ protected:
         std::ifstream in(data / "analytics.jsonl");
         for (std::string line; std::getline(in, line);) {
             const auto event = nlohmann::json::parse(line);
-            if (event["event"] == "progression")
-                lines.push_back(event["status"].get<std::string>() + " " + event["progression02"].get<std::string>());
+            if (event["event"] != "progression") continue;
+            std::string shown = event["status"].get<std::string>() + " " + event["progression02"].get<std::string>();
+            if (event.contains("score")) shown += " " + std::to_string(event["score"].get<int>());
+            lines.push_back(shown);
         }
         return lines;
     }
@@ -86,13 +88,11 @@ TEST_F(LevelPlay, Level01FromAnEmptyStoreToLevel02ThroughTapsAndHolds) {
     Frames(2);
     EXPECT_EQ(Object("Canvas/LevelText")->GetComponent<Text>()->text, "Level 02");
     EXPECT_EQ(Store().GetInt("LevelNum", 0), 2);
-    for (const char* key : {"Level01Station01", "Level01Station02", "Level01Station03", "Level01WaitArea01",
-                            "Level01UnLock01", "Level01Gate", "Level01FirstStep"})
-        EXPECT_FALSE(Store().HasKey(key)) << key << " is an object key of the finished level";
-    EXPECT_TRUE(Store().HasKey("Level01GateCurrentNeedMoney")) << "remaining costs stay";
-    EXPECT_LE(Store().GetInt("Level01GateCurrentNeedMoney", 1), 0);
-    EXPECT_EQ(AnalyticsLines(), (std::vector<std::string>{"Start FirstStep", "Complete FirstStep", "Start SecondStep",
-                                                          "Complete SecondStep", "Start ThirdStep", "Start FirstStep"}));
+    for (const SettingsStore::Entry& entry : Store().List())
+        EXPECT_FALSE(entry.key.starts_with("Level01")) << entry.key << " is a key of the finished level";
+    EXPECT_EQ(AnalyticsLines(),
+              (std::vector<std::string>{"Start FirstStep", "Complete FirstStep 200", "Start SecondStep",
+                                        "Complete SecondStep 200", "Start ThirdStep", "Start FirstStep"}));
     ASSERT_FALSE(level01Customers.empty());
     for (const Ref<CustomerController>& customer : level01Customers)
         EXPECT_FALSE(customer && customer->gameObject()->activeInHierarchy()) << "no customer of Level01 is active";
