@@ -2,11 +2,59 @@
 
 #include <stdexcept>
 
+#include "platform/ContentLibrary.h"
 #include "platform/FieldTraits.h"
 #include "platform/Scene.h"
 #include "platform/ui/Canvas.h"
 
 void LPoolManager::Reflect(FieldTableBuilder<LPoolManager>& fields) { fields.Field("pools", &LPoolManager::pools); }
+
+void LPoolManager::CheckScene(SceneCheck& scene, const SceneComponent& self) {
+    scene.OnlyOne(self, "its pools take the place of the first's");
+    // The canvases are looked for in the creation step, before the level is loaded.
+    bool worldCanvas = false;
+    bool screenCanvas = false;
+    for (const SceneComponent& canvas : scene.Find(TypeNameOf<Canvas>())) {
+        if (scene.IsLoaded(*canvas.object)) continue;
+        const bool world = ReadField<Canvas::RenderMode>(scene, canvas, "renderMode") == Canvas::RenderMode::WorldSpace;
+        worldCanvas = worldCanvas || world;
+        screenCanvas = screenCanvas || !world;
+    }
+    const auto pools = ReadField<std::vector<Pool>>(scene, self, "pools");
+    for (size_t i = 0; i < pools.size(); ++i) {
+        const std::string at = "pools/" + std::to_string(i);
+        const TemplateRef& copied = pools[i].Template();
+        if (!copied) {
+            scene.Error(self, at, "a pool without a template");
+            continue;
+        }
+        for (size_t j = 0; j < i; ++j)
+            if (pools[j].Template() == copied)
+                scene.Error(self, at + "/template",
+                            "a second pool of the template '" + copied->name + "' (pool " + std::to_string(j) +
+                                "): copies are handed out by template name");
+        if (pools[i].poolType == PoolType::UI && !worldCanvas)
+            scene.Error(self, at + "/poolType", "a UI pool needs a world-space canvas in the scene");
+        if (pools[i].poolType == PoolType::ScreenUI && !screenCanvas)
+            scene.Error(self, at + "/poolType", "a ScreenUI pool needs a screen canvas in the scene");
+    }
+}
+
+void LPoolManager::CheckPool(SceneCheck& scene, const SceneComponent& user, const std::string& key) {
+    const std::vector<SceneComponent> managers = scene.Find(TypeNameOf<LPoolManager>());
+    for (const SceneComponent& manager : managers)
+        for (const Pool& pool : ReadField<std::vector<Pool>>(scene, manager, "pools"))
+            if (pool.Template() && pool.Template()->name == key) return;
+    const std::string& type = user.component->type;
+    if (managers.empty()) {
+        scene.Error(user, "",
+                    type + " takes copies of '" + key + "' from the pools, and the scene has no LPoolManager");
+    } else {
+        scene.Error(managers.front(), "pools",
+                    "no pool copies the template '" + key + "', which " + type + " (at " +
+                        user.component->at.ToString() + ") takes copies of");
+    }
+}
 
 void LPoolManager::Awake() {
     dic.clear();

@@ -9,11 +9,19 @@
 #include "economy/Pool.h"
 #include "framework/BaseFuncManager.h"
 
+class SceneCheck;
+struct SceneComponent;
+
 class LPoolManager final : public BaseFuncManager {
 public:
     std::vector<Pool> pools;
 
     static void Reflect(FieldTableBuilder<LPoolManager>& fields);
+    // Whole-scene rule (ComponentRegistry): one set of pools, each with a template of its own and
+    // the canvas its type needs.
+    static void CheckScene(SceneCheck& scene, const SceneComponent& self);
+    // Reports that `user` takes copies by `key` and no pool has that template: Release would throw.
+    static void CheckPool(SceneCheck& scene, const SceneComponent& user, const std::string& key);
 
     // Builds the pools: containers "Pool" + template name, under this object, the world-space
     // canvas or the screen canvas by pool type, each with its pre-made copies.

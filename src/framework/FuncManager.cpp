@@ -1,6 +1,7 @@
 #include "framework/FuncManager.h"
 
 #include "framework/NameCode.h"
+#include "platform/ContentLibrary.h"
 #include "platform/Engine.h"
 #include "platform/FieldTraits.h"
 #include "platform/GameObject.h"
@@ -28,6 +29,19 @@ void FuncManager::SaveToDict() {
 
 void FuncManager::Reflect(FieldTableBuilder<FuncManager>& fields) {
     fields.State("managers", &FuncManager::managers);
+}
+
+void FuncManager::CheckScene(SceneCheck& scene, const SceneComponent& self) {
+    scene.OnlyOne(self, "it takes the registry's place and the function managers beneath the first are lost");
+    scene.OneOfEachClass(scene.FindKind<BaseFuncManager>(self.object), "beneath the FuncManager",
+                         "it files one of each class");
+}
+
+void FuncManager::CheckFiled(SceneCheck& scene, const SceneComponent& user, const std::string& type) {
+    if (!scene.AnyBeneath(TypeNameOf<FuncManager>(), type))
+        scene.Error(user, "",
+                    user.component->type + " takes the " + type +
+                        " from the FuncManager, and no FuncManager has one beneath it");
 }
 
 void FuncManager::ResetLevel() { Engine::Current().settings().SetInt(NameCode::LevelNum, 1); }

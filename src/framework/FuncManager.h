@@ -9,6 +9,8 @@
 #include "framework/BaseFuncManager.h"
 #include "platform/Ref.h"
 
+class SceneCheck;
+struct SceneComponent;
 template <class C>
 class FieldTableBuilder;
 
@@ -35,6 +37,12 @@ public:
     void ResetLevel();
 
     static void Reflect(FieldTableBuilder<FuncManager>& fields);
+    // Whole-scene rule (ComponentRegistry): one registry, with one function manager of each class
+    // beneath it.
+    static void CheckScene(SceneCheck& scene, const SceneComponent& self);
+    // Reports `user` when no FuncManager has a function manager of class `type` beneath it:
+    // GetManager would throw.
+    static void CheckFiled(SceneCheck& scene, const SceneComponent& user, const std::string& type);
 
 private:
     void GetManagers();

@@ -15,6 +15,7 @@
 #include "economy/ResManager.h"
 #include "framework/EventCenter.h"
 #include "framework/FuncManager.h"
+#include "framework/NameCode.h"
 #include "economy/NextLevel.h"
 #include "economy/UnLocak_Base.h"
 #include "levels/AnalyticsStarter.h"
@@ -24,7 +25,12 @@
 #include "levels/LevelManager.h"
 #include "levels/LevelMessage.h"
 #include "levels/ProcessManager.h"
+#include "platform/Camera.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/ContentLibrary.h"
+#include "platform/Seeker.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "player/CameraFollow.h"
 #include "player/MainCameraController.h"
 #include "player/PlayerController.h"
@@ -54,6 +60,63 @@
 #include "ui/TurnTable.h"
 #include "ui/UICameraController.h"
 #include "ui/WorldUIFollowObj.h"
+
+namespace {
+
+// What the game takes from the scene around these classes, where their own classes do not say it:
+// without it play throws, or logs a set-up error, at the moment it is needed.
+void AddSceneRules(ComponentRegistry& registry) {
+    registry.AddSceneRule<LevelManager>([](SceneCheck& scene, const SceneComponent& self) {
+        const std::string resets = "to reset at every level change";
+        GameManager::Needed(scene, self, resets);
+        PlayerController::Needed(scene, self, resets);
+        CustomerManager::Needed(scene, self, resets);
+        CustomerWaitPosManager::Needed(scene, self, resets);
+        MatchingManager::Needed(scene, self, resets);
+    });
+    registry.AddSceneRule<CustomerManager>([](SceneCheck& scene, const SceneComponent& self) {
+        LPoolManager::CheckPool(scene, self, NameCode::PoolCustomer);
+    });
+    registry.AddSceneRule<GameManager>([](SceneCheck& scene, const SceneComponent& self) {
+        LPoolManager::CheckPool(scene, self, NameCode::PoolUIMoney);
+        UIManager::CheckPanel(scene, self, TypeNameOf<ResManager>());
+        const std::vector<SceneComponent> cameras = scene.Find(TypeNameOf<Camera>());
+        if (std::none_of(cameras.begin(), cameras.end(),
+                         [](const SceneComponent& c) { return c.object->tag == "MainCamera"; }))
+            scene.Error(
+                self, "",
+                "GameManager places the money it picks up through the main camera, and no Camera is tagged MainCamera");
+    });
+    registry.AddSceneRule<ResManager>([](SceneCheck& scene, const SceneComponent& self) {
+        LPoolManager::CheckPool(scene, self, NameCode::PoolUIMoney);
+    });
+    registry.AddSceneRule<SettingBtn>([](SceneCheck& scene, const SceneComponent& self) {
+        FuncManager::CheckFiled(scene, self, TypeNameOf<AudioManager>());
+        for (const char* pictures : {"soundSprites", "vibratorSprites"})
+            if (ReadField<std::vector<std::string>>(scene, self, pictures).size() < 2)
+                scene.Error(self, pictures, "expected an off and an on picture, [off, on]");
+        for (const std::string& name : {NameCode::UISound, NameCode::UIVibrator}) {
+            const std::vector<SceneComponent> images = scene.Find(TypeNameOf<Image>(), self.object);
+            if (std::none_of(images.begin(), images.end(), [&](const SceneComponent& image) {
+                    return image.object->name == name && image.object->ComponentOf(TypeNameOf<Button>());
+                }))
+                scene.Error(
+                    self, "",
+                    "SettingBtn needs a switch beneath it: an object named " + name + " with an Image and a Button");
+        }
+    });
+    registry.AddSceneRule<UnLocak_Base>([](SceneCheck& scene, const SceneComponent& self) {
+        if (const auto next = ReadField<EnumProcess>(scene, self, "nextProcess"); next != EnumProcess::None)
+            ProcessManager::CheckStarts(scene, self, next);
+    });
+    registry.AddSceneRule<Test>([](SceneCheck& scene, const SceneComponent& self) {
+        if (!self.object->ComponentOf(TypeNameOf<Seeker>()))
+            scene.Error(self, "", "Test asks its object's Seeker for paths, and there is none");
+        if (scene.Value(self, "target").is_null()) scene.Error(self, "target", "Test needs a target to ask a path to");
+    });
+}
+
+}  // namespace
 
 void RegisterGameComponents() {
     ComponentRegistry& registry = ComponentRegistry::Instance();
@@ -120,4 +183,5 @@ void RegisterGameComponents() {
     registry.Add<SaveWarning>();
     registry.Add<ArrowMark>();
     registry.Add<Guide>();
+    AddSceneRules(registry);
 }

@@ -2,10 +2,20 @@
 // One static slot per manager type, filled by the manager's creation step; any code reaches the
 // manager through T::Instance() from its own first frame on.
 
+#include <string>
+
 #include "framework/BaseBehaviour.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
 #include "platform/Scene.h"
+
+class SceneCheck;
+struct SceneComponent;
+
+namespace singleton_detail {
+void CheckOne(SceneCheck& scene, const SceneComponent& self);
+void CheckNeeded(SceneCheck& scene, const SceneComponent& user, const std::string& type, const std::string& what);
+}  // namespace singleton_detail
 
 template <class T>
 class SingletonManager : public BaseBehaviour {
@@ -24,6 +34,13 @@ public:
         instance = static_cast<T*>(this);
     }
     void OnDestroy() override { Ondestroy(); }
+
+    // Whole-scene rule (ComponentRegistry): the scene holds one.
+    static void CheckScene(SceneCheck& scene, const SceneComponent& self) { singleton_detail::CheckOne(scene, self); }
+    // Reports `user` when the scene has no T, which `user` reaches through the slot for `what`.
+    static void Needed(SceneCheck& scene, const SceneComponent& user, const std::string& what) {
+        singleton_detail::CheckNeeded(scene, user, TypeNameOf<T>(), what);
+    }
 
 protected:
     virtual void Ondestroy() {

@@ -1,6 +1,10 @@
 #include "levels/ProcessManager.h"
 
+#include <algorithm>
+
 #include "levels/BaseProcess.h"
+#include "levels/LevelMessage.h"
+#include "platform/ContentLibrary.h"
 #include "platform/FieldTraits.h"
 #include "platform/Log.h"
 
@@ -14,6 +18,44 @@ void ProcessManager::Reflect(FieldTableBuilder<ProcessManager>& fields) {
                      return filed;
                  })
         .State("currentProcess", &ProcessManager::currentProcess);
+}
+
+namespace {
+// The steps that register with the manager on `manager`: those on its children.
+std::vector<SceneComponent> StepsOf(const SceneCheck& scene, const ShapeNode& manager) {
+    std::vector<SceneComponent> steps = scene.FindKind<BaseProcess>(&manager);
+    std::erase_if(steps, [&](const SceneComponent& step) { return scene.Parent(*step.object) != &manager; });
+    return steps;
+}
+}  // namespace
+
+void ProcessManager::CheckScene(SceneCheck& scene, const SceneComponent& self) {
+    const std::vector<SceneComponent> steps = StepsOf(scene, *self.object);
+    for (auto it = steps.begin(); it != steps.end(); ++it) {
+        const auto value = ReadField<EnumProcess>(scene, *it, "processID");
+        auto first = std::find_if(steps.begin(), it, [&](const SceneComponent& step) {
+            return ReadField<EnumProcess>(scene, step, "processID") == value;
+        });
+        if (first != it)
+            scene.Error(*it, "processID",
+                        "a second step " + ProcessName(value) + " under this ProcessManager (the first is at " +
+                            first->component->FieldAt("processID").ToString() +
+                            "): it is never filed, so nothing starts it");
+    }
+}
+
+void ProcessManager::CheckStarts(SceneCheck& scene, const SceneComponent& starter, EnumProcess value) {
+    const ShapeNode& level = *scene.Root(*starter.object);
+    const ShapeComponent* message = level.ComponentOf(TypeNameOf<LevelMessage>());
+    if (!message) return;  // not in a level: nothing names its steps
+    const Json path = scene.Value({&level, message}, "m_ProcessManager");
+    const ShapeNode* manager = path.is_string() ? scene.Resolve(level, path.get<std::string>()) : nullptr;
+    if (manager)
+        for (const SceneComponent& step : StepsOf(scene, *manager))
+            if (ReadField<EnumProcess>(scene, step, "processID") == value) return;
+    scene.Error(starter, "nextProcess",
+                "the level's ProcessManager (its LevelMessage's) files no step " + ProcessName(value) +
+                    ": paying here starts nothing");
 }
 
 void ProcessManager::Awake() {

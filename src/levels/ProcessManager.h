@@ -9,6 +9,8 @@
 #include "platform/Ref.h"
 
 class BaseProcess;
+class SceneCheck;
+struct SceneComponent;
 template <class C>
 class FieldTableBuilder;
 
@@ -18,6 +20,11 @@ public:
     Ref<BaseProcess> currentProcess;
 
     static void Reflect(FieldTableBuilder<ProcessManager>& fields);
+    // Whole-scene rule (ComponentRegistry): the steps on its children have values of their own.
+    static void CheckScene(SceneCheck& scene, const SceneComponent& self);
+    // Reports that `starter`, in a level, starts the step `value` and the level's ProcessManager
+    // (its LevelMessage's) files no step of that value.
+    static void CheckStarts(SceneCheck& scene, const SceneComponent& starter, EnumProcess value);
 
     void Awake() override;
     void Update() override;

@@ -1,8 +1,10 @@
 #pragma once
-// Every component class that content may name: its type name, how to make one, and its fields.
+// Every component class that content may name: its type name, how to make one, its fields, and
+// the rules its place in a whole scene must keep.
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -23,6 +25,8 @@ struct ComponentType {
     // differ from the Component base under multiple inheritance).
     void* (*fieldsOf)(Component*);
     FieldTable fields;
+    // Run on each component of this type in each whole scene (SceneCheck).
+    std::vector<SceneRule> sceneRules;
 
     // A detached instance for type questions asked during validation ("is this a Camera?").
     const Component* Prototype() const;
@@ -35,7 +39,8 @@ class ComponentRegistry {
 public:
     static ComponentRegistry& Instance();
 
-    // Registers C under its class name; C may declare `static void Reflect(FieldTableBuilder<C>&)`.
+    // Registers C under its class name; C may declare `static void Reflect(FieldTableBuilder<C>&)`
+    // and a whole-scene rule `static void CheckScene(SceneCheck&, const SceneComponent& self)`.
     template <class C>
     void Add() {
         const std::string& name = TypeNameOf<C>();
@@ -47,8 +52,19 @@ public:
             FieldTableBuilder<C> builder(type->fields);
             C::Reflect(builder);
         }
+        if constexpr (requires(SceneCheck& scene, const SceneComponent& self) { C::CheckScene(scene, self); })
+            type->sceneRules.emplace_back(&C::CheckScene);
         byType.emplace(type->type, type.get());
         byName.emplace(name, std::move(type));
+    }
+
+    // A further whole-scene rule for C, registered already: what the game takes from the scene
+    // around C, where C's own class does not say it.
+    template <class C>
+    void AddSceneRule(SceneRule rule) {
+        auto found = byType.find(typeid(C));
+        if (found == byType.end()) throw std::logic_error("AddSceneRule: " + TypeNameOf<C>() + " is not registered");
+        found->second->sceneRules.push_back(std::move(rule));
     }
 
     const ComponentType* Find(std::string_view name) const;
@@ -56,5 +72,5 @@ public:
 
 private:
     std::unordered_map<std::string, std::unique_ptr<ComponentType>> byName;
-    std::unordered_map<std::type_index, const ComponentType*> byType;
+    std::unordered_map<std::type_index, ComponentType*> byType;
 };

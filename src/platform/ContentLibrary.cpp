@@ -74,11 +74,14 @@ std::string LineAndColumn(const std::string& text, size_t byte) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+bool Accepts(const ShapeComponent& component, bool (*accepts)(const Component*)) {
+    const ComponentType* registered = ComponentRegistry::Instance().Find(component.type);
+    return registered && accepts(registered->Prototype());
+}
+
 bool HasComponent(const ShapeNode& node, bool (*accepts)(const Component*)) {
-    for (const std::string& type : node.componentTypes)
-        if (const ComponentType* registered = ComponentRegistry::Instance().Find(type))
-            if (accepts(registered->Prototype())) return true;
-    return false;
+    return std::any_of(node.components.begin(), node.components.end(),
+                       [&](const ShapeComponent& component) { return Accepts(component, accepts); });
 }
 
 // A folder or file that cannot be read at all; `error` tells why when the system said.
@@ -86,14 +89,26 @@ ContentError Unreadable(const fs::path& path, const std::string& problem, const 
     return {path.string(), "", error ? problem + ": " + error.message() : problem, true};
 }
 
-const ShapeNode* Resolve(const ShapeNode& start, std::string_view path) {
-    const ShapeNode* current = &start;
+// `Node` is ShapeNode or const ShapeNode.
+template <class Node>
+Node* Resolve(Node& start, std::string_view path) {
+    Node* current = &start;
     while (current && !path.empty()) {
         const size_t slash = path.find('/');
-        current = current->Child(path.substr(0, slash));
+        const std::string_view name = path.substr(0, slash);
+        auto child = std::find_if(current->children.begin(), current->children.end(),
+                                  [&](const ShapeNode& c) { return c.name == name; });
+        current = child == current->children.end() ? nullptr : &*child;
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     }
     return current;
+}
+
+// Every node of `shape`, parents before children.
+template <class Node, class Visit>
+void EachNode(Node& shape, Visit&& visit) {
+    visit(shape);
+    for (auto& child : shape.children) EachNode(child, visit);
 }
 
 // Checks one object node and its children; `file` is the file whose references it may use.
@@ -227,8 +242,7 @@ private:
             for (const auto& [type, values] : byType.items()) {
                 const std::string typeAt = Pointer(at, type);
                 const ComponentType* registered = ComponentRegistry::Instance().Find(type);
-                const auto& types = target->componentTypes;
-                if (!registered || std::find(types.begin(), types.end(), type) == types.end()) {
+                if (!registered || !target->ComponentOf(type)) {
                     context.Error(typeAt, "object '" + path + "' has no component '" + type + "'");
                     continue;
                 }
@@ -245,10 +259,15 @@ private:
 
 }  // namespace
 
-const ShapeNode* ShapeNode::Child(std::string_view childName) const {
-    for (const ShapeNode& child : children)
-        if (child.name == childName) return &child;
+const ShapeComponent* ShapeNode::ComponentOf(std::string_view type) const {
+    for (const ShapeComponent& component : components)
+        if (component.type == type) return &component;
     return nullptr;
+}
+
+const ContentLocation& ShapeComponent::FieldAt(std::string_view field) const {
+    auto found = fieldsAt.find(field);
+    return found == fieldsAt.end() ? at : found->second;
 }
 
 void FieldTable::Check(const Json& values, CheckContext& context, const std::string& pointer,
@@ -390,22 +409,56 @@ const Template* ContentLibrary::FindScene(std::string_view name) const {
     return found == scenes.end() ? nullptr : found->second.get();
 }
 
-ShapeNode ContentLibrary::BuildShape(const Json& node, const std::string& fallbackName) const {
+ShapeNode ContentLibrary::BuildShape(const Template& file, const Json& node, const std::string& pointer,
+                                     const std::string& fallbackName) const {
     ShapeNode shape;
     if (!node.is_object()) return shape;
     if (node.contains("template") && node["template"].is_string()) {
         if (const Template* instance = Find(node["template"].get<std::string>()))
             if (const ShapeNode* inner = Shape(*instance)) shape = *inner;
+        // What the instance brings in is placed by this node; the values keep where they are written.
+        EachNode(shape, [&](ShapeNode& part) {
+            for (ShapeComponent& component : part.components) component.at = {file.file, pointer};
+        });
     }
-    shape.name = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>()
-                 : shape.name.empty()                              ? fallbackName
-                                                                   : shape.name;
-    if (node.contains("components") && node["components"].is_array())
-        for (const Json& c : node["components"])
-            if (c.is_object() && c.contains("type") && c["type"].is_string())
-                shape.componentTypes.push_back(c["type"].get<std::string>());
-    if (node.contains("children") && node["children"].is_array())
-        for (const Json& child : node["children"]) shape.children.push_back(BuildShape(child, "GameObject"));
+    if (node.contains("name") && node["name"].is_string()) shape.name = node["name"].get<std::string>();
+    if (shape.name.empty()) shape.name = fallbackName;
+    if (node.contains("tag") && node["tag"].is_string()) shape.tag = node["tag"].get<std::string>();
+    if (node.contains("components") && node["components"].is_array()) {
+        const Json& components = node["components"];
+        for (size_t i = 0; i < components.size(); ++i) {
+            const Json& c = components[i];
+            if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) continue;
+            ShapeComponent component{
+                c["type"].get<std::string>(), c, {file.file, Pointer(Pointer(pointer, "components"), i)}, {}};
+            component.values.erase("type");
+            for (const auto& [key, value] : component.values.items())
+                component.fieldsAt[key] = {file.file, Pointer(component.at.pointer, key)};
+            shape.components.push_back(std::move(component));
+        }
+    }
+    if (node.contains("overrides") && node["overrides"].is_object()) {
+        for (const auto& [path, byType] : node["overrides"].items()) {
+            ShapeNode* target = path == "." ? &shape : Resolve(shape, path);
+            if (!target || !byType.is_object()) continue;
+            for (const auto& [type, values] : byType.items()) {
+                auto component = std::find_if(target->components.begin(), target->components.end(),
+                                              [&](const ShapeComponent& c) { return c.type == type; });
+                if (component == target->components.end() || !values.is_object()) continue;
+                const std::string at = Pointer(Pointer(Pointer(pointer, "overrides"), path), type);
+                for (const auto& [key, value] : values.items()) {
+                    component->values[key] = value;
+                    component->fieldsAt[key] = {file.file, Pointer(at, key)};
+                }
+            }
+        }
+    }
+    if (node.contains("children") && node["children"].is_array()) {
+        const Json& children = node["children"];
+        for (size_t i = 0; i < children.size(); ++i)
+            shape.children.push_back(
+                BuildShape(file, children[i], Pointer(Pointer(pointer, "children"), i), "GameObject"));
+    }
     return shape;
 }
 
@@ -416,9 +469,11 @@ const ShapeNode* ContentLibrary::Shape(const Template& file) const {
     auto shape = std::make_unique<ShapeNode>();
     if (file.isScene) {
         if (file.root.is_object() && file.root.contains("objects") && file.root["objects"].is_array())
-            for (const Json& node : file.root["objects"]) shape->children.push_back(BuildShape(node, "GameObject"));
+            for (size_t i = 0; i < file.root["objects"].size(); ++i)
+                shape->children.push_back(
+                    BuildShape(file, file.root["objects"][i], Pointer("/objects", i), "GameObject"));
     } else {
-        *shape = BuildShape(file.root, file.name);
+        *shape = BuildShape(file, file.root, "", file.name);
     }
     shaping.erase(&file);
     return shapes.emplace(&file, std::move(shape)).first->second.get();
@@ -451,7 +506,149 @@ std::vector<ContentError> ContentLibrary::Validate() const {
     std::vector<ContentError> errors;
     for (const auto& [name, file] : templates) ValidateFile(*file, errors);
     for (const auto& [name, file] : scenes) ValidateFile(*file, errors);
+    // The scene rules read values as their fields' kinds, which only valid files guarantee.
+    if (errors.empty()) CheckScenes(errors);
     return errors;
+}
+
+void ContentLibrary::CollectLoaded(const ShapeNode& shape, std::vector<const Template*>& loaded) const {
+    std::vector<std::string> names;
+    EachNode(shape, [&](const ShapeNode& node) {
+        for (const ShapeComponent& component : node.components)
+            if (const ComponentType* type = ComponentRegistry::Instance().Find(component.type))
+                for (const FieldInfo& field : type->fields.fields)
+                    if (field.templates && component.values.contains(field.name))
+                        field.templates(component.values[field.name], names);
+    });
+    for (const std::string& name : names) {
+        const Template* found = Find(name);
+        if (!found || std::find(loaded.begin(), loaded.end(), found) != loaded.end()) continue;
+        loaded.push_back(found);
+        if (const ShapeNode* inner = Shape(*found)) CollectLoaded(*inner, loaded);
+    }
+}
+
+void ContentLibrary::CheckScenes(std::vector<ContentError>& errors) const {
+    std::vector<ContentError> found;
+    for (const auto& [name, scene] : scenes) {
+        const ShapeNode* shape = Shape(*scene);
+        std::vector<const Template*> loaded;
+        CollectLoaded(*shape, loaded);
+        std::vector<const ShapeNode*> extras;
+        for (const Template* file : loaded) extras.push_back(Shape(*file));
+        if (extras.empty()) extras.push_back(nullptr);
+        std::vector<const ShapeNode*> objects;
+        for (const ShapeNode& object : shape->children) objects.push_back(&object);
+        for (const ShapeNode* extra : extras) {
+            SceneCheck check(*this, objects, extra, found);
+            for (const SceneComponent& each : check.Find([](const Component*) { return true; }))
+                for (const SceneRule& rule : ComponentRegistry::Instance().Find(each.component->type)->sceneRules)
+                    rule(check, each);
+        }
+    }
+    // A scene is checked once with each template it loads, so its own problems come up again.
+    for (const ContentError& error : found)
+        if (std::none_of(errors.begin(), errors.end(),
+                         [&](const ContentError& e) { return e.ToString() == error.ToString(); }))
+            errors.push_back(error);
+}
+
+SceneCheck::SceneCheck(const ContentLibrary& library, std::vector<const ShapeNode*> sceneObjects,
+                       const ShapeNode* loaded, std::vector<ContentError>& errors)
+    : library(library), roots(std::move(sceneObjects)), loaded(loaded), errors(errors) {
+    if (loaded) roots.push_back(loaded);
+    for (const ShapeNode* root : roots)
+        EachNode(*root, [&](const ShapeNode& node) {
+            for (const ShapeNode& child : node.children) parents.emplace(&child, &node);
+        });
+}
+
+std::vector<SceneComponent> SceneCheck::Collect(const std::function<bool(const ShapeComponent&)>& match,
+                                                const ShapeNode* within) const {
+    std::vector<SceneComponent> found;
+    auto visit = [&](const ShapeNode& node) {
+        for (const ShapeComponent& component : node.components)
+            if (match(component)) found.push_back({&node, &component});
+    };
+    if (within) {
+        EachNode(*within, visit);
+    } else {
+        for (const ShapeNode* root : roots) EachNode(*root, visit);
+    }
+    return found;
+}
+
+std::vector<SceneComponent> SceneCheck::Find(std::string_view type, const ShapeNode* within) const {
+    return Collect([&](const ShapeComponent& component) { return component.type == type; }, within);
+}
+
+std::vector<SceneComponent> SceneCheck::Find(bool (*accepts)(const Component*), const ShapeNode* within) const {
+    return Collect([&](const ShapeComponent& component) { return Accepts(component, accepts); }, within);
+}
+
+const ShapeNode* SceneCheck::Parent(const ShapeNode& object) const {
+    auto found = parents.find(&object);
+    return found == parents.end() ? nullptr : found->second;
+}
+
+const ShapeNode* SceneCheck::Root(const ShapeNode& object) const {
+    const ShapeNode* root = &object;
+    while (const ShapeNode* parent = Parent(*root)) root = parent;
+    return root;
+}
+
+const ShapeNode* SceneCheck::Resolve(const ShapeNode& root, std::string_view path) const {
+    return path == "." ? &root : ::Resolve(root, path);
+}
+
+Json SceneCheck::Value(const SceneComponent& at, std::string_view field) const {
+    const ShapeComponent& component = *at.component;
+    if (auto written = component.values.find(std::string(field)); written != component.values.end()) return *written;
+    const ComponentType* type = ComponentRegistry::Instance().Find(component.type);
+    const FieldInfo* info = type ? type->fields.Find(field) : nullptr;
+    if (!info) return nullptr;
+    return info->dump(type->fieldsOf(const_cast<Component*>(type->Prototype())));
+}
+
+void SceneCheck::Error(const SceneComponent& at, std::string_view field, const std::string& message) {
+    if (field.empty()) {
+        errors.push_back({at.component->at.file, at.component->at.pointer, message});
+        return;
+    }
+    // "pools/1/template": a place inside the field's value.
+    const size_t slash = field.find('/');
+    const std::string_view name = field.substr(0, slash);
+    const ContentLocation& where = at.component->FieldAt(name);
+    const bool written = at.component->fieldsAt.count(name) != 0;
+    const std::string inside = written && slash != std::string_view::npos ? std::string(field.substr(slash)) : "";
+    errors.push_back({where.file, where.pointer + inside, message});
+}
+
+bool SceneCheck::AnyBeneath(std::string_view holder, std::string_view type) const {
+    const std::vector<SceneComponent> holders = Find(holder);
+    return std::any_of(holders.begin(), holders.end(),
+                       [&](const SceneComponent& each) { return !Find(type, each.object).empty(); });
+}
+
+void SceneCheck::OnlyOne(const SceneComponent& self, const std::string& why) {
+    const SceneComponent first = Find(self.component->type).front();
+    if (first.component != self.component) Second(self, first, "in the scene", why);
+}
+
+void SceneCheck::OneOfEachClass(const std::vector<SceneComponent>& found, const std::string& where,
+                                const std::string& why) {
+    for (auto it = found.begin(); it != found.end(); ++it) {
+        auto first = std::find_if(
+            found.begin(), it, [&](const SceneComponent& each) { return each.component->type == it->component->type; });
+        if (first != it) Second(*it, *first, where, why);
+    }
+}
+
+void SceneCheck::Second(const SceneComponent& at, const SceneComponent& first, const std::string& where,
+                        const std::string& why) {
+    Error(at, "",
+          "a second " + at.component->type + " " + where + " (the first is at " + first.component->at.ToString() +
+              "): " + why);
 }
 
 void ContentLibrary::ValidateFile(const Template& file, std::vector<ContentError>& errors) const {

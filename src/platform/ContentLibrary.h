@@ -21,13 +21,37 @@
 #include "platform/ContentError.h"
 #include "platform/Template.h"
 
-// The names and component types of a file's hierarchy, instances expanded; used to check paths.
+// Where something is written: a file and a JSON pointer into it.
+struct ContentLocation {
+    std::string file;
+    std::string pointer;
+
+    std::string ToString() const { return file + ": " + (pointer.empty() ? "/" : pointer); }
+};
+
+// A component of a file's hierarchy with the values an instance of it gets: as declared, then as
+// the overrides of the instances around it change them.
+struct ShapeComponent {
+    std::string type;
+    Json values;
+    // Where it is declared in the file, or the instance that brings it in from another template.
+    ContentLocation at;
+    // Where each value in `values` is written (the declaration or an override).
+    std::map<std::string, ContentLocation, std::less<>> fieldsAt;
+
+    // Where `field` is written; the component's own place when it keeps its default.
+    const ContentLocation& FieldAt(std::string_view field) const;
+};
+
+// A file's hierarchy with instances expanded and overrides applied; used to check paths and
+// whole scenes.
 struct ShapeNode {
     std::string name;
-    std::vector<std::string> componentTypes;
+    std::string tag;
+    std::vector<ShapeComponent> components;
     std::vector<ShapeNode> children;
 
-    const ShapeNode* Child(std::string_view childName) const;
+    const ShapeComponent* ComponentOf(std::string_view type) const;
 };
 
 class ContentLibrary {
@@ -43,7 +67,8 @@ public:
     // Adds one file from text (tests build tiny fixtures this way); reports parse errors only.
     std::vector<ContentError> AddText(const std::string& name, const std::string& file, const std::string& text,
                                       bool isScene = false);
-    // Checks every file added so far.
+    // Checks every file added so far, then, when each is valid on its own, every scene as it plays
+    // (see SceneCheck).
     std::vector<ContentError> Validate() const;
 
     const Template* Find(std::string_view name) const;
@@ -56,7 +81,13 @@ public:
 private:
     std::vector<ContentError> AddFile(const std::string& path, bool isScene);
     void ValidateFile(const Template& file, std::vector<ContentError>& errors) const;
-    ShapeNode BuildShape(const Json& node, const std::string& fallbackName) const;
+    ShapeNode BuildShape(const Template& file, const Json& node, const std::string& pointer,
+                         const std::string& fallbackName) const;
+    // Runs the whole-scene rules of every component type on each scene, once with each template
+    // that its fields name (levels, pooled copies) loaded beside it.
+    void CheckScenes(std::vector<ContentError>& errors) const;
+    // The templates that the fields of `shape`'s components name, and those that theirs name.
+    void CollectLoaded(const ShapeNode& shape, std::vector<const Template*>& loaded) const;
     bool Reaches(const Template& from, const Template& target, std::set<const Template*>& seen) const;
 
     std::map<std::string, std::unique_ptr<Template>, std::less<>> templates;

@@ -40,6 +40,11 @@ template <class T>
 constexpr bool kIsList = false;
 template <class T>
 constexpr bool kIsList<std::vector<T>> = true;
+// The template names in a value of type F, for the kinds that name templates.
+template <class F>
+void Templates(const Json& v, std::vector<std::string>& names) {
+    if constexpr (requires { FieldTraits<F>::Templates(v, names); }) FieldTraits<F>::Templates(v, names);
+}
 // A number that a field of type F holds as a finite value (1e300 would be an infinite float).
 template <class F>
 bool FitsFloat(const Json& v) {
@@ -208,6 +213,9 @@ struct FieldTraits<TemplateRef> {
     }
     static void Apply(const Json& v, TemplateRef& out, ApplyContext& context);
     static Json Dump(const TemplateRef& v) { return v ? Json(v->name) : Json(nullptr); }
+    static void Templates(const Json& v, std::vector<std::string>& names) {
+        if (v.is_string()) names.push_back(v.get<std::string>());
+    }
 };
 
 template <class T>
@@ -229,6 +237,10 @@ struct FieldTraits<std::vector<T>> {
         for (const T& e : v) out.push_back(FieldTraits<T>::Dump(e));
         return out;
     }
+    static void Templates(const Json& v, std::vector<std::string>& names) {
+        if (v.is_array())
+            for (const Json& e : v) field_detail::Templates<T>(e, names);
+    }
 };
 
 // A plain struct with `static void Reflect(FieldTableBuilder<S>&)`, written as a JSON object.
@@ -246,6 +258,10 @@ struct FieldTraits<S, std::enable_if_t<std::is_class_v<S> && requires(FieldTable
     }
     static void Apply(const Json& v, S& out, ApplyContext& context) { StructFieldTable<S>().Apply(&out, v, context, {}); }
     static Json Dump(const S& v) { return StructFieldTable<S>().Dump(&v); }
+    static void Templates(const Json& v, std::vector<std::string>& names) {
+        for (const FieldInfo& field : StructFieldTable<S>().fields)
+            if (field.templates && v.is_object() && v.contains(field.name)) field.templates(v[field.name], names);
+    }
 };
 
 template <class C>
@@ -337,6 +353,7 @@ private:
             FieldTraits<F>::Apply(v, static_cast<C*>(object)->*member, context);
         };
         info.dump = [member](const void* object) { return FieldTraits<F>::Dump(static_cast<const C*>(object)->*member); };
+        info.templates = &field_detail::Templates<F>;
         table.fields.push_back(std::move(info));
     }
 
@@ -354,4 +371,15 @@ const FieldTable& StructFieldTable() {
         return t;
     }();
     return table;
+}
+
+// The value a whole-scene rule reads from a component's field, as the field's type F: a value
+// kind, an enum, a template name or a list or struct of these (a reference to an object of the
+// file has no object to resolve to here).
+template <class F>
+F ReadField(const SceneCheck& scene, const SceneComponent& at, std::string_view field) {
+    F value{};
+    ApplyContext context("", scene.library, {}, false);
+    FieldTraits<F>::Apply(scene.Value(at, field), value, context);
+    return value;
 }

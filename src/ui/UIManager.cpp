@@ -1,5 +1,6 @@
 #include "ui/UIManager.h"
 
+#include "platform/ContentLibrary.h"
 #include "platform/FieldTraits.h"
 #include "platform/GameObject.h"
 #include "platform/Tweens.h"
@@ -21,6 +22,19 @@ void UIManager::Awake() {
             throw std::invalid_argument("UIManager: a second panel of class " + panel->TypeName());
     }
     instance = this;
+}
+
+void UIManager::CheckScene(SceneCheck& scene, const SceneComponent& self) {
+    scene.OnlyOne(self, "it takes the first's place and the panels beneath the first are lost");
+    scene.OneOfEachClass(scene.FindKind<BaseUIManager>(self.object), "panel beneath the UIManager",
+                         "panels are found by class, one of each");
+}
+
+void UIManager::CheckPanel(SceneCheck& scene, const SceneComponent& user, const std::string& type) {
+    if (!scene.AnyBeneath(TypeNameOf<UIManager>(), type))
+        scene.Error(user, "",
+                    user.component->type + " takes the " + type +
+                        " panel from the UIManager, and no UIManager has one beneath it");
 }
 
 void UIManager::Start() {

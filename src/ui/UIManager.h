@@ -13,6 +13,8 @@
 #include "platform/Ref.h"
 #include "ui/BaseUIManager.h"
 
+class SceneCheck;
+struct SceneComponent;
 class Text;
 template <class C>
 class FieldTableBuilder;
@@ -27,6 +29,10 @@ public:
     glm::vec3 startScale_MoneyIcon{1.0f};
 
     static void Reflect(FieldTableBuilder<UIManager>& fields);
+    // Whole-scene rule (ComponentRegistry): one UI, with one panel of each class beneath it.
+    static void CheckScene(SceneCheck& scene, const SceneComponent& self);
+    // Reports `user` when no UIManager has a panel of class `type` beneath it: GetPanel would throw.
+    static void CheckPanel(SceneCheck& scene, const SceneComponent& user, const std::string& type);
 
     // Registers every panel beneath, inactive ones included; two of one class is a set-up error.
     void Awake() override;

@@ -103,6 +103,50 @@ TEST_F(BadContent, AnOverrideNeedNotRepeatARequiredFieldAndALevelMayBeAnInstance
     EXPECT_TRUE(errors.empty()) << errors.front().ToString();
 }
 
+struct SceneCase {
+    const char* name;
+    const char* scene;
+    const char* message;
+};
+
+class WholeScene : public ::testing::TestWithParam<SceneCase> {
+protected:
+    void SetUp() override { RegisterAllComponents(); }
+};
+
+// The scene as it plays: instances expanded with their overrides, and a template that a field
+// names (a pooled copy here) loaded beside it. A problem is reported where it is written.
+TEST_P(WholeScene, ReportsWhereTheMistakeIsWritten) {
+    ContentLibrary library;
+    library.AddText("Steps", "Steps.json", R"({"components": [{"type": "ProcessManager"}], "children": [
+        {"name": "A", "components": [{"type": "FirstStep", "processID": "FirstStep"}]},
+        {"name": "B", "components": [{"type": "SecondStep", "processID": "SecondStep"}]}]})");
+    library.AddText("Matcher", "Matcher.json", R"({"components": [{"type": "MatchingManager"}]})");
+    library.AddText("Main", "Main.json", GetParam().scene, true);
+    const std::vector<ContentError> errors = library.Validate();
+    ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "no error" : errors.back().ToString());
+    EXPECT_EQ(errors[0].ToString(), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WholeScene,
+    ::testing::Values(
+        SceneCase{"ValueGivenByAnOverride",
+                  R"({"objects": [{"template": "Steps", "overrides": {"B": {"SecondStep": {"processID": 1}}}}]})",
+                  "Main.json: /objects/0/overrides/B/SecondStep/processID: a second step FirstStep under this "
+                  "ProcessManager (the first is at Steps.json: /children/0/components/0/processID): it is never "
+                  "filed, so nothing starts it"},
+        SceneCase{"ManagerBroughtByAnInstance",
+                  R"({"objects": [{"components": [{"type": "MatchingManager"}]}, {"template": "Matcher"}]})",
+                  "Main.json: /objects/1: a second MatchingManager in the scene (the first is at Main.json: "
+                  "/objects/0/components/0): the second removes the first and the game is left with none"},
+        SceneCase{"ManagerInATemplateTheSceneLoads",
+                  R"({"objects": [{"components": [{"type": "MatchingManager"},
+                      {"type": "LPoolManager", "pools": [{"template": "Matcher"}]}]}]})",
+                  "Matcher.json: /components/0: a second MatchingManager in the scene (the first is at Main.json: "
+                  "/objects/0/components/0): the second removes the first and the game is left with none"}),
+    [](const ::testing::TestParamInfo<SceneCase>& info) { return std::string(info.param.name); });
+
 TEST(FieldRules, ARuleThatDoesNotFitItsFieldIsRefusedAtRegistration) {
     FieldTable table;
     FieldTableBuilder<Pointer> fields(table);
