@@ -17,6 +17,7 @@
 #include "economy/NextLevel.h"
 #include "framework/NameCode.h"
 #include "levels/BaseProcess.h"
+#include "customers/CustomerController.h"
 #include "levels/DataManager.h"
 #include "levels/LevelManager.h"
 #include "levels/ProcessManager.h"
@@ -47,7 +48,12 @@ public:
 
     // After each frame: the frame that changed the level has loaded the next one by now.
     void AfterFrame() {
+        if (framesToWatchCustomers > 0) {
+            --framesToWatchCustomers;
+            CheckCustomers();
+        }
         if (!levelChanged) return;
+        framesToWatchCustomers = kCustomerWatchFrames;
         levelChanged = false;
         const GameManager& game = *GameManager::Instance();
         const CameraBlender* blender = Camera::main()->GetComponent<CameraBlender>();
@@ -84,6 +90,15 @@ private:
                 if (prefixes.contains(entry.key.substr(0, 7))) Fault(entry.key + " is stored");
         }
     }
+    // A customer of the finished level that survived the change would hold one of its slots.
+    void CheckCustomers() {
+        const Transform* level = LevelManager::Instance()->CurrentLevel()->transform();
+        for (const CustomerController* customer : Engine::Current().scene.FindObjectsOfType<CustomerController>()) {
+            const Transform* slot = customer->waitPos.get();
+            if (!slot) continue;
+            if (slot->root() != level) Fault("a customer stands on " + slot->gameObject()->name + " of another level");
+        }
+    }
     void ReadGate() {
         const NextLevel* gate =
             LevelManager::Instance()->CurrentLevel()->GetComponentsInChildren<NextLevel>(true).front();
@@ -103,6 +118,9 @@ private:
     std::optional<int> dropJustBefore;  // set while the last change was the account's
     int paid = 0;                       // into the gate in play
     bool levelChanged = false;
+    // The frames after a change in which a customer spawned just before it could still show.
+    static constexpr int kCustomerWatchFrames = 150;
+    int framesToWatchCustomers = 0;
 };
 
 class LevelChanges : public GameFixture {
