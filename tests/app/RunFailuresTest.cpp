@@ -45,6 +45,9 @@ protected:
     // A run with a window draws off-screen.
     ScopedEnv video{"SDL_VIDEODRIVER", "offscreen"};
     ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
+    // Mesa's software driver, which a sanitized binary loads for its window, leaks a few bytes at
+    // exit; LeakSanitizer would turn every windowed run into a failed one, whatever it wrote.
+    ScopedEnv leaks{"ASAN_OPTIONS", "detect_leaks=0"};
 };
 
 TEST_P(RunFailure, ExitsWithItsStatusAndSaysWhy) {
@@ -128,6 +131,7 @@ TEST(RunWrites, TheSameRunsWithWritableFilesSucceed) {
     TempDir dir;
     const ScopedEnv video("SDL_VIDEODRIVER", "offscreen");
     const ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+    const ScopedEnv leaks("ASAN_OPTIONS", "detect_leaks=0");  // as in the fixture above
     std::ofstream(dir / "both.txt")
         << "dump " << (dir / "mid.json") << "\nscreenshot " << (dir / "shot.png") << "\n";
     const ProcessResult run =
