@@ -442,8 +442,10 @@ ShapeNode ContentLibrary::BuildShape(const Template& file, const Json& node, con
             ShapeNode* target = path == "." ? &shape : Resolve(shape, path);
             if (!target || !byType.is_object()) continue;
             for (const auto& [type, values] : byType.items()) {
+                // clang 14 cannot capture a structured binding.
+                const std::string& overridden = type;
                 auto component = std::find_if(target->components.begin(), target->components.end(),
-                                              [&](const ShapeComponent& c) { return c.type == type; });
+                                              [&](const ShapeComponent& c) { return c.type == overridden; });
                 if (component == target->components.end() || !values.is_object()) continue;
                 const std::string at = Pointer(Pointer(Pointer(pointer, "overrides"), path), type);
                 for (const auto& [key, value] : values.items()) {
