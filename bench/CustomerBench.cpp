@@ -1,13 +1,16 @@
 // What the shop's logic must keep fast: one frame of game logic (everything but drawing) with many
-// customers walking, waiting and leaving in a stress level (goal: 200 customers in 0.5 ms).
-
-#include <filesystem>
-#include <memory>
-#include <random>
-#include <string>
+// customers in the shop (goal: 0.25 us per customer, growing in a line from 25 to 800). Their
+// patience does not run out, so every customer stays for the whole timing (walking to a place,
+// then waiting there); each run checks that the count it ends with is the one it started with.
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
 #include "app/Game.h"
 #include "customers/Bar_Customer_Wait.h"
 #include "customers/CustomerController.h"
@@ -26,18 +29,16 @@ constexpr double kFrame = 1.0 / 60.0;
 // floor and a customer sent to each.
 class StressShop {
 public:
-    explicit StressShop(int customers) {
-        dataDir = (std::filesystem::temp_directory_path() / ("barbershop-bench-" + std::to_string(customers))).string();
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
+    explicit StressShop(int customers) : data("customers") {
         {
-            auto store = SqliteSettingsStore::Open(dataDir);
-            for (const char* key : {"Level01Station01", "Level01Station02", "Level01Station03", "Level01Station04"})
+            auto store = SqliteSettingsStore::Open(data.path());
+            for (const char* key :
+                 {"Level01Station01", "Level01Station02", "Level01Station03", "Level01Station04"})
                 store->SetInt(key, 1);
         }
         RunOptions options;
         options.headless = true;
-        options.dataDir = dataDir;
+        options.dataDir = data.path();
         game = std::make_unique<Game>(options);
         game->Start();
         game->Frame(kFrame);
@@ -51,33 +52,55 @@ public:
             slots.AddWaitPos(slot->transform());
         }
         for (int i = 0; i < customers; ++i) {
-            GameObject* spawned = LPoolManager::Release(NameCode::PoolCustomer, slots.customerCreatePos->position());
+            GameObject* spawned =
+                LPoolManager::Release(NameCode::PoolCustomer, slots.customerCreatePos->position());
             auto* customer = spawned->GetComponent<CustomerController>();
             customer->waitPos = slots.GetWaitPos();
             customer->CustomerMove(customer->waitPos->position());
-            // Patient enough to stay for the whole measurement.
-            if (customer->m_Bar_Wait) customer->m_Bar_Wait->speed = 0.01f;
+            if (customer->m_Bar_Wait) customer->m_Bar_Wait->speed = 0;  // never gives up
         }
         for (int i = 0; i < 600; ++i) game->Frame(kFrame);  // all walking, most arrived
     }
-    ~StressShop() {
-        game.reset();
-        std::filesystem::remove_all(dataDir);
-    }
     void Frame() { game->Frame(kFrame); }
-    size_t Behaviours() { return game->engine().scene.FindObjectsOfType<Behaviour>(true).size(); }
+    size_t Behaviours() const {
+        return game->engine().scene.FindObjectsOfType<Behaviour>(true).size();
+    }
+    size_t LiveCustomers() const {
+        return game->engine().scene.FindObjectsOfType<CustomerController>().size();
+    }
 
 private:
-    std::string dataDir;
+    BenchFolder data;
     std::unique_ptr<Game> game;
 };
 
 void BM_GameLogicFrame(benchmark::State& state) {
-    StressShop shop(static_cast<int>(state.range(0)));
-    for (auto _ : state) shop.Frame();
-    state.counters["customers"] = static_cast<double>(state.range(0));
+    const auto customers = static_cast<size_t>(state.range(0));
+    StressShop shop(static_cast<int>(customers));
+    const size_t before = shop.LiveCustomers();
+    std::vector<double> frames;
+    for (auto _ : state) frames.push_back(SecondsOf([&shop] { shop.Frame(); }));
+    const size_t after = shop.LiveCustomers();
+    if (before != customers || after != customers) {
+        state.SkipWithError(("the shop held " + std::to_string(before) +
+                             " customers before the timing and " + std::to_string(after) +
+                             " after it, not " + std::to_string(customers))
+                                .c_str());
+        return;
+    }
+    state.counters["customers"] = static_cast<double>(customers);
     state.counters["behaviours"] = static_cast<double>(shop.Behaviours());
+    state.counters["median_us"] = Percentile(frames, 0.5) * 1e6;
+    state.counters["us_per_customer"] =
+        Percentile(frames, 0.5) * 1e6 / static_cast<double>(customers);
 }
-BENCHMARK(BM_GameLogicFrame)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
+// A fixed count of frames from the same start, so that every run times the same frames.
+BENCHMARK(BM_GameLogicFrame)
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(800)
+    ->Iterations(1200)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,11 +1,13 @@
 // What the engine core must keep fast: a frame of many idle behaviours, instantiating a large
-// template, and the cold start of a headless run.
-
-#include <cstdlib>
-#include <string>
+// template, and the cold start of a headless run, each figure with its limit beside it.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
 #include "app/Game.h"
 #include "platform/Behaviour.h"
 #include "platform/ContentLibrary.h"
@@ -19,15 +21,26 @@ public:
     void Update() override {}
 };
 
+// Beside the frame, its limit: one virtual call to each of as many behaviours in a flat list.
 void BM_FrameWithIdleBehaviours(benchmark::State& state) {
     Engine engine;
     const int count = static_cast<int>(state.range(0));
-    for (int i = 0; i < count; ++i) engine.scene.CreateObject("idle")->AddComponent<Idle>();
+    std::vector<Behaviour*> flat;
+    for (int i = 0; i < count; ++i)
+        flat.push_back(engine.scene.CreateObject("idle")->AddComponent<Idle>());
     engine.Frame(1.0 / 60.0);
-    for (auto _ : state) engine.Frame(1.0 / 60.0);
-    state.counters["ns_per_behaviour"] = benchmark::Counter(
-        static_cast<double>(count) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    std::vector<double> frames, limits;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        engine.Frame(1.0 / 60.0);
+        frames.push_back(SecondsSince(start));
+        start = std::chrono::steady_clock::now();
+        for (Behaviour* behaviour : flat) behaviour->Update();
+        benchmark::ClobberMemory();
+        limits.push_back(SecondsSince(start));
+    }
+    state.counters["ns_per_behaviour"] = Percentile(frames, 0.5) * 1e9 / count;
+    state.counters["limit_ns_per_behaviour"] = Percentile(limits, 0.5) * 1e9 / count;
 }
 BENCHMARK(BM_FrameWithIdleBehaviours)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
@@ -35,8 +48,9 @@ std::string WideTemplate(int objects) {
     std::string children;
     for (int i = 1; i < objects; ++i) {
         if (!children.empty()) children += ",";
-        children += R"({"name": "Part)" + std::to_string(i) +
-                    R"(", "position": [1, 0, 2], "components": [{"type": "Text", "text": "label"}]})";
+        children +=
+            R"({"name": "Part)" + std::to_string(i) +
+            R"(", "position": [1, 0, 2], "components": [{"type": "Text", "text": "label"}]})";
     }
     return R"({"name": "Wide", "children": [)" + children + "]}";
 }
@@ -61,19 +75,30 @@ void BM_Instantiate200ObjectTemplate(benchmark::State& state) {
 }
 BENCHMARK(BM_Instantiate200ObjectTemplate)->Unit(benchmark::kMicrosecond);
 
-// The whole process: start, load and check content, open the store, build the scene, one frame.
+// The whole process: start, load and check content, open the store, build the scene, one frame;
+// alternating with its limit, a program that loads the same libraries, starts and exits.
 void BM_ColdStartHeadless(benchmark::State& state) {
-    const std::string dir = "/tmp/barbershop-bench-coldstart";
-    const std::string command = std::string(BARBERSHOP_BINARY) + " --headless --seconds 0.01 --fixed-dt 0.01 --data-dir " +
-                                dir + " >/dev/null 2>&1";
+    std::vector<double> runs, limits;
     for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("the game did not exit cleanly");
+        const BenchFolder data("cold-start");
+        auto start = std::chrono::steady_clock::now();
+        const int game = std::system((std::string(BARBERSHOP_BINARY) +
+                                      " --headless --seconds 0.01 --fixed-dt 0.01 --data-dir " +
+                                      data.path() + " >/dev/null 2>&1")
+                                         .c_str());
+        runs.push_back(SecondsSince(start));
+        start = std::chrono::steady_clock::now();
+        const int limit = std::system(BARBERSHOP_START_AND_EXIT);
+        limits.push_back(SecondsSince(start));
+        if (game != 0 || limit != 0) {
+            state.SkipWithError(game != 0 ? "the game did not exit cleanly"
+                                          : "the start-and-exit program failed");
             return;
         }
     }
-    std::system(("rm -rf " + dir).c_str());
+    ReportMillis(state, runs);
+    state.counters["limit_median_ms"] = Percentile(limits, 0.5) * 1e3;
 }
-BENCHMARK(BM_ColdStartHeadless)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ColdStartHeadless)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace

@@ -1,13 +1,13 @@
 // What physics must keep fast: a tap's ray cast against a full shop (goal: 500 colliders in at
-// most 5 us), the same while things move between casts, and one physics step's trigger contacts.
-// BM_ReferenceSphereSweep times the plainest possible pass over 500 bounding spheres in one flat
-// list, as a yardstick of the machine the other figures were taken on.
+// most 5 us; beside it its limit, the plainest pass over as many bounding spheres in one flat
+// list), the same while things move between casts, and one physics step's trigger contacts.
+
+#include <benchmark/benchmark.h>
 
 #include <random>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-
+#include "BenchSupport.h"
 #include "platform/BoxCollider.h"
 #include "platform/Camera.h"
 #include "platform/CapsuleCollider.h"
@@ -75,17 +75,56 @@ Ray TapRay() {
     return ray;
 }
 
+// The ray cast's limit: the plainest pass over as many bounding spheres in one flat list.
+class FlatSpheres {
+public:
+    explicit FlatSpheres(int count) : spheres(static_cast<size_t>(count)) {
+        std::mt19937 random(3);
+        std::uniform_real_distribution<float> across(-10, 10);
+        for (glm::vec4& sphere : spheres) sphere = {across(random), 0, across(random), 1.2f};
+    }
+    int Sweep(const Ray& ray) const {
+        int near = 0;
+        for (const glm::vec4& sphere : spheres) {
+            const glm::vec3 m = ray.origin - glm::vec3(sphere);
+            const float c = glm::dot(m, m) - sphere.w * sphere.w;
+            const float b = glm::dot(m, ray.direction);
+            near += c <= 0 || (b <= 0 && b * b >= c) ? 1 : 0;
+        }
+        return near;
+    }
+
+private:
+    std::vector<glm::vec4> spheres;
+};
+
+// Casts timed in runs of 100, each run beside a run of the limit.
 void BM_Raycast(benchmark::State& state) {
-    Shop shop(static_cast<int>(state.range(0)), 0);
+    const int count = static_cast<int>(state.range(0));
+    Shop shop(count, 0);
+    const FlatSpheres flat(count);
     const Ray ray = TapRay();
     RaycastHit hit;
     int hits = 0;
+    std::vector<double> casts, limits;
     for (auto _ : state) {
-        hits += Physics::Raycast(ray, hit, 1000, 1u) ? 1 : 0;
-        benchmark::DoNotOptimize(hit);
+        casts.push_back(SecondsOf([&] {
+                            for (int i = 0; i < 100; ++i) {
+                                hits += Physics::Raycast(ray, hit, 1000, 1u) ? 1 : 0;
+                                benchmark::DoNotOptimize(hit);
+                            }
+                        }) /
+                        100);
+        limits.push_back(SecondsOf([&] {
+                             for (int i = 0; i < 100; ++i)
+                                 benchmark::DoNotOptimize(flat.Sweep(ray));
+                         }) /
+                         100);
     }
     state.counters["hit"] = hits > 0 ? 1 : 0;
     state.counters["colliders"] = static_cast<double>(Physics::Get().colliderCount());
+    state.counters["median_us"] = Percentile(casts, 0.5) * 1e6;
+    state.counters["limit_median_us"] = Percentile(limits, 0.5) * 1e6;
 }
 BENCHMARK(BM_Raycast)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 
@@ -143,24 +182,5 @@ void BM_TriggerStep500Colliders(benchmark::State& state) {
     for (auto _ : state) physics.AfterPhysicsStep();
 }
 BENCHMARK(BM_TriggerStep500Colliders)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
-
-void BM_ReferenceSphereSweep(benchmark::State& state) {
-    std::mt19937 random(3);
-    std::uniform_real_distribution<float> across(-10, 10);
-    std::vector<glm::vec4> spheres(500);
-    for (glm::vec4& sphere : spheres) sphere = {across(random), 0, across(random), 1.2f};
-    const Ray ray = TapRay();
-    for (auto _ : state) {
-        int near = 0;
-        for (const glm::vec4& sphere : spheres) {
-            const glm::vec3 m = ray.origin - glm::vec3(sphere);
-            const float c = glm::dot(m, m) - sphere.w * sphere.w;
-            const float b = glm::dot(m, ray.direction);
-            near += c <= 0 || (b <= 0 && b * b >= c) ? 1 : 0;
-        }
-        benchmark::DoNotOptimize(near);
-    }
-}
-BENCHMARK(BM_ReferenceSphereSweep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,16 +1,19 @@
-// What the tween layer must keep cheap: stepping ten thousand live tweens in one frame, and
-// steady frames that allocate nothing. Global operator new is replaced in this file to count
-// the bytes every allocation asks for (the whole benchmark program shares it; it only counts
-// and forwards to malloc).
+// What the tween layer must keep cheap: stepping ten thousand live tweens in one frame (beside
+// its limit, a flat loop of the same eases), and steady frames that allocate nothing. Global
+// operator new is replaced in this file to count the bytes every allocation asks for (the whole
+// benchmark program shares it; it only counts and forwards to malloc).
+
+#include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <glm/glm.hpp>
 #include <new>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-
+#include "BenchSupport.h"
+#include "platform/Ease.h"
 #include "platform/Engine.h"
 #include "platform/Tweens.h"
 
@@ -117,7 +120,36 @@ private:
     uint64_t count = 0;
 };
 
-// The tween step alone (step 8 of the frame) over 10,000 live tweens, at a 60 Hz frame.
+// The eases of StartMixedTweens' five kinds, in their order.
+constexpr Ease kMixedEases[] = {Ease::InOutSine, Ease::Linear, Ease::OutQuad, Ease::OutQuad,
+                                Ease::Linear};
+
+// The tween step's limit: the same eases of 10,000 values moved between two points, in a flat
+// loop over plain arrays.
+class FlatEasing {
+public:
+    FlatEasing()
+        : from(kTweens), to(kTweens, glm::vec3(3, 1.5f, 1)), out(kTweens), time(kTweens, 0.0f) {}
+
+    void Step(float dt) {
+        for (int i = 0; i < kTweens; ++i) {
+            const float length = 1.0f + static_cast<float>(i % 7) * 0.25f;
+            float& t = time[static_cast<size_t>(i)];
+            t = t + dt >= length ? 0 : t + dt;
+            const float eased = EaseValue(kMixedEases[i % 5], t / length);
+            out[static_cast<size_t>(i)] =
+                glm::mix(from[static_cast<size_t>(i)], to[static_cast<size_t>(i)], eased);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+
+private:
+    std::vector<glm::vec3> from, to, out;
+    std::vector<float> time;
+};
+
+// The tween step alone (step 8 of the frame) over 10,000 live tweens, at a 60 Hz frame, each
+// timed beside its limit.
 void BM_StepTenThousandTweens(benchmark::State& state) {
     Engine engine;
     float sink = 0;
@@ -128,15 +160,17 @@ void BM_StepTenThousandTweens(benchmark::State& state) {
         state.SkipWithError("tweens ended early");
         return;
     }
+    FlatEasing flat;
     AllocationMeter meter;
+    std::vector<double> steps, limits;
     for (auto _ : state) {
-        meter.Measure([&tweens] { tweens.StepTweens(); });
+        steps.push_back(SecondsOf([&] { meter.Measure([&tweens] { tweens.StepTweens(); }); }));
+        limits.push_back(SecondsOf([&flat] { flat.Step(1.0f / 60.0f); }));
         benchmark::DoNotOptimize(sink);
     }
     meter.Report(state);
-    state.counters["ns_per_tween"] =
-        benchmark::Counter(static_cast<double>(kTweens) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["median_us"] = Percentile(steps, 0.5) * 1e6;
+    state.counters["limit_median_us"] = Percentile(limits, 0.5) * 1e6;
 }
 BENCHMARK(BM_StepTenThousandTweens)->Unit(benchmark::kMicrosecond);
 

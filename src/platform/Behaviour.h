@@ -23,9 +23,12 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void FixedUpdate() {}
+    // The base versions of the three steps do nothing but tell the frame loop that the class has
+    // no such step, so that it passes this behaviour by in that round from then on (a shop steps
+    // thousands of behaviours, most of them in one round only). An override never calls them.
+    virtual void Update() { NoteLacking(kLacksUpdate); }
+    virtual void LateUpdate() { NoteLacking(kLacksLateUpdate); }
+    virtual void FixedUpdate() { NoteLacking(kLacksFixedUpdate); }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider* /*other*/) {}
@@ -43,10 +46,15 @@ public:
     // frame loop passes them by: a shop holds thousands of them.
     virtual bool TakesFrameSteps() const { return true; }
 
+    // The steps a behaviour is known to lack, as bits.
+    static constexpr uint8_t kLacksUpdate = 1, kLacksLateUpdate = 2, kLacksFixedUpdate = 4;
+
 private:
     friend class Scene;
     friend class Engine;
     friend class RoutineScheduler;
+    void NoteLacking(uint8_t step);
+
     int liveRoutines = 0;  // lets deactivation skip the scheduler when nothing runs
     uint32_t orderIndex = 0;  // place in the scene's hierarchy order of stepped behaviours
     bool isEnabled = true;
@@ -54,4 +62,5 @@ private:
     bool enableCalled = false;  // OnEnable ran and OnDisable has not yet answered it
     bool started = false;
     bool destroyed = false;
+    uint8_t lacking = 0;  // kLacks* bits
 };

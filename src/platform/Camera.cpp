@@ -1,14 +1,67 @@
 #include "platform/Camera.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/Engine.h"
 #include "platform/FieldTraits.h"
+#include "platform/MathUtil.h"
+#include "platform/Ref.h"
 #include "platform/Screen.h"
+
+namespace {
+
+// World rotations of the transforms that many faced objects share as their parent's parent (the
+// pool that holds every customer), each kept while no transform on its chain to the root has
+// changed or gone: the same product Transform::rotation() forms, without walking the chain.
+class SharedRotations {
+public:
+    glm::quat Of(const Transform& t) {
+        for (const Entry& entry : entries)
+            if (entry.Holds(t)) return entry.rotation;
+        Entry& entry = entries[next++ % entries.size()];
+        entry.Fill(t);
+        return entry.rotation;
+    }
+
+private:
+    struct Entry {
+        static constexpr size_t kDeepest = 8;
+        std::array<Ref<Transform>, kDeepest> chain;  // from the transform up to its root
+        std::array<uint64_t, kDeepest> versions{};
+        size_t length = 0;  // 0: nothing kept (none yet, or a deeper chain)
+        glm::quat rotation{1, 0, 0, 0};
+
+        bool Holds(const Transform& t) const {
+            if (length == 0) return false;
+            const Transform* at = &t;
+            for (size_t i = 0; i < length; ++i, at = at->parent())
+                if (!at || at != chain[i].get() || at->placementVersion() != versions[i]) return false;
+            return at == nullptr;
+        }
+        void Fill(const Transform& t) {
+            rotation = t.rotation();
+            length = 0;
+            for (const Transform* at = &t; at; at = at->parent()) {
+                if (length == kDeepest) {
+                    length = 0;
+                    return;
+                }
+                chain[length] = const_cast<Transform*>(at);
+                versions[length++] = at->placementVersion();
+            }
+        }
+    };
+    std::array<Entry, 4> entries;
+    size_t next = 0;
+};
+
+}  // namespace
 
 void Camera::Reflect(FieldTableBuilder<Camera>& fields) {
     fields.Field("orthographic", &Camera::orthographic)
@@ -41,7 +94,29 @@ Camera* Camera::main() {
 }
 
 void Camera::FaceLikeMain(Transform& target) {
-    if (const Camera* camera = main()) target.SetForward(camera->transform()->forward());
+    const Camera* camera = main();
+    if (!camera) return;
+    // Everything that faces the player asks in the same frame, mostly of a camera that has not
+    // moved: the turn to its forward is worked out once per forward (what SetForward does).
+    static glm::vec3 lastForward{0.0f};
+    static glm::quat lastTurn{1, 0, 0, 0};
+    const glm::vec3 forward = camera->transform()->forward();
+    if (glm::length(forward) < 1e-6f) return;
+    if (std::memcmp(&forward, &lastForward, sizeof forward) != 0) {  // bit for bit: -0 turns differently
+        lastTurn = MathUtil::LookRotation(forward);
+        lastForward = forward;
+    }
+    Transform* parent = target.parent();
+    if (!parent) {
+        target.SetRotation(lastTurn);
+        return;
+    }
+    // What SetRotation does, the parent's rotation formed as Transform::rotation() forms it.
+    static SharedRotations shared;
+    const Transform* grandparent = parent->parent();
+    const glm::quat parentRotation =
+        grandparent ? shared.Of(*grandparent) * parent->localRotation() : parent->localRotation();
+    target.SetLocalRotation(glm::normalize(glm::inverse(parentRotation) * lastTurn));
 }
 
 glm::vec2 Camera::ViewportSize() const {

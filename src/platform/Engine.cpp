@@ -75,10 +75,30 @@ void Engine::ForEachService(void (FrameService::*hook)()) {
 }
 
 void Engine::RunRound(Round round) {
-    // A copy: callbacks may create or reorder objects; those join from the next round on.
-    roundBuffer = scene.SteppedInOrder();
+    if (round == Round::Start) {
+        if (!scene.AwaitsStart()) return;
+        scene.ClearAwaitingStart();
+    }
+    // A copy: callbacks may create or reorder objects; those join from the next round on. It
+    // leaves out the behaviours known to lack this round's step.
+    const uint8_t lacking = round == Round::FixedUpdate ? Behaviour::kLacksFixedUpdate
+                            : round == Round::Update    ? Behaviour::kLacksUpdate
+                            : round == Round::LateUpdate ? Behaviour::kLacksLateUpdate
+                                                        : 0;
+    const std::vector<Behaviour*>& stepped = scene.SteppedInOrder();
+    const std::vector<uint8_t>& lacks = scene.SteppedLacking();
+    roundBuffer.clear();
+    for (size_t i = 0; i < stepped.size(); ++i)
+        if (!(lacks[i] & lacking)) roundBuffer.push_back(stepped[i]);
     for (Behaviour* behaviour : roundBuffer) {
-        if (behaviour->destroyed || !behaviour->isActiveAndEnabled()) continue;
+        if (behaviour->destroyed) continue;
+        // Whether it is active and enabled now: its OnEnable has run and no OnDisable answered it
+        // (the scene sets the flags before any of those callbacks, so an earlier callback of this
+        // round that switched it off is seen). Read from the behaviour, not from its object.
+        if (!behaviour->enableCalled) {
+            if (!behaviour->started) scene.NoteAwaitingStart();  // it may come back
+            continue;
+        }
         switch (round) {
             case Round::Start:
                 if (!behaviour->started) {

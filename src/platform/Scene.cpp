@@ -282,6 +282,7 @@ GameObject* Scene::FindByPath(std::string_view path) const {
 void Scene::RebuildOrder() {
     ordered.clear();
     stepped.clear();
+    steppedLacking.clear();
     std::vector<GameObject*> walk;
     for (Transform* root : roots) CollectSubtree(root->gameObject(), walk);
     for (GameObject* object : walk)
@@ -290,7 +291,10 @@ void Scene::RebuildOrder() {
             if (!behaviour || !behaviour->TakesFrameSteps()) continue;
             behaviour->orderIndex = static_cast<uint32_t>(ordered.size());
             ordered.push_back(behaviour);
-            if (behaviour->enableCalled) stepped.push_back(behaviour);
+            if (!behaviour->enableCalled) continue;
+            stepped.push_back(behaviour);
+            steppedLacking.push_back(behaviour->lacking);
+            if (!behaviour->started) awaitingStart = true;
         }
     orderDirty = false;
 }
@@ -300,15 +304,38 @@ const std::vector<Behaviour*>& Scene::SteppedInOrder() {
     return stepped;
 }
 
+const std::vector<uint8_t>& Scene::SteppedLacking() {
+    if (orderDirty) RebuildOrder();
+    return steppedLacking;
+}
+
+bool Scene::AwaitsStart() {
+    if (orderDirty) RebuildOrder();
+    return awaitingStart;
+}
+
+std::pair<size_t, bool> Scene::SteppedPlace(const Behaviour& behaviour) const {
+    const auto byOrder = [](const Behaviour* a, const Behaviour* b) { return a->orderIndex < b->orderIndex; };
+    const auto at = std::lower_bound(stepped.begin(), stepped.end(), &behaviour, byOrder);
+    return {static_cast<size_t>(at - stepped.begin()), at != stepped.end() && *at == &behaviour};
+}
+
 void Scene::NoteEnabledChange(Behaviour& behaviour) {
     // Until the order is rebuilt, indices are stale and the rebuild reads every flag anyway.
     if (orderDirty || !behaviour.TakesFrameSteps()) return;
-    const auto byOrder = [](const Behaviour* a, const Behaviour* b) { return a->orderIndex < b->orderIndex; };
-    const auto at = std::lower_bound(stepped.begin(), stepped.end(), &behaviour, byOrder);
-    const bool listed = at != stepped.end() && *at == &behaviour;
+    const auto [place, listed] = SteppedPlace(behaviour);
+    const auto offset = static_cast<std::ptrdiff_t>(place);
     if (behaviour.enableCalled && !listed) {
-        stepped.insert(at, &behaviour);
+        stepped.insert(stepped.begin() + offset, &behaviour);
+        steppedLacking.insert(steppedLacking.begin() + offset, behaviour.lacking);
+        if (!behaviour.started) awaitingStart = true;
     } else if (!behaviour.enableCalled && listed) {
-        stepped.erase(at);
+        stepped.erase(stepped.begin() + offset);
+        steppedLacking.erase(steppedLacking.begin() + offset);
     }
+}
+
+void Scene::NoteLacking(Behaviour& behaviour) {
+    if (orderDirty || !behaviour.TakesFrameSteps()) return;
+    if (const auto [place, listed] = SteppedPlace(behaviour); listed) steppedLacking[place] = behaviour.lacking;
 }

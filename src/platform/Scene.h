@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/GameObject.h"
@@ -72,8 +73,20 @@ public:
     // order. Kept up to date as behaviours are switched on and off, and rebuilt only after the
     // hierarchy changed, because a shop toggles parts of its customers every frame.
     const std::vector<Behaviour*>& SteppedInOrder();
+    // Beside each behaviour of SteppedInOrder, the steps it is known to lack (Behaviour::kLacks*
+    // bits), so that a round can pass those by without reading the behaviours themselves.
+    const std::vector<uint8_t>& SteppedLacking();
+    // Whether a behaviour of SteppedInOrder may still wait for its Start: false only when each
+    // had its Start since the last ClearAwaitingStart().
+    bool AwaitsStart();
+    // For the Start round, before it runs; the behaviours it leaves unstarted are noted again
+    // with NoteAwaitingStart().
+    void ClearAwaitingStart() { awaitingStart = false; }
+    void NoteAwaitingStart() { awaitingStart = true; }
     // Called whenever a behaviour's OnEnable or OnDisable has run.
     void NoteEnabledChange(Behaviour& behaviour);
+    // Called when a behaviour learns that it lacks a step.
+    void NoteLacking(Behaviour& behaviour);
 
     // Called by GameObject and Transform.
     void RefreshActive(GameObject* subtreeRoot);
@@ -92,10 +105,14 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<Transform*> roots;
     void RebuildOrder();
+    // Where `behaviour` is or would be in `stepped`, and whether it is there.
+    std::pair<size_t, bool> SteppedPlace(const Behaviour& behaviour) const;
 
     std::vector<Behaviour*> ordered;  // every behaviour taking frame steps, in hierarchy order
     std::vector<Behaviour*> stepped;  // the enabled ones of `ordered`, by their orderIndex
+    std::vector<uint8_t> steppedLacking;  // each one's Behaviour::lacking
     bool orderDirty = true;
+    bool awaitingStart = true;
     std::deque<std::vector<GameObject*>> refreshScratch;  // a deque: nested calls keep their list
     size_t refreshDepth = 0;
     std::vector<Ref<GameObject>> pendingObjects;

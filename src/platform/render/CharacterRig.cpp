@@ -76,6 +76,29 @@ Animator* CharacterRig::animator() const {
     return parent ? parent->gameObject()->GetComponent<Animator>() : nullptr;
 }
 
+const Animator* CharacterRig::Driving() {
+    const Transform* parent = transform()->parent();
+    const size_t own = gameObject()->Components().size();
+    const size_t parentComponents = parent ? parent->gameObject()->Components().size() : 0;
+    const Animator* current = driver.animator.get();
+    if (!driver.looked || (driver.hadAnimator && !current) || parent != driver.parent || own != driver.ownComponents ||
+        parentComponents != driver.parentComponents) {
+        Animator* found = animator();
+        driver = Driver{true, found != nullptr, found, parent, own, parentComponents};
+        current = found;
+    }
+    if (current && current->bools().size() != driver.parameters) {
+        static constexpr std::string_view kNames[ParameterCount] = {"Walk", "Sit", "Lie", "Anger_Man", "Anger_Woman"};
+        const auto& bools = current->bools();
+        for (int i = 0; i < ParameterCount; ++i) {
+            const auto found = bools.find(kNames[i]);
+            driver.values[i] = found == bools.end() ? nullptr : &found->second;
+        }
+        driver.parameters = bools.size();
+    }
+    return current;
+}
+
 MeshRenderer* CharacterRig::TintedRenderer() const {
     if (bodyRenderer) return bodyRenderer.get();
     return body ? body->gameObject()->GetComponent<MeshRenderer>() : nullptr;
@@ -150,11 +173,11 @@ void CharacterRig::ReachFor(int limb, const glm::vec3& goal, float weight) {
 }
 
 void CharacterRig::LateUpdate() {
-    const Animator* driver = animator();
-    const bool walking = driver && driver->GetBool("Walk");
-    const bool sitting = driver && driver->GetBool("Sit");
-    const bool lying = driver && driver->GetBool("Lie");
-    const bool angry = driver && (driver->GetBool("Anger_Man") || driver->GetBool("Anger_Woman"));
+    const Animator* driver = Driving();
+    const bool walking = driver && Get(Walk);
+    const bool sitting = driver && Get(Sit);
+    const bool lying = driver && Get(Lie);
+    const bool angry = driver && (Get(AngerMan) || Get(AngerWoman));
     const float speed = driver ? driver->speed : 1.0f;
     const double dt = static_cast<double>(Time::deltaTime());
     const bool reaching = driver && (driver->GetIKPositionWeight(AvatarIKGoal::LeftHand) > 0 ||

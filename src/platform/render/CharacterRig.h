@@ -58,7 +58,9 @@ public:
     void LateUpdate() override;  // sets the pose of this frame
     void OnDisable() override;   // back to rest, untinted
 
-    // The Animator it follows, or null.
+    // The Animator it follows, or null. The late step keeps what it found: it looks again when
+    // this object or its parent gains or loses components, when the rig is moved to another
+    // parent, or when the Animator is destroyed.
     Animator* animator() const;
     bool angry() const { return tinted; }
     double walkPhase() const { return phase; }
@@ -69,8 +71,23 @@ private:
         glm::quat rotation{1, 0, 0, 0};
         bool known = false;
     };
+    enum Parameter { Walk, Sit, Lie, AngerMan, AngerWoman, ParameterCount };
+    // The Animator of the last late step and where its parameters are kept (an Animator never
+    // drops a parameter, so their places hold), found again as animator() says.
+    struct Driver {
+        bool looked = false;  // the lookup ran, and `animator` is what it gave
+        bool hadAnimator = false;
+        Ref<Animator> animator;
+        const Transform* parent = nullptr;
+        size_t ownComponents = 0, parentComponents = 0;
+        size_t parameters = 0;  // the Animator's count of parameters when `values` were found
+        std::array<const bool*, ParameterCount> values{};  // null: not set yet
+    };
 
     Transform* LimbTransform(int limb) const;
+    // The Animator to follow this late step, or null; brings `driver` up to date.
+    const Animator* Driving();
+    bool Get(Parameter parameter) const { return driver.values[parameter] && *driver.values[parameter]; }
     MeshRenderer* TintedRenderer() const;
     void ReachFor(int limb, const glm::vec3& goal, float weight);
     void SetTint(bool on);
@@ -78,6 +95,7 @@ private:
     bool HeadPlacement(glm::vec3& position, glm::quat& rotation) const;
     void MoveAttachments();
 
+    Driver driver;
     std::array<Rest, LimbCount> rest{};
     std::vector<Rest> attachmentRest;
     Rest headRest;  // in this object's space

@@ -100,10 +100,11 @@ void FrameBuilder::Build(Scene& scene, glm::ivec2 viewport, RenderList& out) {
         cameraForward = t->forward();
         cameraRight = t->right();
         cameraUp = t->up();
-        AddMeshes(scene, out);
-        AddParticles(scene, out);
-        AddWorldCanvases(out);
-        AddTexts3D(scene, out);
+        CollectDrawn(scene);
+        AddMeshes(out);
+        AddParticles();
+        AddWorldCanvases();
+        AddTexts3D();
         // Far to near; a stable sort keeps equal depths in scene order.
         std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.depth > b.depth; });
         for (const Group& group : groups)
@@ -128,8 +129,35 @@ void FrameBuilder::Build(Scene& scene, glm::ivec2 viewport, RenderList& out) {
     }
 }
 
-void FrameBuilder::AddMeshes(Scene& scene, RenderList& out) {
-    for (MeshRenderer* renderer : scene.FindObjectsOfType<MeshRenderer>()) {
+uint8_t FrameBuilder::KindOf(const Component& component) {
+    const auto [at, fresh] = kinds.try_emplace(&typeid(component), 0);
+    if (fresh)
+        at->second = (dynamic_cast<const MeshRenderer*>(&component) ? kMesh : 0) |
+                     (dynamic_cast<const ParticleEffect*>(&component) ? kParticles : 0) |
+                     (dynamic_cast<const Text3D*>(&component) ? kText3D : 0);
+    return at->second;
+}
+
+void FrameBuilder::CollectDrawn(Scene& scene) {
+    meshes.clear();
+    particles.clear();
+    texts.clear();
+    for (const Transform* root : scene.Roots()) CollectDrawn(*root->gameObject());
+}
+
+void FrameBuilder::CollectDrawn(const GameObject& object) {
+    if (!object.activeInHierarchy()) return;
+    for (const auto& component : object.Components()) {
+        const uint8_t kind = KindOf(*component);
+        if (kind & kMesh) meshes.push_back(static_cast<MeshRenderer*>(component.get()));
+        if (kind & kParticles) particles.push_back(static_cast<ParticleEffect*>(component.get()));
+        if (kind & kText3D) texts.push_back(static_cast<Text3D*>(component.get()));
+    }
+    for (const Transform* child : object.transform()->Children()) CollectDrawn(*child->gameObject());
+}
+
+void FrameBuilder::AddMeshes(RenderList& out) {
+    for (MeshRenderer* renderer : meshes) {
         if (!renderer->enabled()) continue;
         const MeshDescription& description = renderer->mesh;
         glm::vec3 size = description.size;
@@ -173,9 +201,9 @@ void FrameBuilder::CloseGroup(float depth, size_t begin) {
     if (scratch.size() > begin) groups.push_back({depth, begin, scratch.size()});
 }
 
-void FrameBuilder::AddParticles(Scene& scene, const RenderList&) {
+void FrameBuilder::AddParticles() {
     const UiAtlas::Sprite& sprite = atlas.FindSprite("particle");
-    for (ParticleEffect* effect : scene.FindObjectsOfType<ParticleEffect>()) {
+    for (ParticleEffect* effect : particles) {
         if (!effect->enabled() || !effect->isPlaying() || effect->count <= 0 || effect->duration <= 0) continue;
         const double now = effect->time();
         const auto seed = static_cast<uint64_t>(std::llround((Time::time() - now) * 1000.0));
@@ -218,7 +246,7 @@ void FrameBuilder::AddParticles(Scene& scene, const RenderList&) {
     }
 }
 
-void FrameBuilder::AddWorldCanvases(const RenderList&) {
+void FrameBuilder::AddWorldCanvases() {
     for (Canvas* canvas : Canvas::AllEnabled()) {
         if (canvas->renderMode != Canvas::RenderMode::WorldSpace || !canvas->isRootCanvas() ||
             !canvas->gameObject()->activeInHierarchy())
@@ -229,8 +257,8 @@ void FrameBuilder::AddWorldCanvases(const RenderList&) {
     }
 }
 
-void FrameBuilder::AddTexts3D(Scene& scene, const RenderList&) {
-    for (Text3D* text : scene.FindObjectsOfType<Text3D>()) {
+void FrameBuilder::AddTexts3D() {
+    for (Text3D* text : texts) {
         if (text->text.empty() || text->color.a <= 0) continue;
         const float size = text->fontSize > 0 ? static_cast<float>(text->fontSize) : kText3DOwnSize;
         const glm::mat4 toWorld = glm::scale(text->transform()->localToWorldMatrix(), glm::vec3(text->characterSize));

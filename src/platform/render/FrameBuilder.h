@@ -4,7 +4,10 @@
 // as camera-facing quads, world-space canvases and Text3D in the scene, the screen-camera
 // canvases with their UI cameras' view-projections, and the overlay canvases in screen pixels. Pure CPU work; it changes nothing in the scene and draws no random numbers.
 
+#include <cstdint>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -13,8 +16,10 @@
 #include "platform/render/RenderList.h"
 
 class Canvas;
+class Component;
 class GameObject;
 class Image;
+class MeshRenderer;
 class ParticleEffect;
 class Scene;
 class Text3D;
@@ -39,10 +44,18 @@ private:
         size_t begin, end;  // corners in `scratch`
     };
 
-    void AddMeshes(Scene& scene, RenderList& out);
-    void AddParticles(Scene& scene, const RenderList& out);
-    void AddWorldCanvases(const RenderList& out);
-    void AddTexts3D(Scene& scene, const RenderList& out);
+    enum Kind : uint8_t { kMesh = 1, kParticles = 2, kText3D = 4 };
+
+    // The renderers, particle effects and Text3D on active objects, each kind in hierarchy
+    // order, from one walk of the scene.
+    void CollectDrawn(Scene& scene);
+    void CollectDrawn(const GameObject& object);
+    // Which of the kinds a component is, found once per class.
+    uint8_t KindOf(const Component& component);
+    void AddMeshes(RenderList& out);
+    void AddParticles();
+    void AddWorldCanvases();
+    void AddTexts3D();
     void AddElements(Transform& at, const Canvas& root, std::vector<QuadVertex>& quads);
     void AddImage(const Image& image, const glm::mat4& toWorld, std::vector<QuadVertex>& quads);
     void AddGlyphs(bool bold, const glm::vec4& color, const glm::mat4& toWorld,
@@ -59,4 +72,8 @@ private:
     std::vector<Group> groups;
     std::vector<GlyphQuad> glyphs;
     std::vector<Canvas*> canvases;
+    std::unordered_map<const std::type_info*, uint8_t> kinds;
+    std::vector<MeshRenderer*> meshes;
+    std::vector<ParticleEffect*> particles;
+    std::vector<Text3D*> texts;
 };

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "platform/sdl/SdlMixer.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -46,8 +48,11 @@ SdlAudioDevice::~SdlAudioDevice() { Shutdown(); }
 
 std::string SdlAudioDevice::Open() {
     if (open) return {};
+    std::string missing;
+    mixer = SdlMixer::Get(missing);
+    if (!mixer) return missing;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
-    if (Mix_OpenAudio(AudioClips::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (mixer->OpenAudio(AudioClips::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
         std::string reason = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return reason;
@@ -56,7 +61,7 @@ std::string SdlAudioDevice::Open() {
     for (AudioClips::Sound sound : kSounds) {
         const std::vector<uint8_t> wav = WavImage(AudioClips::Synthesise(sound));
         Mix_Chunk* chunk =
-            Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+            mixer->LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
         if (!chunk) {
             std::string reason = Mix_GetError();
             Shutdown();
@@ -64,16 +69,16 @@ std::string SdlAudioDevice::Open() {
         }
         chunks.push_back(chunk);
     }
-    channelVoice.assign(Mix_AllocateChannels(kFirstChannels), 0);
+    channelVoice.assign(mixer->AllocateChannels(kFirstChannels), 0);
     return {};
 }
 
 int SdlAudioDevice::FreeChannel() {
     for (int channel = 0; channel < static_cast<int>(channelVoice.size()); ++channel)
-        if (!Mix_Playing(channel)) return channel;
+        if (!mixer->Playing(channel)) return channel;
     if (channelVoice.size() >= static_cast<size_t>(kMostChannels)) return -1;
     const int first = static_cast<int>(channelVoice.size());
-    channelVoice.resize(Mix_AllocateChannels(first * 2), 0);
+    channelVoice.resize(mixer->AllocateChannels(first * 2), 0);
     return static_cast<int>(channelVoice.size()) > first ? first : -1;
 }
 
@@ -83,8 +88,8 @@ int SdlAudioDevice::Play(const std::string& clip, float volume, bool loop) {
     if (channel < 0) return 0;
     Mix_Chunk* chunk = chunks[static_cast<size_t>(AudioClips::SoundOf(clip))];
     // The volume is set before the channel starts, so no sample plays at the old one.
-    Mix_Volume(channel, MixerVolume(volume));
-    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return 0;
+    mixer->Volume(channel, MixerVolume(volume));
+    if (mixer->PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return 0;
     channelVoice[static_cast<size_t>(channel)] = nextVoice;
     return nextVoice++;
 }
@@ -97,28 +102,28 @@ int SdlAudioDevice::ChannelOf(int voice) const {
 
 void SdlAudioDevice::SetVolume(int voice, float volume) {
     const int channel = ChannelOf(voice);
-    if (channel >= 0) Mix_Volume(channel, MixerVolume(volume));
+    if (channel >= 0) mixer->Volume(channel, MixerVolume(volume));
 }
 
 void SdlAudioDevice::Stop(int voice) {
     const int channel = ChannelOf(voice);
     if (channel < 0) return;
-    Mix_HaltChannel(channel);
+    mixer->HaltChannel(channel);
     channelVoice[static_cast<size_t>(channel)] = 0;
 }
 
 bool SdlAudioDevice::IsPlaying(int voice) const {
     const int channel = ChannelOf(voice);
-    return channel >= 0 && Mix_Playing(channel) != 0;
+    return channel >= 0 && mixer->Playing(channel) != 0;
 }
 
 void SdlAudioDevice::Shutdown() {
     if (!open) return;
-    Mix_HaltChannel(-1);
-    for (Mix_Chunk* chunk : chunks) Mix_FreeChunk(chunk);
+    mixer->HaltChannel(-1);
+    for (Mix_Chunk* chunk : chunks) mixer->FreeChunk(chunk);
     chunks.clear();
     channelVoice.clear();
-    Mix_CloseAudio();
+    mixer->CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     open = false;
 }

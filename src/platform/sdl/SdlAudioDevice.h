@@ -1,7 +1,8 @@
 #pragma once
-// The sound device on SDL2_mixer: the game's clips are synthesised into mixer chunks when it
-// opens, and each voice is one mixer channel. SDL picks the output (SDL_AUDIODRIVER: "dummy"
-// plays headless in real time, "disk" writes the mix to SDL_DISKAUDIOFILE).
+// The sound device on SDL2_mixer (loaded by the first Open, see SdlMixer): the game's clips are
+// synthesised into mixer chunks when it opens, and each voice is one mixer channel. SDL picks
+// the output (SDL_AUDIODRIVER: "dummy" plays headless in real time, "disk" writes the mix to
+// SDL_DISKAUDIOFILE).
 
 #include <cstdint>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/AudioDevice.h"
 
 struct Mix_Chunk;
+struct SdlMixer;
 
 class SdlAudioDevice final : public AudioDevice {
 public:
@@ -37,6 +39,7 @@ private:
     int FreeChannel();
 
     bool open = false;
+    const SdlMixer* mixer = nullptr;  // loaded by the first Open
     std::vector<Mix_Chunk*> chunks;  // by AudioClips::Sound
     std::vector<int> channelVoice;   // the voice each mixer channel last started
     int nextVoice = 1;

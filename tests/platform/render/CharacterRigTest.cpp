@@ -137,6 +137,35 @@ TEST_F(RigFixture, ArmsPointAtTheirHandGoals) {
     EXPECT_NEAR(End(rig->rightArm).y, 0.72f + 0.56f - 0.5f, 1e-4f) << "a goal of weight 0 is let go";
 }
 
+// The rig keeps the Animator it found; it follows another one when the one it had goes, when its
+// parent gains one and when it is moved to another parent.
+TEST_F(RigFixture, FollowsTheAnimatorItIsGivenLater) {
+    engine->scene.Destroy(animator);
+    Frames(1);
+    EXPECT_EQ(rig->animator(), nullptr);
+    EXPECT_NEAR(rig->body->localPosition().y, 0.72f, 1e-5f);
+
+    GameObject* chair = engine->scene.CreateObject("Chair");
+    root->transform()->SetParent(chair->transform(), false);
+    Frames(1);
+    Animator* chairs = chair->AddComponent<Animator>();
+    chairs->SetBool("Sit", true);
+    Frames(1);
+    EXPECT_EQ(rig->animator(), chairs);
+    EXPECT_NEAR(rig->body->localPosition().y, 0.72f - rig->sitDrop, 1e-5f) << "the parent's new Animator";
+
+    GameObject* bed = engine->scene.CreateObject("Bed");
+    bed->AddComponent<Animator>()->SetBool("Lie", true);
+    root->transform()->SetParent(bed->transform(), false);
+    Frames(1);
+    EXPECT_NEAR(rig->body->localPosition().y, 0.72f + rig->lieRaise, 1e-5f) << "the new parent's Animator";
+
+    Animator* own = root->AddComponent<Animator>();
+    Frames(1);
+    EXPECT_EQ(rig->animator(), own);
+    EXPECT_NEAR(rig->body->localPosition().y, 0.72f, 1e-5f) << "its own new Animator, with nothing set";
+}
+
 TEST(GlyphAtlasBake, GrowsATooSmallAtlasUntilEveryGlyphFits) {
     GlyphAtlas atlas;
     ASSERT_TRUE(atlas.Load("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 64, 64)) << atlas.error();
