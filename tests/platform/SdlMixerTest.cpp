@@ -25,6 +25,9 @@ TEST_P(SdlMixerLoading, OnlyARunWithSoundLoadsTheMixer) {
     const TempDir data, loads;
     const ScopedEnv video("SDL_VIDEODRIVER", "offscreen");
     const ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+    // Mesa's software driver leaks a few bytes at exit, which LeakSanitizer would turn into a
+    // failed window run of the sanitized binary.
+    const ScopedEnv leaks("ASAN_OPTIONS", "detect_leaks=0");
     // The dynamic loader writes every library it loads to a file per process.
     const ScopedEnv loader("LD_DEBUG", "files");
     const ScopedEnv loaderOutput("LD_DEBUG_OUTPUT", loads / "ld");
