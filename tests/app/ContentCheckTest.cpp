@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/ContentError.h"
+#include "support/ContentRefusal.h"
 #include "support/RunBinary.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -86,15 +87,7 @@ protected:
 };
 
 TEST_P(BadAssets, CheckNamesTheProblemAndTheGameDoesNotStart) {
-    const std::string error = Break();
-    const ProcessResult check = RunBinary("check --assets " + assets);
-    EXPECT_EQ(check.status, 1) << check.output;
-    EXPECT_THAT(check.output, ::testing::HasSubstr(error));
-
-    const ProcessResult play =
-        RunBinary("--headless --seconds 1 --data-dir " + (folder / "data") + " --assets " + assets);
-    EXPECT_EQ(play.status, 2) << play.output;
-    EXPECT_THAT(play.output, ::testing::HasSubstr(error));
+    ExpectCheckAndPlayRefuse(assets, folder / "data", Break());
     EXPECT_FALSE(fs::exists(folder / "data/settings.db")) << "nothing is stored before play";
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/ContentError.h"
+#include "support/ContentRefusal.h"
 #include "support/RunBinary.h"
 #include "support/TempDir.h"
 
@@ -74,16 +75,7 @@ TEST_P(SetupErrors, CheckNamesTheFileAndPlaceAndTheGameDoesNotStart) {
     Json root = Json::parse(std::ifstream(file));
     const std::string at = GetParam().edit(root);
     std::ofstream(file) << root.dump(2);
-    const std::string error = file + ": " + at + ": " + GetParam().message;
-
-    const ProcessResult check = RunBinary("check --assets " + assets);
-    EXPECT_EQ(check.status, 1) << check.output;
-    EXPECT_THAT(check.output, ::testing::HasSubstr(error));
-
-    const ProcessResult play =
-        RunBinary("--headless --seconds 1 --data-dir " + (folder / "data") + " --assets " + assets);
-    EXPECT_EQ(play.status, 2) << play.output;
-    EXPECT_THAT(play.output, ::testing::HasSubstr(error));
+    ExpectCheckAndPlayRefuse(assets, folder / "data", file + ": " + at + ": " + GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
