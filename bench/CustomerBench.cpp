@@ -18,8 +18,8 @@
 #include "customers/CustomerWaitPosManager.h"
 #include "economy/LPoolManager.h"
 #include "framework/NameCode.h"
-#include "platform/Engine.h"
-#include "platform/SqliteSettingsStore.h"
+#include "platform/core/Engine.h"
+#include "platform/store/SqliteSettingsStore.h"
 
 namespace {
 

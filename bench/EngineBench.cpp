@@ -9,10 +9,10 @@
 
 #include "BenchSupport.h"
 #include "app/Game.h"
-#include "platform/Behaviour.h"
-#include "platform/ContentLibrary.h"
-#include "platform/Engine.h"
-#include "platform/Instantiate.h"
+#include "platform/core/Behaviour.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/core/Engine.h"
+#include "platform/content/Instantiate.h"
 
 namespace {
 

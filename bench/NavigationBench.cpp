@@ -22,14 +22,14 @@
 #include "BenchSupport.h"
 #include "app/Game.h"
 #include "framework/NameCode.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/NavFlatField.h"
-#include "platform/NavMeshConfig.h"
-#include "platform/NavObstacleSource.h"
-#include "platform/NavSurface.h"
-#include "platform/Navigation.h"
-#include "platform/SqliteSettingsStore.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/nav/NavFlatField.h"
+#include "platform/nav/NavMeshConfig.h"
+#include "platform/nav/NavObstacleSource.h"
+#include "platform/nav/NavSurface.h"
+#include "platform/nav/Navigation.h"
+#include "platform/store/SqliteSettingsStore.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "BenchSupport.h"
 #include "app/Game.h"
 #include "economy/LPoolManager.h"
-#include "platform/ContentLibrary.h"
-#include "platform/Engine.h"
-#include "platform/Instantiate.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/core/Engine.h"
+#include "platform/content/Instantiate.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "platform/SqliteSettingsStore.h"
+#include "platform/store/SqliteSettingsStore.h"
 
 namespace {
 

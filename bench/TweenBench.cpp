@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "platform/Ease.h"
-#include "platform/Engine.h"
-#include "platform/Tweens.h"
+#include "platform/tween/Ease.h"
+#include "platform/core/Engine.h"
+#include "platform/tween/Tweens.h"
 
 namespace {
 std::atomic<uint64_t> allocatedBytes{0};

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "FuzzGame.h"
-#include "platform/ContentLibrary.h"
-#include "platform/Engine.h"
-#include "platform/Instantiate.h"
-#include "platform/MemorySettingsStore.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/core/Engine.h"
+#include "platform/content/Instantiate.h"
+#include "platform/store/MemorySettingsStore.h"
 
 namespace {
 

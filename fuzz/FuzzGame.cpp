@@ -12,16 +12,17 @@
 #include "economy/GameManager.h"
 #include "levels/DataManager.h"
 #include "levels/LevelManager.h"
-#include "platform/AndroidBridge.h"
-#include "platform/Audio.h"
-#include "platform/ContentLibrary.h"
-#include "platform/DeviceInfo.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Instantiate.h"
-#include "platform/Log.h"
-#include "platform/SettingsStore.h"
-#include "platform/null/ScriptedInputBackend.h"
+#include "platform/android/AndroidBridge.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/NullAudioDevice.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/android/DeviceInfo.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/content/Instantiate.h"
+#include "platform/core/Log.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/backends/null/ScriptedInputBackend.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
 #include "ui/AndroidTaptic.h"
@@ -100,7 +101,7 @@ std::unique_ptr<Engine> StartHeadlessEngine(std::unique_ptr<SettingsStore> store
     DeviceInfo::Reset();
     AndroidTaptic::Forget();
     static const bool audio = [] {
-        Audio::Start(Audio::Backend::Null);
+        Audio::Start(std::make_unique<NullAudioDevice>());
         return true;
     }();
     (void)audio;

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "FuzzGame.h"
-#include "platform/ContentLibrary.h"
-#include "platform/Engine.h"
-#include "platform/SqliteSettingsStore.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/core/Engine.h"
+#include "platform/store/SqliteSettingsStore.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include "FuzzGame.h"
 #include "app/Script.h"
 #include "app/ScriptPlayer.h"
-#include "platform/ContentLibrary.h"
-#include "platform/Engine.h"
-#include "platform/Instantiate.h"
-#include "platform/MemorySettingsStore.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/core/Engine.h"
+#include "platform/content/Instantiate.h"
+#include "platform/store/MemorySettingsStore.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "FuzzGame.h"
 #include "economy/GameManager.h"
 #include "levels/LevelManager.h"
-#include "platform/ContentLibrary.h"
-#include "platform/Engine.h"
-#include "platform/MemorySettingsStore.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/core/Engine.h"
+#include "platform/store/MemorySettingsStore.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "platform/sdl/SdlWindow.h"
+#include "platform/backends/sdl/SdlWindow.h"
 
 int main() {
     try {

@@ -11,10 +11,10 @@
 #include "app/FenceWallCommand.h"
 #include "app/Game.h"
 #include "app/StoreCommand.h"
-#include "platform/DataFolderLock.h"
-#include "platform/Log.h"
-#include "platform/SqliteSettingsStore.h"
-#include "platform/sdl/SdlWindow.h"
+#include "platform/store/DataFolderLock.h"
+#include "platform/core/Log.h"
+#include "platform/store/SqliteSettingsStore.h"
+#include "platform/backends/sdl/SdlWindow.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/FrameService.h"
-#include "platform/Random.h"
-#include "platform/Ref.h"
+#include "platform/core/FrameService.h"
+#include "platform/core/Random.h"
+#include "platform/core/Ref.h"
 
 class Barber_Pos;
 class CustomerController;

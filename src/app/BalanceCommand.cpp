@@ -19,8 +19,8 @@
 #include "framework/NameCode.h"
 #include "levels/DataManager.h"
 #include "levels/LevelManager.h"
-#include "platform/SettingsStore.h"
-#include "platform/SqliteSettingsStore.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/store/SqliteSettingsStore.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <sstream>
 
 #include "app/Game.h"
-#include "platform/AtomicFile.h"
-#include "platform/BoxCollider.h"
-#include "platform/ContentLibrary.h"
-#include "platform/Engine.h"
-#include "platform/Instantiate.h"
-#include "platform/Layers.h"
+#include "platform/core/AtomicFile.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/core/Engine.h"
+#include "platform/content/Instantiate.h"
+#include "platform/core/Layers.h"
 #include "tools/FenceWall.h"
 
 namespace fs = std::filesystem;

@@ -15,24 +15,28 @@
 #include "app/Trace.h"
 #include "app/TracedInputBackend.h"
 #include "framework/GameComponents.h"
-#include "platform/Analytics.h"
-#include "platform/Application.h"
-#include "platform/Audio.h"
-#include "platform/DataFolderLock.h"
-#include "platform/Input.h"
-#include "platform/null/ScriptedInputBackend.h"
+#include "platform/android/Analytics.h"
+#include "platform/core/Application.h"
+#include "platform/audio/Audio.h"
+#include "platform/store/DataFolderLock.h"
+#include "platform/input/Input.h"
+#include "platform/backends/null/ScriptedInputBackend.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/Instantiate.h"
-#include "platform/Log.h"
-#include "platform/PlatformComponents.h"
-#include "platform/SqliteSettingsStore.h"
-#include "platform/StateDump.h"
+#include "platform/content/Instantiate.h"
+#include "platform/core/Log.h"
+#include "platform/content/PlatformComponents.h"
+#include "platform/store/SqliteSettingsStore.h"
+#include "platform/core/StateDump.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/UiAtlas.h"
-#include "platform/render/gl/GlRenderDevice.h"
-#include "platform/sdl/SdlInputBackend.h"
-#include "platform/sdl/SdlWindow.h"
+#include "platform/backends/gl/GlRenderDevice.h"
+#include "platform/android/AndroidEmulation.h"
+#include "platform/audio/NullAudioDevice.h"
+#include "platform/backends/sdl/SdlAudioDevice.h"
+#include "platform/backends/sdl/SdlInputBackend.h"
+#include "platform/backends/sdl/SdlRumble.h"
+#include "platform/backends/sdl/SdlWindow.h"
 
 namespace {
 volatile std::sig_atomic_t stopRequested = 0;
@@ -145,7 +149,13 @@ Game::Game(const RunOptions& runOptions) : options(runOptions) {
         }
         if (player) player->SetScreenshotTaker(&Screenshot::Request);
     }
-    Audio::Start(options.headless ? Audio::Backend::Null : Audio::Backend::Sdl);
+    if (options.headless) {
+        Audio::Start(std::make_unique<NullAudioDevice>());
+    } else {
+        Audio::Start(std::make_unique<SdlAudioDevice>());
+        rumble = std::make_unique<SdlRumble>();
+        AndroidEmulation::SetRumble(rumble.get());
+    }
 }
 
 Game::~Game() {
@@ -153,6 +163,7 @@ Game::~Game() {
     gameEngine.reset();
     Analytics::SetOutputFile("");
     Audio::Shutdown();
+    AndroidEmulation::SetRumble(nullptr);
 }
 
 void Game::Start() {

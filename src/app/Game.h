@@ -8,9 +8,9 @@
 
 #include "app/CommandLine.h"
 #include "app/RunStats.h"
-#include "platform/ContentError.h"
-#include "platform/ContentLibrary.h"
-#include "platform/Engine.h"
+#include "platform/content/ContentError.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/core/Engine.h"
 
 class AutoplayBot;
 class DataFolderLock;
@@ -19,6 +19,7 @@ class Renderer;
 class ScriptPlayer;
 class Trace;
 class SdlInputBackend;
+class SdlRumble;
 class SdlWindow;
 
 class Game {
@@ -59,6 +60,7 @@ private:
     std::unique_ptr<DataFolderLock> dataLock;  // outlives everything that uses the folder
     ContentLibrary library;
     std::unique_ptr<Trace> trace;  // outlives the engine, so its last log lines are traced
+    std::unique_ptr<SdlRumble> rumble;  // the vibrator's, while the window's devices run
     std::unique_ptr<SdlWindow> gameWindow;  // outlives the engine, whose renderer needs its context
     SdlInputBackend* windowInput = nullptr;  // owned by the engine's InputService
     std::unique_ptr<Engine> gameEngine;

@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/Input.h"
+#include "platform/input/Input.h"
 
 namespace {
 

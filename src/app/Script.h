@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/InputBackend.h"
+#include "platform/input/InputBackend.h"
 
 struct ScriptCommand {
     enum class Kind { Wait, Tap, TapScreen, Hold, Key, Screenshot, Dump };

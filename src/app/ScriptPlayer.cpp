@@ -1,11 +1,11 @@
 #include "app/ScriptPlayer.h"
 
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/StateDump.h"
-#include "platform/null/ScriptedInputBackend.h"
+#include "platform/render/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/StateDump.h"
+#include "platform/backends/null/ScriptedInputBackend.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 

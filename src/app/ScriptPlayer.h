@@ -19,7 +19,7 @@
 #include <string>
 
 #include "app/Script.h"
-#include "platform/FrameService.h"
+#include "platform/core/FrameService.h"
 #include "platform/render/Screenshot.h"
 
 class Engine;

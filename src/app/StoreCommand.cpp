@@ -8,7 +8,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/SettingsStore.h"
+#include "platform/store/SettingsStore.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <type_traits>
 #include <variant>
 
-#include "platform/Analytics.h"
-#include "platform/AndroidEmulation.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/SettingsStore.h"
-#include "platform/Time.h"
+#include "platform/android/Analytics.h"
+#include "platform/android/AndroidEmulation.h"
+#include "platform/input/Input.h"
+#include "platform/core/Log.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/core/Time.h"
 
 namespace {
 

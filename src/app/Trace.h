@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ContentError.h"
-#include "platform/InputBackend.h"
+#include "platform/content/ContentError.h"
+#include "platform/input/InputBackend.h"
 
 struct GameClock;
 

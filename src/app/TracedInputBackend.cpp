@@ -1,6 +1,6 @@
 #include "app/TracedInputBackend.h"
 
-#include "platform/Input.h"
+#include "platform/input/Input.h"
 
 TracedInputBackend::TracedInputBackend(std::unique_ptr<InputBackend> wrapped)
     : inner(std::move(wrapped)) {}

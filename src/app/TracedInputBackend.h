@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/FrameService.h"
-#include "platform/InputBackend.h"
+#include "platform/core/FrameService.h"
+#include "platform/input/InputBackend.h"
 
 class InputService;
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/App.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 int main(int argc, char** argv) {
     // Past a file-size limit (ulimit -f) a write then fails like a full disk instead of killing

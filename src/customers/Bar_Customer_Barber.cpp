@@ -1,9 +1,9 @@
 #include "customers/Bar_Customer_Barber.h"
 
-#include "platform/Camera.h"
-#include "platform/FieldTraits.h"
-#include "platform/GameObject.h"
-#include "platform/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/ui/Image.h"
 
 void Bar_Customer_Barber::Reflect(FieldTableBuilder<Bar_Customer_Barber>& fields) {

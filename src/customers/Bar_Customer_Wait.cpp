@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/FieldTraits.h"
-#include "platform/GameObject.h"
-#include "platform/MathUtil.h"
-#include "platform/Time.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/MathUtil.h"
+#include "platform/core/Time.h"
 #include "platform/ui/Image.h"
 
 void Bar_Customer_Wait::Reflect(FieldTableBuilder<Bar_Customer_Wait>& fields) {

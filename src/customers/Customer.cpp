@@ -1,9 +1,9 @@
 #include "customers/Customer.h"
 
-#include "platform/FieldTraits.h"
-#include "platform/GameObject.h"
-#include "platform/MeshRenderer.h"
-#include "platform/Random.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/core/Random.h"
 
 namespace {
 // A hair style may be built of several meshes; all of them wear the colour.

@@ -9,10 +9,10 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/Behaviour.h"
-#include "platform/EnumEntry.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
+#include "platform/core/Behaviour.h"
+#include "platform/content/EnumEntry.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
 #include "stations/BarberKind.h"
 
 class AIPath;

@@ -6,10 +6,10 @@
 #include "customers/CustomerWaitPosManager.h"
 #include "economy/LPoolManager.h"
 #include "framework/NameCode.h"
-#include "platform/FieldTraits.h"
-#include "platform/GameObject.h"
-#include "platform/Random.h"
-#include "platform/Time.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
 
 void CustomerManager::Reflect(FieldTableBuilder<CustomerManager>& fields) {
     fields.State("intervalTime", &CustomerManager::intervalTime)

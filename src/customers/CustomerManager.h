@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "framework/SingletonManager.h"
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
 
 class CustomerController;
 template <class C>

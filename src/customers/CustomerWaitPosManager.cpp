@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/FieldTraits.h"
-#include "platform/Log.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/Log.h"
 
 void CustomerWaitPosManager::Reflect(FieldTableBuilder<CustomerWaitPosManager>& fields) {
     fields.Field("customerLeaveEndPos", &CustomerWaitPosManager::customerLeaveEndPos)

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/Camera.h"
-#include "platform/FieldTraits.h"
-#include "platform/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/GameObject.h"
 #include "platform/ui/Text3D.h"
 
 void Customer_Value::Reflect(FieldTableBuilder<Customer_Value>& fields) {

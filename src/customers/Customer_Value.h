@@ -2,8 +2,8 @@
 // The price floating above a customer, "$" and the number, facing the camera; the customer pays
 // exactly this amount.
 
-#include "platform/Behaviour.h"
-#include "platform/Ref.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
 
 class Text3D;
 template <class C>

@@ -2,11 +2,11 @@
 
 #include "customers/Customer_Value.h"
 #include "framework/ShowPart.h"
-#include "platform/Camera.h"
-#include "platform/FieldTraits.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
+#include "platform/render/Camera.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 

@@ -2,8 +2,8 @@
 
 #include "customers/CustomerWaitPosManager.h"
 #include "levels/DataManager.h"
-#include "platform/FieldTraits.h"
-#include "platform/GameObject.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/GameObject.h"
 
 void WaitArea::Reflect(FieldTableBuilder<WaitArea>& fields) { fields.Field("startPos", &WaitArea::startPos); }
 

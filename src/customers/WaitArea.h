@@ -1,8 +1,8 @@
 #pragma once
 // One waiting slot of a level, lent to the queue once its part of the level is open.
 
-#include "platform/Behaviour.h"
-#include "platform/Ref.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
 
 template <class C>
 class FieldTableBuilder;

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "platform/FieldTraits.h"
-#include "platform/Time.h"
-#include "platform/Transform.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 
 std::span<const EnumEntry> EnumEntries(BaseRotation::DirectionEnum) {
     static constexpr std::array<EnumEntry, 3> entries{{{"X", 0}, {"Y", 1}, {"Z", 2}}};

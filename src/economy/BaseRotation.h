@@ -5,8 +5,8 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/Behaviour.h"
-#include "platform/EnumEntry.h"
+#include "platform/core/Behaviour.h"
+#include "platform/content/EnumEntry.h"
 
 template <class C>
 class FieldTableBuilder;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/SingletonManager.h"
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
 
 class AstarPath;
 class Camera;

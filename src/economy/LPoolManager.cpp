@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "platform/ContentLibrary.h"
-#include "platform/FieldTraits.h"
-#include "platform/Scene.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/Scene.h"
 #include "platform/ui/Canvas.h"
 
 void LPoolManager::Reflect(FieldTableBuilder<LPoolManager>& fields) { fields.Field("pools", &LPoolManager::pools); }

@@ -4,9 +4,9 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "platform/FieldTraits.h"
-#include "platform/Instantiate.h"
-#include "platform/Scene.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/content/Instantiate.h"
+#include "platform/core/Scene.h"
 
 std::span<const EnumEntry> EnumEntries(PoolType) {
     static constexpr std::array<EnumEntry, 3> entries{{{"Obj", 0}, {"UI", 1}, {"ScreenUI", 2}}};

@@ -10,9 +10,9 @@
 #include <deque>
 
 #include "economy/PoolType.h"
-#include "platform/GameObject.h"
-#include "platform/Ref.h"
-#include "platform/TemplateRef.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/content/TemplateRef.h"
 
 template <class C>
 class FieldTableBuilder;

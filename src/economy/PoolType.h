@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "platform/EnumEntry.h"
+#include "platform/content/EnumEntry.h"
 
 enum class PoolType { Obj = 0, UI = 1, ScreenUI = 2 };
 

@@ -2,7 +2,7 @@
 // The money panel: holds the money icon to which every money item flies, and a second flight
 // that credits the saved record instead of the account.
 
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
 #include "ui/BaseUIManager.h"
 
 class GameObject;

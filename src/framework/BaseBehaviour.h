@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 class BaseBehaviour : public Behaviour {
 public:

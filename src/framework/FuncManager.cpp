@@ -1,10 +1,10 @@
 #include "framework/FuncManager.h"
 
 #include "framework/NameCode.h"
-#include "platform/ContentLibrary.h"
-#include "platform/Engine.h"
-#include "platform/FieldTraits.h"
-#include "platform/GameObject.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/core/Engine.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/GameObject.h"
 
 void FuncManager::Awake() {
     instance = this;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/BaseFuncManager.h"
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
 
 class SceneCheck;
 struct SceneComponent;

@@ -1,7 +1,7 @@
 #include "framework/SingletonManager.h"
 
-#include "platform/ContentLibrary.h"
-#include "platform/FieldTable.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/content/FieldTable.h"
 
 void singleton_detail::CheckOne(SceneCheck& scene, const SceneComponent& self) {
     scene.OnlyOne(self, "the second removes the first and the game is left with none");

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "framework/BaseBehaviour.h"
-#include "platform/GameObject.h"
-#include "platform/Ref.h"
-#include "platform/Scene.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Scene.h"
 
 class SceneCheck;
 struct SceneComponent;

@@ -1,5 +1,5 @@
 #include "levels/AnalyticsStarter.h"
 
-#include "platform/Analytics.h"
+#include "platform/android/Analytics.h"
 
 void AnalyticsStarter::Start() { Analytics::Initialize(); }

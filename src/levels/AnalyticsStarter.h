@@ -1,7 +1,7 @@
 #pragma once
 // Starts the analytics service on its first frame.
 
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 template <class C>
 class FieldTableBuilder;

@@ -3,12 +3,12 @@
 #include "economy/GameManager.h"
 #include "levels/DataManager.h"
 #include "levels/ProcessManager.h"
-#include "platform/Analytics.h"
-#include "platform/Engine.h"
-#include "platform/FieldTraits.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/SettingsStore.h"
+#include "platform/android/Analytics.h"
+#include "platform/core/Engine.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/store/SettingsStore.h"
 #include "player/MainCameraController.h"
 
 template <class Step>

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "levels/EnumProcess.h"
-#include "platform/Behaviour.h"
-#include "platform/Ref.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
 
 class GameObject;
 class ProcessManager;

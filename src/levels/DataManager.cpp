@@ -1,8 +1,8 @@
 #include "levels/DataManager.h"
 
 #include "framework/NameCode.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 
 namespace {
 SettingsStore& Store() { return Engine::Current().settings(); }

@@ -2,7 +2,7 @@
 
 #include "framework/NameCode.h"
 #include "levels/DataManager.h"
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 
 void DeleteSingleData::DeleteData() {
     const std::string key = DataManager::ObjectKey(*gameObject());

@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "platform/EnumEntry.h"
+#include "platform/content/EnumEntry.h"
 
 enum class EnumProcess {
     None = 0,

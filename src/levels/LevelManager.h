@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/SingletonManager.h"
-#include "platform/TemplateRef.h"
+#include "platform/content/TemplateRef.h"
 
 class LevelMessage;
 struct Template;

@@ -2,8 +2,8 @@
 
 #include "levels/DeleteSingleData.h"
 #include "levels/ProcessManager.h"
-#include "platform/FieldTraits.h"
-#include "platform/GameObject.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/GameObject.h"
 
 void LevelMessage::Reflect(FieldTableBuilder<LevelMessage>& fields) {
     fields.Field("m_ProcessManager", &LevelMessage::m_ProcessManager)

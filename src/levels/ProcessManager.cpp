@@ -4,9 +4,9 @@
 
 #include "levels/BaseProcess.h"
 #include "levels/LevelMessage.h"
-#include "platform/ContentLibrary.h"
-#include "platform/FieldTraits.h"
-#include "platform/Log.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/Log.h"
 
 void ProcessManager::Reflect(FieldTableBuilder<ProcessManager>& fields) {
     fields

@@ -5,8 +5,8 @@
 #include <map>
 
 #include "levels/EnumProcess.h"
-#include "platform/Behaviour.h"
-#include "platform/Ref.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
 
 class BaseProcess;
 class SceneCheck;

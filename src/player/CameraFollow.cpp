@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/FieldTraits.h"
-#include "platform/Time.h"
-#include "platform/Transform.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 
 void CameraFollow::Reflect(FieldTableBuilder<CameraFollow>& fields) {
     fields.Field("target", &CameraFollow::target)

@@ -2,8 +2,8 @@
 // A camera that trails a target at a set distance behind it and a set height above it, turning
 // and rising smoothly. Self-contained: nothing in the game refers to it.
 
-#include "platform/Behaviour.h"
-#include "platform/Ref.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
 
 template <class C>
 class FieldTableBuilder;

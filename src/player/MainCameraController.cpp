@@ -1,10 +1,10 @@
 #include "player/MainCameraController.h"
 
-#include "platform/CameraBlender.h"
-#include "platform/FieldTraits.h"
-#include "platform/GameObject.h"
-#include "platform/Tweens.h"
-#include "platform/VirtualCamera.h"
+#include "platform/render/CameraBlender.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/GameObject.h"
+#include "platform/tween/Tweens.h"
+#include "platform/render/VirtualCamera.h"
 
 void MainCameraController::Reflect(FieldTableBuilder<MainCameraController>& fields) {
     fields.Field("virtualCamera", &MainCameraController::virtualCamera)

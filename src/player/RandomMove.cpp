@@ -1,8 +1,8 @@
 #include "player/RandomMove.h"
 
-#include "platform/FieldTraits.h"
-#include "platform/Transform.h"
-#include "platform/Tweens.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/Transform.h"
+#include "platform/tween/Tweens.h"
 
 void RandomMove::Reflect(FieldTableBuilder<RandomMove>& fields) { fields.Field("speed", &RandomMove::speed); }
 

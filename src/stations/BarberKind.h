@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "platform/EnumEntry.h"
+#include "platform/content/EnumEntry.h"
 
 enum class BarberKind { None = 0, Man = 1, Woman = 2, Tony = 3, Bily = 4, Rita = 5, Almy = 6, WashHair = 7 };
 

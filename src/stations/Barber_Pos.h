@@ -8,7 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "framework/BaseBehaviour.h"
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
 #include "stations/BarberKind.h"
 
 class Animator;

@@ -1,7 +1,7 @@
 #include "stations/IK.h"
 
-#include "platform/FieldTraits.h"
-#include "platform/Transform.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/Transform.h"
 
 void IK::Reflect(FieldTableBuilder<IK>& fields) {
     fields.Field("leftHandFollowObj", &IK::leftHandFollowObj)

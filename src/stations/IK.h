@@ -1,9 +1,9 @@
 #pragma once
 // Puts the barber's hands on their targets while serving, in the animation's IK pass.
 
-#include "platform/Animator.h"
-#include "platform/Behaviour.h"
-#include "platform/Ref.h"
+#include "platform/render/Animator.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
 
 template <class C>
 class FieldTableBuilder;

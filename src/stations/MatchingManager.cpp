@@ -4,9 +4,9 @@
 
 #include "economy/GameManager.h"
 #include "levels/LevelManager.h"
-#include "platform/FieldTraits.h"
-#include "platform/GameObject.h"
-#include "platform/Random.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 
 void MatchingManager::Reflect(FieldTableBuilder<MatchingManager>& fields) {
     fields.State("barberKinds", &MatchingManager::barberKinds);

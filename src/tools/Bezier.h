@@ -5,7 +5,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 class Bezier final : public Behaviour {
 public:

@@ -1,5 +1,5 @@
 #include "tools/ContextMemuDemo.h"
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 void ContextMemuDemo::Test() { Log::Write("Test"); }

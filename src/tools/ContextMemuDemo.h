@@ -1,7 +1,7 @@
 #pragma once
 // A demo of a component command: tools that list a component's commands offer Test().
 
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 class ContextMemuDemo final : public Behaviour {
 public:

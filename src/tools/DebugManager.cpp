@@ -4,10 +4,10 @@
 
 #include "economy/GameManager.h"
 #include "levels/LevelManager.h"
-#include "platform/Engine.h"
-#include "platform/FieldTraits.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/input/Input.h"
+#include "platform/core/Log.h"
 
 void DebugManager::Reflect(FieldTableBuilder<DebugManager>& fields) {
     fields.Field("logEnabled", &DebugManager::logEnabled);

@@ -2,7 +2,7 @@
 // Developer keys, present only in a --dev run: D wipes every saved key, Q adds money, R restarts
 // the level in play, and the engine log is switched on or off at start.
 
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 template <class C>
 class FieldTableBuilder;

@@ -1,5 +1,5 @@
 #include "tools/DrawLine.h"
 
-#include "platform/FieldTraits.h"
+#include "platform/content/FieldTraits.h"
 
 void DrawLine::Reflect(FieldTableBuilder<DrawLine>& fields) { fields.Field("size", &DrawLine::size); }

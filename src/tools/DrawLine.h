@@ -1,7 +1,7 @@
 #pragma once
 // Marks a point object of a level (a fence corner); the marker is drawn only by editing tools.
 
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 template <class C>
 class FieldTableBuilder;

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/FieldTraits.h"
-#include "platform/Time.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/Time.h"
 #include "platform/ui/Text.h"
 
 void FPS::Reflect(FieldTableBuilder<FPS>& fields) {

@@ -2,8 +2,8 @@
 // The frame-rate counter of a --dev run: a UI text that shows the frames per second of real
 // time, refreshed every `updateTimeT` seconds.
 
-#include "platform/Behaviour.h"
-#include "platform/Ref.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
 
 class Text;
 template <class C>

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/BoxCollider.h"
-#include "platform/FieldTraits.h"
-#include "platform/Layers.h"
-#include "platform/MathUtil.h"
-#include "platform/Scene.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/Layers.h"
+#include "platform/core/MathUtil.h"
+#include "platform/core/Scene.h"
 
 void FenceWall::Reflect(FieldTableBuilder<FenceWall>& fields) {
     fields.Field("Size", &FenceWall::Size)

@@ -4,15 +4,15 @@
 #include <optional>
 #include <system_error>
 
-#include "platform/Application.h"
-#include "platform/Engine.h"
-#include "platform/FieldTraits.h"
-#include "platform/Guid.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/Ref.h"
-#include "platform/Screen.h"
-#include "platform/Time.h"
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/Guid.h"
+#include "platform/input/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
 

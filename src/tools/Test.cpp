@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
-#include "platform/FieldTraits.h"
-#include "platform/GameObject.h"
-#include "platform/Input.h"
-#include "platform/Seeker.h"
-#include "platform/Transform.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/nav/Seeker.h"
+#include "platform/core/Transform.h"
 
 void Test::Reflect(FieldTableBuilder<Test>& fields) { fields.Field("target", &Test::target); }
 

@@ -2,8 +2,8 @@
 // A path-request probe for building levels: key A asks the object's path agent for a path to
 // `target`; the answer is not used (the agent's own follower may walk it).
 
-#include "platform/Behaviour.h"
-#include "platform/Ref.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
 
 class Seeker;
 template <class C>

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/DeviceInfo.h"
-#include "platform/Handheld.h"
-#include "platform/Log.h"
+#include "platform/android/DeviceInfo.h"
+#include "platform/android/Handheld.h"
+#include "platform/core/Log.h"
 
 
 AndroidTaptic::Handles& AndroidTaptic::State() {

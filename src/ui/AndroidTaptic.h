@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/AndroidBridge.h"
+#include "platform/android/AndroidBridge.h"
 #include "ui/HapticTypes.h"
 
 class AndroidTaptic {

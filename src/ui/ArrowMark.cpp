@@ -4,12 +4,12 @@
 
 #include "framework/NameCode.h"
 #include "levels/DataManager.h"
-#include "platform/Collider.h"
-#include "platform/FieldTraits.h"
-#include "platform/GameObject.h"
-#include "platform/Time.h"
-#include "platform/Transform.h"
-#include "platform/Tweens.h"
+#include "platform/physics/Collider.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/tween/Tweens.h"
 #include "ui/MsgTips.h"
 
 std::span<const EnumEntry> EnumEntries(ArrowMark::IsEnable) {

@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
-#include "platform/Behaviour.h"
-#include "platform/EnumEntry.h"
+#include "platform/core/Behaviour.h"
+#include "platform/content/EnumEntry.h"
 
 class GameObject;
 template <class C>

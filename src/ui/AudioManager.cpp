@@ -2,9 +2,9 @@
 
 #include "framework/NameCode.h"
 #include "levels/DataManager.h"
-#include "platform/AudioSource.h"
-#include "platform/FieldTraits.h"
-#include "platform/GameObject.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/GameObject.h"
 #include "ui/SoundManagerExtensions.h"
 #include "ui/VibratorManager.h"
 

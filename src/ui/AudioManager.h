@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/BaseFuncManager.h"
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
 
 class AudioSource;
 template <class C>

@@ -9,7 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "framework/BaseBehaviour.h"
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
 
 class Image;
 class RectTransform;

@@ -1,11 +1,11 @@
 #include "ui/FingerTips.h"
 
 #include "levels/LevelManager.h"
-#include "platform/FieldTraits.h"
-#include "platform/GameObject.h"
-#include "platform/Input.h"
-#include "platform/Transform.h"
-#include "platform/Tweens.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/core/Transform.h"
+#include "platform/tween/Tweens.h"
 #include "tools/Bezier.h"
 
 void FingerTips::Reflect(FieldTableBuilder<FingerTips>& fields) { fields.Field("vector3s", &FingerTips::vector3s); }

@@ -6,8 +6,8 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/Behaviour.h"
-#include "platform/Tween.h"
+#include "platform/core/Behaviour.h"
+#include "platform/tween/Tween.h"
 
 template <class C>
 class FieldTableBuilder;

@@ -2,9 +2,9 @@
 
 #include <glm/geometric.hpp>
 
-#include "platform/FieldTraits.h"
-#include "platform/Transform.h"
-#include "platform/Tweens.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/Transform.h"
+#include "platform/tween/Tweens.h"
 
 void Guide::Reflect(FieldTableBuilder<Guide>& fields) {
     fields.Field("target", &Guide::target)

@@ -3,7 +3,7 @@
 // the player is near enough. Idle until it has a player and ShowGuid names a target.
 
 #include "framework/SingletonManager.h"
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
 
 class Transform;
 template <class C>

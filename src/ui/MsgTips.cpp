@@ -4,10 +4,10 @@
 
 #include <glm/geometric.hpp>
 
-#include "platform/Camera.h"
-#include "platform/FieldTraits.h"
-#include "platform/GameObject.h"
-#include "platform/Tweens.h"
+#include "platform/render/Camera.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/GameObject.h"
+#include "platform/tween/Tweens.h"
 
 void MsgTips::Reflect(FieldTableBuilder<MsgTips>& fields) {
     fields.Field("UI", &MsgTips::UI)

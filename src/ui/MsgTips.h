@@ -3,7 +3,7 @@
 // it has a target, grows or shrinks with the distance to it.
 
 #include "framework/BaseBehaviour.h"
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
 
 class Transform;
 template <class C>

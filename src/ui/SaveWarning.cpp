@@ -1,9 +1,9 @@
 #include "ui/SaveWarning.h"
 
-#include "platform/Engine.h"
-#include "platform/FieldTraits.h"
-#include "platform/GameObject.h"
-#include "platform/SettingsStore.h"
+#include "platform/core/Engine.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/GameObject.h"
+#include "platform/store/SettingsStore.h"
 
 void SaveWarning::Reflect(FieldTableBuilder<SaveWarning>& fields) {
     fields.Field("notice", &SaveWarning::notice)

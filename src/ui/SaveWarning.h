@@ -2,8 +2,8 @@
 // The notice that tells the player, once a run, that progress cannot be saved (the disk is full
 // or read-only, or no saved data could be opened): play goes on, but a restart would lose it.
 
-#include "platform/Behaviour.h"
-#include "platform/Ref.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
 
 class GameObject;
 template <class C>

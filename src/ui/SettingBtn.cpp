@@ -5,8 +5,8 @@
 
 #include "framework/FuncManager.h"
 #include "framework/NameCode.h"
-#include "platform/FieldTraits.h"
-#include "platform/GameObject.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "ui/AudioManager.h"

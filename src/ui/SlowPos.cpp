@@ -1,8 +1,8 @@
 #include "ui/SlowPos.h"
 
-#include "platform/FieldTraits.h"
-#include "platform/Transform.h"
-#include "platform/Tweens.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/Transform.h"
+#include "platform/tween/Tweens.h"
 
 void SlowPos::Reflect(FieldTableBuilder<SlowPos>& fields) {
     fields.Field("startPosY", &SlowPos::startPosY)

@@ -1,8 +1,8 @@
 #pragma once
 // Bobs its object's local height up and back without end while it is active.
 
-#include "platform/Behaviour.h"
-#include "platform/Tween.h"
+#include "platform/core/Behaviour.h"
+#include "platform/tween/Tween.h"
 
 template <class C>
 class FieldTableBuilder;

@@ -1,8 +1,8 @@
 #include "ui/SlowScale.h"
 
-#include "platform/FieldTraits.h"
-#include "platform/Transform.h"
-#include "platform/Tweens.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/Transform.h"
+#include "platform/tween/Tweens.h"
 
 void SlowScale::Reflect(FieldTableBuilder<SlowScale>& fields) {
     fields.Field("endScale", &SlowScale::endScale)

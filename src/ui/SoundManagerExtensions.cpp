@@ -1,6 +1,6 @@
 #include "ui/SoundManagerExtensions.h"
 
-#include "platform/AudioSource.h"
+#include "platform/audio/AudioSource.h"
 
 void SoundManagerExtensions::PlayBySwitch(AudioSource& source, bool isLoop) {
     source.loop = isLoop;

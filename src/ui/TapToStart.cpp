@@ -1,11 +1,11 @@
 #include "ui/TapToStart.h"
 
 #include "levels/LevelManager.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Input.h"
-#include "platform/Transform.h"
-#include "platform/Tweens.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/core/Transform.h"
+#include "platform/tween/Tweens.h"
 #include "platform/ui/EventSystem.h"
 
 namespace {

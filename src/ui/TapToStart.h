@@ -2,8 +2,8 @@
 // The first launch's hand that swings left and right until the player's first touch that does not
 // land on an interface control, which takes the whole hint (the hand's parent) away.
 
-#include "platform/Behaviour.h"
-#include "platform/Tween.h"
+#include "platform/core/Behaviour.h"
+#include "platform/tween/Tween.h"
 
 class TapToStart final : public Behaviour {
 public:

@@ -6,10 +6,10 @@
 #include <stdexcept>
 
 #include "framework/NameCode.h"
-#include "platform/Camera.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Screen.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/UIManager.h"
 

@@ -3,7 +3,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 class TransformTools final : public Behaviour {
 public:

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/FieldTraits.h"
-#include "platform/Time.h"
-#include "platform/Transform.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 
 void TurnTable::Reflect(FieldTableBuilder<TurnTable>& fields) {
     fields.Field("speed", &TurnTable::speed)

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "economy/LPoolManager.h"
-#include "platform/Camera.h"
-#include "platform/FieldTraits.h"
-#include "platform/GameObject.h"
-#include "platform/Random.h"
-#include "platform/Tweens.h"
+#include "platform/render/Camera.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/tween/Tweens.h"
 #include "tools/Bezier.h"
 #include "ui/VibratorManager.h"
 

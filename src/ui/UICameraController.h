@@ -7,7 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "framework/SingletonManager.h"
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
 
 class Camera;
 class Transform;

@@ -1,9 +1,9 @@
 #include "ui/UIManager.h"
 
-#include "platform/ContentLibrary.h"
-#include "platform/FieldTraits.h"
-#include "platform/GameObject.h"
-#include "platform/Tweens.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/GameObject.h"
+#include "platform/tween/Tweens.h"
 #include "platform/ui/Text.h"
 
 void UIManager::Reflect(FieldTableBuilder<UIManager>& fields) {

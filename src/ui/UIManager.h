@@ -10,7 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "framework/BaseBehaviour.h"
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
 #include "ui/BaseUIManager.h"
 
 class SceneCheck;

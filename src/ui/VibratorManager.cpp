@@ -2,8 +2,8 @@
 
 #include "framework/NameCode.h"
 #include "levels/DataManager.h"
-#include "platform/DeviceInfo.h"
-#include "platform/Time.h"
+#include "platform/android/DeviceInfo.h"
+#include "platform/core/Time.h"
 #include "ui/AndroidTaptic.h"
 
 void VibratorManager::Awake() {

@@ -1,8 +1,8 @@
 #include "ui/WorldUIFollowObj.h"
 
-#include "platform/Camera.h"
-#include "platform/FieldTraits.h"
-#include "platform/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/Transform.h"
 
 void WorldUIFollowObj::Reflect(FieldTableBuilder<WorldUIFollowObj>& fields) {
     fields.Field("UI", &WorldUIFollowObj::UI)

@@ -1,8 +1,8 @@
 #pragma once
 // A world-space label that keeps to its anchor point and faces the way the main camera looks.
 
-#include "platform/Behaviour.h"
-#include "platform/Ref.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
 
 class Transform;
 template <class C>

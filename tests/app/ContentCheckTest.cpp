@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ContentError.h"
+#include "platform/content/ContentError.h"
 #include "support/ContentRefusal.h"
 #include "support/RunBinary.h"
 #include "support/ScopedEnv.h"

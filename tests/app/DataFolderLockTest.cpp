@@ -2,7 +2,7 @@
 // message and `store` refuses changes but still reads; once the holder ends, however it ends,
 // the folder is free again.
 
-#include "platform/DataFolderLock.h"
+#include "platform/store/DataFolderLock.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/SqliteSettingsStore.h"
+#include "platform/store/SqliteSettingsStore.h"
 #include "support/GameFixture.h"
 #include "support/RunBinary.h"
 #include "support/TempDir.h"

@@ -22,7 +22,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/SqliteSettingsStore.h"
+#include "platform/store/SqliteSettingsStore.h"
 #include "support/SavedData.h"
 #include "support/TempDir.h"
 

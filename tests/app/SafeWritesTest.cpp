@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/AtomicFile.h"
+#include "platform/core/AtomicFile.h"
 #include "support/Files.h"
 #include "support/LimitedRun.h"
 #include "support/TempDir.h"

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ContentError.h"
+#include "platform/content/ContentError.h"
 #include "support/ContentRefusal.h"
 #include "support/RunBinary.h"
 #include "support/TempDir.h"

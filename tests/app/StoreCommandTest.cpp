@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/MemorySettingsStore.h"
+#include "platform/store/MemorySettingsStore.h"
 
 namespace {
 

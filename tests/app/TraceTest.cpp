@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "app/TracedInputBackend.h"
-#include "platform/Analytics.h"
-#include "platform/AndroidEmulation.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/MemorySettingsStore.h"
-#include "platform/null/ScriptedInputBackend.h"
+#include "platform/android/Analytics.h"
+#include "platform/android/AndroidEmulation.h"
+#include "platform/input/Input.h"
+#include "platform/core/Log.h"
+#include "platform/store/MemorySettingsStore.h"
+#include "platform/backends/null/ScriptedInputBackend.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 

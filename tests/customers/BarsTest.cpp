@@ -5,7 +5,7 @@
 
 #include "customers/Bar_Customer_Barber.h"
 #include "customers/Bar_Customer_Wait.h"
-#include "platform/MathUtil.h"
+#include "platform/core/MathUtil.h"
 #include "platform/ui/Image.h"
 #include "support/EngineFixture.h"
 

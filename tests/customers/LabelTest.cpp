@@ -5,7 +5,7 @@
 #include "customers/Customer.h"
 #include "customers/Customer_Value.h"
 #include "customers/Label.h"
-#include "platform/MeshRenderer.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Text3D.h"

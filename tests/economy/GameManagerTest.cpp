@@ -6,8 +6,8 @@
 
 #include "economy/GameManager.h"
 #include "framework/NameCode.h"
-#include "platform/CameraBlender.h"
-#include "platform/VirtualCamera.h"
+#include "platform/render/CameraBlender.h"
+#include "platform/render/VirtualCamera.h"
 #include "platform/ui/Text.h"
 #include "support/GameFixture.h"
 #include "ui/UIManager.h"

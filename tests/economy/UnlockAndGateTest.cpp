@@ -12,7 +12,7 @@
 #include "levels/BaseProcess.h"
 #include "levels/LevelManager.h"
 #include "levels/ProcessManager.h"
-#include "platform/SqliteSettingsStore.h"
+#include "platform/store/SqliteSettingsStore.h"
 #include "support/ShopFixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "framework/NameCode.h"
 #include "framework/SearchUtils.h"
 #include "levels/DataManager.h"
-#include "platform/ComponentRegistry.h"
+#include "platform/content/ComponentRegistry.h"
 #include "platform/ui/Text.h"
 #include "support/EngineFixture.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/SqliteSettingsStore.h"
+#include "platform/store/SqliteSettingsStore.h"
 #include "support/GameFixture.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include "economy/GameManager.h"
 #include "economy/UnLocak_Base.h"
-#include "platform/BoxCollider.h"
-#include "platform/Navigation.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/nav/Navigation.h"
 #include "support/ShopFixture.h"
 
 namespace {

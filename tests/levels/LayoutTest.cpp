@@ -15,7 +15,7 @@
 #include "economy/UnLocak_Base.h"
 #include "levels/DataManager.h"
 #include "levels/LevelManager.h"
-#include "platform/SqliteSettingsStore.h"
+#include "platform/store/SqliteSettingsStore.h"
 #include "support/ShopFixture.h"
 
 namespace {

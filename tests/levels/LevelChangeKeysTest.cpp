@@ -21,11 +21,11 @@
 #include "levels/DataManager.h"
 #include "levels/LevelManager.h"
 #include "levels/ProcessManager.h"
-#include "platform/Camera.h"
-#include "platform/CameraBlender.h"
-#include "platform/SqliteSettingsStore.h"
-#include "platform/Template.h"
-#include "platform/VirtualCamera.h"
+#include "platform/render/Camera.h"
+#include "platform/render/CameraBlender.h"
+#include "platform/store/SqliteSettingsStore.h"
+#include "platform/content/Template.h"
+#include "platform/render/VirtualCamera.h"
 #include "support/GameFixture.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "customers/CustomerWaitPosManager.h"
 #include "customers/WaitArea.h"
-#include "platform/Navigation.h"
-#include "platform/SqliteSettingsStore.h"
+#include "platform/nav/Navigation.h"
+#include "platform/store/SqliteSettingsStore.h"
 #include "stations/Barber_Pos.h"
 #include "support/GameFixture.h"
 

@@ -14,7 +14,7 @@
 #include "levels/LevelManager.h"
 #include "levels/LevelMessage.h"
 #include "levels/ProcessManager.h"
-#include "platform/SqliteSettingsStore.h"
+#include "platform/store/SqliteSettingsStore.h"
 #include "platform/ui/Text.h"
 #include "support/ShopFixture.h"
 

@@ -10,7 +10,7 @@
 #include "customers/CustomerWaitPosManager.h"
 #include "economy/GameManager.h"
 #include "levels/LevelManager.h"
-#include "platform/SqliteSettingsStore.h"
+#include "platform/store/SqliteSettingsStore.h"
 #include "platform/ui/Text.h"
 #include "support/DevGameFixture.h"
 

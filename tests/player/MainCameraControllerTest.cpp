@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/VirtualCamera.h"
+#include "platform/render/VirtualCamera.h"
 #include "player/CameraFollow.h"
 #include "player/MainCameraController.h"
 #include "support/GameFixture.h"

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "economy/GameManager.h"
-#include "platform/CameraBlender.h"
-#include "platform/SqliteSettingsStore.h"
-#include "platform/VirtualCamera.h"
+#include "platform/render/CameraBlender.h"
+#include "platform/store/SqliteSettingsStore.h"
+#include "platform/render/VirtualCamera.h"
 #include "support/GameFixture.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "app/Game.h"
-#include "platform/ContentLibrary.h"
-#include "platform/Engine.h"
-#include "platform/Instantiate.h"
-#include "platform/Log.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/core/Engine.h"
+#include "platform/content/Instantiate.h"
+#include "platform/core/Log.h"
 
 class EngineFixture : public ::testing::Test {
 protected:

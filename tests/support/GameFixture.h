@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "app/Game.h"
-#include "platform/AndroidBridge.h"
-#include "platform/DeviceInfo.h"
-#include "platform/Log.h"
+#include "platform/android/AndroidBridge.h"
+#include "platform/android/DeviceInfo.h"
+#include "platform/core/Log.h"
 #include "support/TempDir.h"
 #include "ui/AndroidTaptic.h"
 

@@ -9,9 +9,9 @@
 
 #include "customers/CustomerController.h"
 #include "customers/CustomerWaitPosManager.h"
-#include "platform/Camera.h"
-#include "platform/Input.h"
-#include "platform/null/ScriptedInputBackend.h"
+#include "platform/render/Camera.h"
+#include "platform/input/Input.h"
+#include "platform/backends/null/ScriptedInputBackend.h"
 #include "player/PlayerController.h"
 #include "stations/Barber_Pos.h"
 #include "support/GameFixture.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/FenceWallCommand.h"
-#include "platform/ContentError.h"
+#include "platform/content/ContentError.h"
 #include "support/TempDir.h"
 
 namespace {

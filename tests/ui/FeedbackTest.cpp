@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/AndroidBridge.h"
-#include "platform/DeviceInfo.h"
+#include "platform/android/AndroidBridge.h"
+#include "platform/android/DeviceInfo.h"
 #include "support/EngineFixture.h"
 #include "ui/AndroidTaptic.h"
 #include "ui/VibratorManager.h"

@@ -11,11 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "levels/DataManager.h"
-#include "platform/Input.h"
-#include "platform/Layers.h"
-#include "platform/SphereCollider.h"
-#include "platform/SqliteSettingsStore.h"
-#include "platform/null/ScriptedInputBackend.h"
+#include "platform/input/Input.h"
+#include "platform/core/Layers.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/store/SqliteSettingsStore.h"
+#include "platform/backends/null/ScriptedInputBackend.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiFixture.h"

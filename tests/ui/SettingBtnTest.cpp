@@ -5,9 +5,9 @@
 
 #include "framework/FuncManager.h"
 #include "framework/NameCode.h"
-#include "platform/AudioSource.h"
-#include "platform/Input.h"
-#include "platform/null/ScriptedInputBackend.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/input/Input.h"
+#include "platform/backends/null/ScriptedInputBackend.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "support/GameFixture.h"

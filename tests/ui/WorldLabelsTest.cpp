@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "economy/LPoolManager.h"
-#include "platform/AndroidBridge.h"
-#include "platform/Camera.h"
-#include "platform/DeviceInfo.h"
+#include "platform/android/AndroidBridge.h"
+#include "platform/render/Camera.h"
+#include "platform/android/DeviceInfo.h"
 #include "platform/ui/UiFixture.h"
 #include "ui/AndroidTaptic.h"
 #include "ui/MsgTips.h"

@@ -4,12 +4,12 @@
 
 #include <glm/gtc/constants.hpp>
 
-#include "platform/Animator.h"
-#include "platform/FieldTraits.h"
-#include "platform/GameObject.h"
-#include "platform/MeshRenderer.h"
-#include "platform/Time.h"
-#include "platform/Transform.h"
+#include "platform/render/Animator.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 
 namespace {
 glm::quat AboutX(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0)); }

@@ -6,13 +6,13 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/Camera.h"
-#include "platform/GameObject.h"
-#include "platform/Material.h"
-#include "platform/MeshRenderer.h"
-#include "platform/ParticleEffect.h"
-#include "platform/Scene.h"
-#include "platform/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/render/MeshGeometry.h"
 #include "platform/render/UiAtlas.h"
 #include "platform/ui/Canvas.h"

@@ -13,7 +13,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/MeshRenderer.h"
+#include "platform/render/MeshRenderer.h"
 
 struct MeshVertex {
     glm::vec3 position;

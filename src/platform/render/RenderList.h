@@ -15,7 +15,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/MeshRenderer.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/MeshGeometry.h"
 
 struct MeshKey {

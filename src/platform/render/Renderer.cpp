@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Screen.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Screen.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/UiAtlas.h"
 

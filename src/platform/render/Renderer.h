@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/FrameService.h"
+#include "platform/core/FrameService.h"
 #include "platform/render/FrameBuilder.h"
 #include "platform/render/RenderList.h"
 #include "platform/render/Screenshot.h"

@@ -2,8 +2,8 @@
 
 #include <stb_image_write.h>
 
-#include "platform/AtomicFile.h"
-#include "platform/Engine.h"
+#include "platform/core/AtomicFile.h"
+#include "platform/core/Engine.h"
 #include "platform/render/Renderer.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/ui/Button.h"
 
-#include "platform/FieldTraits.h"
-#include "platform/GameObject.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
 
 std::span<const EnumEntry> EnumEntries(Button::Transition) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/Engine.h"
-#include "platform/Guard.h"
-#include "platform/Input.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Guard.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"

@@ -29,8 +29,8 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/FrameService.h"
-#include "platform/Ref.h"
+#include "platform/core/FrameService.h"
+#include "platform/core/Ref.h"
 
 class Button;
 class Canvas;

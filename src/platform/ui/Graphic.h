@@ -3,7 +3,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class Canvas;
 class RectTransform;

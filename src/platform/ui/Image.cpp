@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/FieldTraits.h"
-#include "platform/PropertyFieldTraits.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/content/PropertyFieldTraits.h"
 
 std::span<const EnumEntry> EnumEntries(Image::Type) {
     static constexpr EnumEntry kEntries[] = {{"Simple", 0}, {"Filled", 1}};

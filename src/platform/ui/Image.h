@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/ui/Graphic.h"
-#include "platform/PropertyField.h"
+#include "platform/content/PropertyField.h"
 
 template <class C>
 class FieldTableBuilder;

@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/FieldTraits.h"
-#include "platform/GameObject.h"
+#include "platform/content/FieldTraits.h"
+#include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
-#include "platform/PropertyFieldTraits.h"
+#include "platform/content/PropertyFieldTraits.h"
 
 namespace {
 

@@ -30,8 +30,8 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/Component.h"
-#include "platform/PropertyField.h"
+#include "platform/core/Component.h"
+#include "platform/content/PropertyField.h"
 
 template <class C>
 class FieldTableBuilder;

@@ -1,6 +1,6 @@
 #include "platform/ui/Text.h"
 
-#include "platform/FieldTraits.h"
+#include "platform/content/FieldTraits.h"
 
 // Dark grey, as a component engine's new text is, so an unstyled text shows on a light panel.
 Text::Text() { color = glm::vec4(50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f); }

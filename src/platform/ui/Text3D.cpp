@@ -1,6 +1,6 @@
 #include "platform/ui/Text3D.h"
 
-#include "platform/FieldTraits.h"
+#include "platform/content/FieldTraits.h"
 
 void Text3D::Reflect(FieldTableBuilder<Text3D>& fields) {
     fields.Field("text", &Text3D::text)

@@ -5,7 +5,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 #include "platform/ui/TextAnchor.h"
 
 template <class C>

@@ -1,6 +1,6 @@
 #include "platform/ui/TextAnchor.h"
 
-#include "platform/FieldTraits.h"
+#include "platform/content/FieldTraits.h"
 
 std::span<const EnumEntry> EnumEntries(TextAnchor) {
     static constexpr EnumEntry kEntries[] = {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/Animator.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/MeshRenderer.h"
+#include "platform/render/Animator.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/CharacterRig.h"
 #include "platform/render/GlyphAtlas.h"
 #include "support/EngineFixture.h"

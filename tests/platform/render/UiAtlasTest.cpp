@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/UiAtlas.h"
-#include "platform/render/gl/GlRenderDevice.h"
+#include "platform/backends/gl/GlRenderDevice.h"
 
 namespace {
 

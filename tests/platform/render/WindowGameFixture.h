@@ -14,10 +14,10 @@
 #endif
 
 #include "app/Game.h"
-#include "platform/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
-#include "platform/sdl/SdlWindow.h"
+#include "platform/backends/sdl/SdlWindow.h"
 #include "support/GameFixture.h"
 
 class WindowGameFixture : public GameFixture {

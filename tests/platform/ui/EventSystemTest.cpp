@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Behaviour.h"
-#include "platform/Input.h"
-#include "platform/null/ScriptedInputBackend.h"
+#include "platform/core/Behaviour.h"
+#include "platform/input/Input.h"
+#include "platform/backends/null/ScriptedInputBackend.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiFixture.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Instantiate.h"
+#include "platform/content/Instantiate.h"
 #include "platform/ui/UiFixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/ComponentRegistry.h"
-#include "platform/Screen.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"

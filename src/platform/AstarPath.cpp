@@ -1,5 +1,0 @@
-#include "platform/AstarPath.h"
-
-#include "platform/Navigation.h"
-
-void AstarPath::Scan() { Navigation::Get().Scan(); }

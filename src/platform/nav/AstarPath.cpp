@@ -1,0 +1,5 @@
+#include "platform/nav/AstarPath.h"
+
+#include "platform/nav/Navigation.h"
+
+void AstarPath::Scan() { Navigation::Get().Scan(); }

@@ -1,0 +1,13 @@
+#pragma once
+// The scene's pathfinding graph holder: the object that game code points at to have all graphs
+// rescanned when the walkable shop changes. The graphs themselves are the engine's Navigation.
+
+#include "platform/core/Behaviour.h"
+
+class AstarPath final : public Behaviour {
+public:
+    bool TakesFrameSteps() const override { return false; }
+
+    // Rebuilds the navigation mesh from the floors and obstacles active now.
+    void Scan();
+};
