@@ -9,10 +9,10 @@
 
 #include "BenchSupport.h"
 #include "app/Game.h"
-#include "platform/core/Behaviour.h"
 #include "platform/content/ContentLibrary.h"
-#include "platform/core/Engine.h"
 #include "platform/content/Instantiate.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Engine.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "app/Game.h"
 #include "economy/LPoolManager.h"
 #include "platform/content/ContentLibrary.h"
-#include "platform/core/Engine.h"
 #include "platform/content/Instantiate.h"
+#include "platform/core/Engine.h"
 
 namespace {
 

@@ -21,11 +21,11 @@
 
 #include "BenchSupport.h"
 #include "app/Game.h"
+#include "platform/backends/sdl/SdlWindow.h"
 #include "platform/content/Instantiate.h"
 #include "platform/core/Transform.h"
 #include "platform/render/MeshGeometry.h"
 #include "platform/render/Renderer.h"
-#include "platform/backends/sdl/SdlWindow.h"
 
 namespace {
 

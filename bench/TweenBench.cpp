@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "platform/tween/Ease.h"
 #include "platform/core/Engine.h"
+#include "platform/tween/Ease.h"
 #include "platform/tween/Tweens.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "FuzzGame.h"
 #include "platform/content/ContentLibrary.h"
-#include "platform/core/Engine.h"
 #include "platform/content/Instantiate.h"
+#include "platform/core/Engine.h"
 #include "platform/store/MemorySettingsStore.h"
 
 namespace {
@@ -36,7 +36,8 @@ Role RoleOf(const Json& root) {
     if (root.contains("objects")) {
         role.isScene = true;
         role.replaces = "Main";
-    } else if (root.contains("name") && root["name"].is_string() && IsGameTemplate(root["name"].get<std::string>())) {
+    } else if (root.contains("name") && root["name"].is_string() &&
+               IsGameTemplate(root["name"].get<std::string>())) {
         role.replaces = root["name"].get<std::string>();
     }
     return role;
@@ -63,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (errors.empty()) errors = library.Validate();
     if (!errors.empty()) {
         for (const ContentError& error : errors)
-            Require(!error.file.empty() && !error.message.empty(), "a content error names its file and problem");
+            Require(!error.file.empty() && !error.message.empty(),
+                    "a content error names its file and problem");
         return 0;
     }
     Require(!peek.is_discarded(), "text the library parsed is JSON");

@@ -13,16 +13,16 @@
 #include "levels/DataManager.h"
 #include "levels/LevelManager.h"
 #include "platform/android/AndroidBridge.h"
+#include "platform/android/DeviceInfo.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/NullAudioDevice.h"
-#include "platform/content/ContentLibrary.h"
-#include "platform/android/DeviceInfo.h"
-#include "platform/core/Engine.h"
-#include "platform/input/Input.h"
-#include "platform/content/Instantiate.h"
-#include "platform/core/Log.h"
-#include "platform/store/SettingsStore.h"
 #include "platform/backends/null/ScriptedInputBackend.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/content/Instantiate.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
 #include "ui/AndroidTaptic.h"
@@ -38,13 +38,15 @@ std::vector<ContentFile> ReadGameContent() {
         const fs::path dir = fs::path(BARBERSHOP_ASSETS_DIR) / folder;
         std::vector<fs::path> paths;
         for (const auto& entry : fs::directory_iterator(dir))
-            if (entry.is_regular_file() && entry.path().extension() == ".json") paths.push_back(entry.path());
+            if (entry.is_regular_file() && entry.path().extension() == ".json")
+                paths.push_back(entry.path());
         std::sort(paths.begin(), paths.end());
         for (const fs::path& path : paths) {
             std::ifstream in(path, std::ios::binary);
             std::ostringstream text;
             text << in.rdbuf();
-            files.push_back({path.stem().string(), path.string(), text.str(), std::string_view(folder) == "scenes"});
+            files.push_back({path.stem().string(), path.string(), text.str(),
+                             std::string_view(folder) == "scenes"});
         }
     }
     return files;
@@ -72,7 +74,8 @@ const std::vector<ContentFile>& GameContentFiles() {
         for (const ContentFile& f : read) check.AddText(f.name, f.file, f.text, f.isScene);
         RegisterAllComponents();
         if (auto errors = check.Validate(); !errors.empty()) {
-            std::fprintf(stderr, "the game's own content does not validate: %s\n", errors.front().ToString().c_str());
+            std::fprintf(stderr, "the game's own content does not validate: %s\n",
+                         errors.front().ToString().c_str());
             std::abort();
         }
         return read;
@@ -80,7 +83,8 @@ const std::vector<ContentFile>& GameContentFiles() {
     return files;
 }
 
-void AddGameContent(ContentLibrary& library, const std::string& skipTemplate, const std::string& skipScene) {
+void AddGameContent(ContentLibrary& library, const std::string& skipTemplate,
+                    const std::string& skipScene) {
     for (const ContentFile& f : GameContentFiles()) {
         if (f.isScene ? f.name == skipScene : f.name == skipTemplate) continue;
         library.AddText(f.name, f.file, f.text, f.isScene);
@@ -94,7 +98,8 @@ const ContentLibrary& GameLibrary() {
     return library;
 }
 
-std::unique_ptr<Engine> StartHeadlessEngine(std::unique_ptr<SettingsStore> store, const InputFeeders& feeders) {
+std::unique_ptr<Engine> StartHeadlessEngine(std::unique_ptr<SettingsStore> store,
+                                            const InputFeeders& feeders) {
     RegisterAllComponents();
     CapturedLog()->Clear();
     AndroidBridge::Reset();
@@ -132,7 +137,8 @@ const fs::path& FreshScratchFolder() {
     struct Folder {
         fs::path path;
         Folder() {
-            std::string pattern = (fs::temp_directory_path() / "barbershop-fuzz-scratch-XXXXXX").string();
+            std::string pattern =
+                (fs::temp_directory_path() / "barbershop-fuzz-scratch-XXXXXX").string();
             if (!mkdtemp(pattern.data())) {
                 std::perror("cannot make the fuzzer's scratch folder");
                 std::abort();
@@ -146,7 +152,8 @@ const fs::path& FreshScratchFolder() {
     };
     static const Folder folder;
     std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(folder.path, ignored)) fs::remove_all(entry.path(), ignored);
+    for (const auto& entry : fs::directory_iterator(folder.path, ignored))
+        fs::remove_all(entry.path(), ignored);
     return folder.path;
 }
 
@@ -165,6 +172,7 @@ void CheckPlayable() {
     Require(game != nullptr, "the game manager runs");
     Require(game->Money() >= 0, "the account is never negative");
     const UIManager* ui = UIManager::instance.get();
-    Require(ui && ui->money && ui->money->text == std::to_string(game->Money()), "the counter shows the account");
+    Require(ui && ui->money && ui->money->text == std::to_string(game->Money()),
+            "the counter shows the account");
     Require(DataManager::gameData.has_value(), "a saved record is current");
 }

@@ -72,13 +72,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
     auto store = std::make_unique<SqliteSettingsStore>(folder);
-    Require(!store->IsFallback(), "saved data in a writable folder is read, or moved aside for a fresh database");
+    Require(!store->IsFallback(),
+            "saved data in a writable folder is read, or moved aside for a fresh database");
     Mirror mirror;
-    for (SettingsStore::Entry& entry : store->List()) mirror.emplace(std::move(entry.key), std::move(entry.value));
-    SettingsStore::SetChangeObserver([&mirror](const SettingsStore::Change& change) { Apply(mirror, change); });
+    for (SettingsStore::Entry& entry : store->List())
+        mirror.emplace(std::move(entry.key), std::move(entry.value));
+    SettingsStore::SetChangeObserver(
+        [&mirror](const SettingsStore::Change& change) { Apply(mirror, change); });
     {
         std::unique_ptr<Engine> engine = StartHeadlessEngine(std::move(store));
-        Require(BuildMainScene(*engine, *GameLibrary().FindScene("Main")), "the real main scene builds");
+        Require(BuildMainScene(*engine, *GameLibrary().FindScene("Main")),
+                "the real main scene builds");
         StepFrames(*engine, 40, 1.0 / 20.0);
         CheckPlayable();
     }

@@ -18,8 +18,8 @@
 #include "app/Script.h"
 #include "app/ScriptPlayer.h"
 #include "platform/content/ContentLibrary.h"
-#include "platform/core/Engine.h"
 #include "platform/content/Instantiate.h"
+#include "platform/core/Engine.h"
 #include "platform/store/MemorySettingsStore.h"
 
 namespace {
@@ -33,12 +33,14 @@ size_t LineCount(std::string_view text) { return std::count(text.begin(), text.e
 // "fuzz.script:LINE: problem" with LINE one of the script's lines.
 bool NamesFileAndLine(std::string_view error, size_t lines) {
     const std::string_view prefix = kFile;
-    if (!error.starts_with(prefix) || error.size() <= prefix.size() || error[prefix.size()] != ':') return false;
+    if (!error.starts_with(prefix) || error.size() <= prefix.size() || error[prefix.size()] != ':')
+        return false;
     error.remove_prefix(prefix.size() + 1);
     size_t line = 0;
     const auto [end, problem] = std::from_chars(error.data(), error.data() + error.size(), line);
     const std::string_view rest(end, error.data() + error.size() - end);
-    return problem == std::errc{} && line >= 1 && line <= lines && rest.starts_with(": ") && rest.size() > 2;
+    return problem == std::errc{} && line >= 1 && line <= lines && rest.starts_with(": ") &&
+           rest.size() > 2;
 }
 
 bool HasDevLine(std::string_view text) {
@@ -67,20 +69,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     Script script = ParseScript(text, kFile);
     for (const std::string& error : script.errors)
-        Require(NamesFileAndLine(error, LineCount(text)), "a script error names the file and one of its lines");
+        Require(NamesFileAndLine(error, LineCount(text)),
+                "a script error names the file and one of its lines");
     for (size_t i = 1; i < script.commands.size(); ++i)
-        Require(script.commands[i - 1].line < script.commands[i].line, "commands keep the order of their lines");
+        Require(script.commands[i - 1].line < script.commands[i].line,
+                "commands keep the order of their lines");
     if (!script.errors.empty()) return 0;
 
     const std::filesystem::path& folder = FreshScratchFolder();
     for (ScriptCommand& command : script.commands)
-        if (command.kind == ScriptCommand::Kind::Screenshot || command.kind == ScriptCommand::Kind::Dump)
+        if (command.kind == ScriptCommand::Kind::Screenshot ||
+            command.kind == ScriptCommand::Kind::Dump)
             command.argument = Confined(folder, command.argument);
     std::unique_ptr<Engine> engine = StartHeadlessEngine(
-        std::make_unique<MemorySettingsStore>(), [&script](Engine& running, ScriptedInputBackend& input) {
+        std::make_unique<MemorySettingsStore>(),
+        [&script](Engine& running, ScriptedInputBackend& input) {
             running.AddService(std::make_unique<ScriptPlayer>(std::move(script), running, input));
         });
-    Require(BuildMainScene(*engine, *GameLibrary().FindScene("Main")), "the real main scene builds");
+    Require(BuildMainScene(*engine, *GameLibrary().FindScene("Main")),
+            "the real main scene builds");
     if (HasDevLine(text)) BuildScene(*GameLibrary().FindScene("DevTools"));
     StepFrames(*engine, kFrames, kFrameSeconds);
     CheckPlayable();

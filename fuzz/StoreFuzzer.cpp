@@ -85,7 +85,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Input input = ParseInput(std::string_view(reinterpret_cast<const char*>(data), size));
     std::unique_ptr<Engine> engine = StartHeadlessEngine(std::move(input.store));
-    Require(BuildMainScene(*engine, *GameLibrary().FindScene("Main")), "the real main scene builds");
+    Require(BuildMainScene(*engine, *GameLibrary().FindScene("Main")),
+            "the real main scene builds");
     StepFrames(*engine, 10, 1.0 / 20.0);
     CheckPlayable();
     for (const Command& command : input.commands) {

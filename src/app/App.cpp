@@ -11,24 +11,28 @@
 #include "app/FenceWallCommand.h"
 #include "app/Game.h"
 #include "app/StoreCommand.h"
-#include "platform/store/DataFolderLock.h"
-#include "platform/core/Log.h"
-#include "platform/store/SqliteSettingsStore.h"
 #include "platform/backends/sdl/SdlWindow.h"
+#include "platform/core/Log.h"
+#include "platform/store/DataFolderLock.h"
+#include "platform/store/SqliteSettingsStore.h"
 
 namespace {
 
 int Check(const RunOptions& options, std::ostream& out, std::ostream& err) {
     RegisterAllComponents();
     ContentLibrary library;
-    const auto errors = LoadGameContent(library, options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir, false);
+    const auto errors = LoadGameContent(
+        library, options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir, false);
     for (const ContentError& error : errors) err << error.ToString() << '\n';
     if (errors.empty()) {
         out << "all content is valid\n";
         return 0;
     }
     // Content that could not be read was not checked: the check failed, not the content.
-    return std::any_of(errors.begin(), errors.end(), [](const ContentError& e) { return e.unreadable; }) ? 2 : 1;
+    return std::any_of(errors.begin(), errors.end(),
+                       [](const ContentError& e) { return e.unreadable; })
+               ? 2
+               : 1;
 }
 
 int Play(const RunOptions& options, std::ostream& out, std::ostream& err) {
@@ -79,7 +83,8 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         case CommandLine::Kind::Check:
             return Check(line.run, out, err);
         case CommandLine::Kind::Store: {
-            const std::string dataDir = line.run.dataDir.empty() ? DefaultDataDir() : line.run.dataDir;
+            const std::string dataDir =
+                line.run.dataDir.empty() ? DefaultDataDir() : line.run.dataDir;
             // A running game would overwrite the change at its next save; reading is harmless.
             std::optional<DataFolderLock> lock;
             if (StoreCommandChanges(line.toolArgs)) {
@@ -93,8 +98,9 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
             return RunStoreCommand(line.toolArgs, *store, out, err);
         }
         case CommandLine::Kind::FenceWalls:
-            return RunFenceWallCommand(line.toolArgs[0], line.run.assetsDir.empty() ? DefaultAssetsDir() : line.run.assetsDir,
-                                       out, err);
+            return RunFenceWallCommand(
+                line.toolArgs[0],
+                line.run.assetsDir.empty() ? DefaultAssetsDir() : line.run.assetsDir, out, err);
         case CommandLine::Kind::Balance:
             return RunBalanceCommand(line.balanceLevel, line.run, out, err);
         case CommandLine::Kind::Run:

@@ -9,13 +9,13 @@
 #include "customers/Label.h"
 #include "economy/NextLevel.h"
 #include "economy/UnLocak_Base.h"
-#include "platform/render/Camera.h"
-#include "platform/physics/Collider.h"
+#include "platform/backends/null/ScriptedInputBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/physics/Physics.h"
 #include "platform/core/Screen.h"
-#include "platform/backends/null/ScriptedInputBackend.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "player/PlayerController.h"
@@ -31,8 +31,9 @@ constexpr glm::vec3 kUnlockAim{0, 0.2f, 0};
 constexpr glm::vec3 kGateAim{0, 1.5f, 0};
 
 // Fractions of a thing's bounds where a finger may land when the usual spot is covered.
-constexpr glm::vec3 kSpread[] = {{0.5f, 0.5f, 0.5f}, {0.5f, 0.25f, 0.5f}, {0.5f, 0.75f, 0.5f}, {0.25f, 0.5f, 0.5f},
-                                 {0.75f, 0.5f, 0.5f}, {0.5f, 0.1f, 0.5f},  {0.5f, 0.9f, 0.5f}};
+constexpr glm::vec3 kSpread[] = {{0.5f, 0.5f, 0.5f},  {0.5f, 0.25f, 0.5f}, {0.5f, 0.75f, 0.5f},
+                                 {0.25f, 0.5f, 0.5f}, {0.75f, 0.5f, 0.5f}, {0.5f, 0.1f, 0.5f},
+                                 {0.5f, 0.9f, 0.5f}};
 // As far as the player's tap reaches.
 constexpr float kTapReach = 1000;
 
@@ -72,7 +73,8 @@ std::optional<BarberKind> ServiceInBubble(const CustomerController& customer) {
     if (Shown(bubble->label_Man)) return BarberKind::Man;
     if (Shown(bubble->label_Woman)) return BarberKind::Woman;
     if (Shown(bubble->m_Tmp))
-        for (BarberKind named : {BarberKind::Tony, BarberKind::Bily, BarberKind::Rita, BarberKind::Almy})
+        for (BarberKind named :
+             {BarberKind::Tony, BarberKind::Bily, BarberKind::Rita, BarberKind::Almy})
             if (bubble->m_Tmp->text == KindName(named)) return named;
     return std::nullopt;
 }
@@ -213,12 +215,14 @@ std::optional<glm::vec2> AutoplayBot::AimAt(const GameObject& target, const glm:
     const WorldShape shape = collider->worldShape();
     glm::vec3 spots[1 + std::size(kSpread)];
     spots[0] = target.transform()->position() + aim;
-    for (size_t i = 0; i < std::size(kSpread); ++i) spots[i + 1] = glm::mix(shape.boundsMin, shape.boundsMax, kSpread[i]);
+    for (size_t i = 0; i < std::size(kSpread); ++i)
+        spots[i + 1] = glm::mix(shape.boundsMin, shape.boundsMax, kSpread[i]);
     for (const glm::vec3& spot : spots) {
         const std::optional<glm::vec2> point = OnScreen(spot);
         if (!point) continue;
         RaycastHit hit;
-        if (Physics::Raycast(camera->ScreenPointToRay(*point), hit, kTapReach, layers) && hit.gameObject() == &target)
+        if (Physics::Raycast(camera->ScreenPointToRay(*point), hit, kTapReach, layers) &&
+            hit.gameObject() == &target)
             return point;
     }
     return std::nullopt;
@@ -228,7 +232,8 @@ std::optional<glm::vec2> AutoplayBot::OnScreen(const glm::vec3& world) const {
     const Camera* camera = Camera::main();
     if (!camera) return std::nullopt;
     const glm::vec3 screen = camera->WorldToScreenPoint(world);
-    if (!(screen.z > 0) || screen.x < 0 || screen.y < 0 || screen.x > static_cast<float>(Screen::width()) ||
+    if (!(screen.z > 0) || screen.x < 0 || screen.y < 0 ||
+        screen.x > static_cast<float>(Screen::width()) ||
         screen.y > static_cast<float>(Screen::height()))
         return std::nullopt;
     return glm::vec2(screen);

@@ -10,9 +10,8 @@
 // effect in that frame (add it to the engine before the InputService, as the script player is).
 
 #include <cstdint>
-#include <optional>
-
 #include <glm/glm.hpp>
+#include <optional>
 
 #include "platform/core/FrameService.h"
 #include "platform/core/Random.h"

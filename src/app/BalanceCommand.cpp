@@ -78,12 +78,13 @@ public:
             gatePaidAt = now;
             const NextLevel* gate = GateInPlay();
             gatePrice = gate ? gate->totalNeedMoney : 0;
-            out << Seconds(now) << "  gate paid: " << (gate ? gate->gameObject()->name : "the gate") << " for "
-                << gatePrice << " (money left " << money << ")\n";
+            out << Seconds(now) << "  gate paid: " << (gate ? gate->gameObject()->name : "the gate")
+                << " for " << gatePrice << " (money left " << money << ")\n";
             return;
         }
         if (*number != 0) return;
-        for (const UnLocak_Base* point : game.engine().scene.FindObjectsOfType<UnLocak_Base>(true)) {
+        for (const UnLocak_Base* point :
+             game.engine().scene.FindObjectsOfType<UnLocak_Base>(true)) {
             if (DataManager::ObjectKey(*point->gameObject()) != change.key) continue;
             ++unlocks;
             unlockSpend += point->totalNeedMoney;
@@ -96,7 +97,8 @@ public:
     // After every frame: customers that finished or gave up, and the money line when it is due.
     void Observe() {
         const double now = game.engine().clock.time;
-        for (CustomerController* customer : game.engine().scene.FindObjectsOfType<CustomerController>()) {
+        for (CustomerController* customer :
+             game.engine().scene.FindObjectsOfType<CustomerController>()) {
             Seen* seen = Find(customer);
             if (!seen) {
                 customers.push_back({customer, customer->customerState});
@@ -110,11 +112,12 @@ public:
                 const int price = customer->m_Value ? customer->m_Value->Value() : 0;
                 ++served;
                 earned += price;
-                out << Seconds(now) << "  customer served: " << KindName(customer->m_BarberKind) << ", pays " << price
-                    << "\n";
+                out << Seconds(now) << "  customer served: " << KindName(customer->m_BarberKind)
+                    << ", pays " << price << "\n";
             } else if (seen->state == State::Leave) {
                 ++lost;
-                out << Seconds(now) << "  customer lost: " << KindName(customer->m_BarberKind) << " gave up\n";
+                out << Seconds(now) << "  customer lost: " << KindName(customer->m_BarberKind)
+                    << " gave up\n";
             }
         }
         while (now + 1e-9 >= nextMoneyAt) {
@@ -130,9 +133,9 @@ public:
             out << " done in " << Seconds(*gatePaidAt, 0);
         else
             out << " not done in " << cap << " s";
-        out << "; " << unlocks << " unlocks for " << unlockSpend << ", gate " << gatePrice << "; " << served
-            << " customers served for " << earned << ", " << lost << " lost; money at end " << money << " after "
-            << Seconds(now, 0) << "\n";
+        out << "; " << unlocks << " unlocks for " << unlockSpend << ", gate " << gatePrice << "; "
+            << served << " customers served for " << earned << ", " << lost
+            << " lost; money at end " << money << " after " << Seconds(now, 0) << "\n";
     }
 
     bool done() const { return gatePaidAt.has_value(); }
@@ -192,12 +195,16 @@ int RunBalanceCommand(int level, const RunOptions& options, std::ostream& out, s
         SqliteSettingsStore(data.path).SetInt(NameCode::LevelNum, level);
         Game game(run);
         game.Start();
-        Timeline timeline(game, level, GameManager::Instance() ? GameManager::Instance()->Money() : 0, out);
+        Timeline timeline(game, level,
+                          GameManager::Instance() ? GameManager::Instance()->Money() : 0, out);
         const std::string levelName =
-            LevelManager::Instance() && LevelManager::Instance()->CurrentLevel() ? LevelManager::Instance()->CurrentLevel()->name : "?";
+            LevelManager::Instance() && LevelManager::Instance()->CurrentLevel()
+                ? LevelManager::Instance()->CurrentLevel()->name
+                : "?";
         out << "balance: " << levelName << " (level " << level << "), seed " << run.seed
             << ", frames of 1/60 s, at most " << cap << " s of game time\n";
-        SettingsStore::SetChangeObserver([&timeline](const SettingsStore::Change& change) { timeline.Changed(change); });
+        SettingsStore::SetChangeObserver(
+            [&timeline](const SettingsStore::Change& change) { timeline.Changed(change); });
         while (!timeline.done() && game.engine().clock.time + 1e-9 < cap) {
             game.Frame(kFrame);
             timeline.Observe();
@@ -208,7 +215,8 @@ int RunBalanceCommand(int level, const RunOptions& options, std::ostream& out, s
     } catch (const ContentLoadFailure& failure) {
         for (const ContentError& error : failure.errors) err << error.ToString() << '\n';
         status = 2;
-    } catch (const std::exception& failure) {  // a StartFailure, or the saved data cannot be written
+    } catch (
+        const std::exception& failure) {  // a StartFailure, or the saved data cannot be written
         err << "barbershop: balance: " << failure.what() << '\n';
         status = 2;
     }

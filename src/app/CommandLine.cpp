@@ -22,7 +22,8 @@ std::optional<double> NumberIn(const std::string& text) {
 double ParseNumber(const std::string& flag, const std::string& text, bool positive) {
     const std::optional<double> value = NumberIn(text);
     if (!value || (positive ? *value <= 0 : *value < 0) || *value > 1e9)
-        throw std::invalid_argument(flag + " needs a " + (positive ? "positive" : "non-negative") + " number, not '" + text + "'");
+        throw std::invalid_argument(flag + " needs a " + (positive ? "positive" : "non-negative") +
+                                    " number, not '" + text + "'");
     return *value;
 }
 
@@ -35,7 +36,8 @@ constexpr double kMaxFixedDt = 1;
 double ParseFixedDt(const std::string& text) {
     const std::optional<double> value = NumberIn(text);
     if (!value || *value < kMinFixedDt || *value > kMaxFixedDt)
-        throw std::invalid_argument("--fixed-dt needs a frame duration from 0.0001 to 1 second, not '" + text + "'");
+        throw std::invalid_argument(
+            "--fixed-dt needs a frame duration from 0.0001 to 1 second, not '" + text + "'");
     return *value;
 }
 
@@ -52,8 +54,8 @@ void ParseWindowSize(const std::string& text, RunOptions& run) {
     } catch (const std::exception&) {
         usedW = 0;
     }
-    if (usedW == 0 || usedW != x || usedH != text.size() - x - 1 || width < 16 || height < 16 || width > 16384 ||
-        height > 16384)
+    if (usedW == 0 || usedW != x || usedH != text.size() - x - 1 || width < 16 || height < 16 ||
+        width > 16384 || height > 16384)
         throw std::invalid_argument("--window needs a size such as 540x960, not '" + text + "'");
     run.windowWidth = width;
     run.windowHeight = height;
@@ -67,7 +69,8 @@ unsigned long long ParseSeed(const std::string& text) {
     } catch (const std::exception&) {
         used = 0;
     }
-    if (used == 0 || used != text.size()) throw std::invalid_argument("--seed needs a whole number, not '" + text + "'");
+    if (used == 0 || used != text.size())
+        throw std::invalid_argument("--seed needs a whole number, not '" + text + "'");
     return value;
 }
 
@@ -124,7 +127,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             run.dataDir = path();
         } else if (arg == "--assets") {
             run.assetsDir = path();
-        } else if (line.kind == CommandLine::Kind::Store || line.kind == CommandLine::Kind::FenceWalls) {
+        } else if (line.kind == CommandLine::Kind::Store ||
+                   line.kind == CommandLine::Kind::FenceWalls) {
             line.toolArgs.push_back(arg);
         } else if (arg == "--headless") {
             run.headless = true;
@@ -163,9 +167,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string UsageText() {
     return "usage: barbershop [--headless] [--seconds N] [--fixed-dt S] [--seed K] [--data-dir D]\n"
-           "                  [--assets DIR] [--log FILE] [--dump-state FILE] [--window WxH] [--fullscreen]\n"
+           "                  [--assets DIR] [--log FILE] [--dump-state FILE] [--window WxH] "
+           "[--fullscreen]\n"
            "                  [--script FILE] [--trace FILE] [--autoplay] [--stats] [--dev]\n"
-           "       barbershop store list|get KEY|set [--int|--float|--string] KEY VALUE|delete KEY [--data-dir D]\n"
+           "       barbershop store list|get KEY|set [--int|--float|--string] KEY VALUE|delete KEY "
+           "[--data-dir D]\n"
            "       barbershop check [--assets DIR]\n"
            "       barbershop fence-walls FILE [--assets DIR]\n"
            "       barbershop balance LEVEL [--seconds N] [--seed K] [--assets DIR]\n"
@@ -201,8 +207,10 @@ std::string UsageText() {
 }
 
 std::string DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/barbershop";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/barbershop";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/barbershop";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/barbershop";
     return "barbershop-data";
 }
 

@@ -10,13 +10,13 @@ struct RunOptions {
     std::optional<double> seconds;  // game time to run before quitting; none: until closed
     std::optional<double> fixedDt;  // fixed frame duration; none: the measured one
     unsigned long long seed = 1;
-    std::string dataDir;            // empty: the user's data folder
-    std::string assetsDir;          // empty: the game's own content
+    std::string dataDir;    // empty: the user's data folder
+    std::string assetsDir;  // empty: the game's own content
     std::string logFile;
     std::string dumpStateFile;
     std::string scriptFile;  // input from a play script (app/Script.h) instead of a device
     std::string traceFile;   // JSON lines of what happens (app/Trace.h)
-    int windowWidth = 540;  // points; a window run only
+    int windowWidth = 540;   // points; a window run only
     int windowHeight = 960;
     bool fullscreen = false;
     bool autoplay = false;  // the bot plays through the pointer (app/AutoplayBot.h)

@@ -9,19 +9,21 @@
 #include <sstream>
 
 #include "app/Game.h"
-#include "platform/core/AtomicFile.h"
-#include "platform/physics/BoxCollider.h"
 #include "platform/content/ContentLibrary.h"
-#include "platform/core/Engine.h"
 #include "platform/content/Instantiate.h"
+#include "platform/core/AtomicFile.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
+#include "platform/physics/BoxCollider.h"
 #include "tools/FenceWall.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-double Tidy(float value) { return std::round(static_cast<double>(value) * 10000.0) / 10000.0 + 0.0; }
+double Tidy(float value) {
+    return std::round(static_cast<double>(value) * 10000.0) / 10000.0 + 0.0;
+}
 
 Json Triple(const glm::vec3& v) { return Json::array({Tidy(v.x), Tidy(v.y), Tidy(v.z)}); }
 
@@ -55,7 +57,8 @@ Json WallsJson(const Transform& walls) {
 // The node of `file`'s JSON that describes `object`; null when it comes from another template.
 Json* NodeOf(Json& root, const GameObject& object, std::string& why) {
     std::vector<std::string> names;
-    for (const Transform* t = object.transform(); t->parent(); t = t->parent()) names.insert(names.begin(), t->gameObject()->name);
+    for (const Transform* t = object.transform(); t->parent(); t = t->parent())
+        names.insert(names.begin(), t->gameObject()->name);
     Json* node = &root;
     for (const std::string& name : names) {
         if (node->contains("template")) {
@@ -95,7 +98,8 @@ std::string Format(const Json& root) {
 
 }  // namespace
 
-int RunFenceWallCommand(const std::string& file, const std::string& assetsDir, std::ostream& out, std::ostream& err) {
+int RunFenceWallCommand(const std::string& file, const std::string& assetsDir, std::ostream& out,
+                        std::ostream& err) {
     RegisterAllComponents();
     ContentLibrary library;
     std::vector<ContentError> errors = library.LoadFolder(assetsDir);
@@ -103,7 +107,8 @@ int RunFenceWallCommand(const std::string& file, const std::string& assetsDir, s
     std::error_code ignored;
     for (const char* folder : {"levels", "templates"}) {
         const fs::path candidate = fs::path(assetsDir) / folder / fs::path(file).filename();
-        if (fs::equivalent(candidate, file, ignored)) level = library.Find(fs::path(file).stem().string());
+        if (fs::equivalent(candidate, file, ignored))
+            level = library.Find(fs::path(file).stem().string());
     }
     if (!level && errors.empty()) {
         std::ifstream in(file);
@@ -137,7 +142,8 @@ int RunFenceWallCommand(const std::string& file, const std::string& assetsDir, s
         std::string why;
         Json* node = NodeOf(edited, *fence->gameObject(), why);
         if (!node) {
-            err << file << ": the FenceWall of " << fence->gameObject()->ScenePath() << " cannot be written back: " << why << '\n';
+            err << file << ": the FenceWall of " << fence->gameObject()->ScenePath()
+                << " cannot be written back: " << why << '\n';
             return 1;
         }
         Json& children = (*node)["children"];

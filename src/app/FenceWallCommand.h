@@ -7,4 +7,5 @@
 
 // 0 done, 1 the file has no FenceWall, one cannot be written back or the file cannot be written
 // (it is then left as it was), 2 bad content.
-int RunFenceWallCommand(const std::string& file, const std::string& assetsDir, std::ostream& out, std::ostream& err);
+int RunFenceWallCommand(const std::string& file, const std::string& assetsDir, std::ostream& out,
+                        std::ostream& err);

@@ -9,34 +9,34 @@
 #include <optional>
 #include <thread>
 
-#include "app/Script.h"
 #include "app/AutoplayBot.h"
+#include "app/Script.h"
 #include "app/ScriptPlayer.h"
 #include "app/Trace.h"
 #include "app/TracedInputBackend.h"
 #include "framework/GameComponents.h"
 #include "platform/android/Analytics.h"
-#include "platform/core/Application.h"
-#include "platform/audio/Audio.h"
-#include "platform/store/DataFolderLock.h"
-#include "platform/input/Input.h"
-#include "platform/backends/null/ScriptedInputBackend.h"
-#include "platform/ui/EventSystem.h"
-#include "platform/content/Instantiate.h"
-#include "platform/core/Log.h"
-#include "platform/content/PlatformComponents.h"
-#include "platform/store/SqliteSettingsStore.h"
-#include "platform/core/StateDump.h"
-#include "platform/render/Renderer.h"
-#include "platform/render/Screenshot.h"
-#include "platform/render/UiAtlas.h"
-#include "platform/backends/gl/GlRenderDevice.h"
 #include "platform/android/AndroidEmulation.h"
+#include "platform/audio/Audio.h"
 #include "platform/audio/NullAudioDevice.h"
+#include "platform/backends/gl/GlRenderDevice.h"
+#include "platform/backends/null/ScriptedInputBackend.h"
 #include "platform/backends/sdl/SdlAudioDevice.h"
 #include "platform/backends/sdl/SdlInputBackend.h"
 #include "platform/backends/sdl/SdlRumble.h"
 #include "platform/backends/sdl/SdlWindow.h"
+#include "platform/content/Instantiate.h"
+#include "platform/content/PlatformComponents.h"
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/core/StateDump.h"
+#include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/UiAtlas.h"
+#include "platform/store/DataFolderLock.h"
+#include "platform/store/SqliteSettingsStore.h"
+#include "platform/ui/EventSystem.h"
 
 namespace {
 volatile std::sig_atomic_t stopRequested = 0;
@@ -58,13 +58,18 @@ void RegisterAllComponents() {
     (void)registered;
 }
 
-std::vector<ContentError> LoadGameContent(ContentLibrary& library, const std::string& assetsDir, bool dev) {
+std::vector<ContentError> LoadGameContent(ContentLibrary& library, const std::string& assetsDir,
+                                          bool dev) {
     std::vector<ContentError> errors = library.LoadFolder(assetsDir);
-    const bool unread = std::any_of(errors.begin(), errors.end(), [](const ContentError& e) { return e.unreadable; });
-    // A scene that is there but broken has its own errors, and nothing is known of a folder not read.
+    const bool unread = std::any_of(errors.begin(), errors.end(),
+                                    [](const ContentError& e) { return e.unreadable; });
+    // A scene that is there but broken has its own errors, and nothing is known of a folder not
+    // read.
     auto need = [&](const std::string& scene, const char* what) {
-        const std::string file = (std::filesystem::path(assetsDir) / "scenes" / (scene + ".json")).string();
-        const bool reported = std::any_of(errors.begin(), errors.end(), [&](const ContentError& e) { return e.file == file; });
+        const std::string file =
+            (std::filesystem::path(assetsDir) / "scenes" / (scene + ".json")).string();
+        const bool reported = std::any_of(errors.begin(), errors.end(),
+                                          [&](const ContentError& e) { return e.file == file; });
         if (!unread && !reported && !library.FindScene(scene)) errors.push_back({file, "", what});
     };
     need("Main", "the main scene is missing");
@@ -129,8 +134,8 @@ Game::Game(const RunOptions& runOptions) : options(runOptions) {
         AddInput(scriptInput ? std::move(scriptInput) : std::make_unique<ScriptedInputBackend>());
     } else {
         atlas = std::async(std::launch::async, &GlRenderDevice::BuildAtlas);
-        gameWindow = std::make_unique<SdlWindow>(
-            WindowOptions{options.windowWidth, options.windowHeight, options.fullscreen, "Barber Shop"});
+        gameWindow = std::make_unique<SdlWindow>(WindowOptions{
+            options.windowWidth, options.windowHeight, options.fullscreen, "Barber Shop"});
         if (scriptInput) {
             AddInput(std::move(scriptInput));
         } else {
@@ -219,7 +224,8 @@ void Game::Run() {
     bool scriptDone = false;
     // The first frame is due at once, as if one frame had already passed: a start never waits.
     auto last = std::chrono::steady_clock::now() -
-                std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kRealtimeFrame));
+                std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                    std::chrono::duration<double>(kRealtimeFrame));
     while (!stopRequested && !(gameWindow && gameWindow->quitRequested()) &&
            (!options.seconds || elapsed + 1e-9 < *options.seconds)) {
         double dt = kRealtimeFrame;
@@ -246,7 +252,8 @@ void Game::Run() {
 
 bool Game::Finish(std::ostream& out) {
     bool written = !player || player->failedWrites() == 0;
-    if (!options.dumpStateFile.empty()) written = WriteStateDump(gameEngine->scene, options.dumpStateFile) && written;
+    if (!options.dumpStateFile.empty())
+        written = WriteStateDump(gameEngine->scene, options.dumpStateFile) && written;
     if (options.stats) stats.Print(out, renderer() != nullptr, gameEngine->scene.ObjectCount());
     return written;
 }

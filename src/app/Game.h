@@ -59,12 +59,12 @@ private:
     RunOptions options;
     std::unique_ptr<DataFolderLock> dataLock;  // outlives everything that uses the folder
     ContentLibrary library;
-    std::unique_ptr<Trace> trace;  // outlives the engine, so its last log lines are traced
-    std::unique_ptr<SdlRumble> rumble;  // the vibrator's, while the window's devices run
+    std::unique_ptr<Trace> trace;           // outlives the engine, so its last log lines are traced
+    std::unique_ptr<SdlRumble> rumble;      // the vibrator's, while the window's devices run
     std::unique_ptr<SdlWindow> gameWindow;  // outlives the engine, whose renderer needs its context
     SdlInputBackend* windowInput = nullptr;  // owned by the engine's InputService
     std::unique_ptr<Engine> gameEngine;
-    ScriptPlayer* player = nullptr;  // owned by the engine
+    ScriptPlayer* player = nullptr;      // owned by the engine
     AutoplayBot* autoplayBot = nullptr;  // owned by the engine
     RunStats stats;
 
@@ -88,4 +88,5 @@ void RegisterAllComponents();
 
 // Reads and checks the content folder of a run: every file, and the main scene (with `dev` the
 // developer tools scene too) must be there.
-std::vector<ContentError> LoadGameContent(ContentLibrary& library, const std::string& assetsDir, bool dev);
+std::vector<ContentError> LoadGameContent(ContentLibrary& library, const std::string& assetsDir,
+                                          bool dev);

@@ -1,11 +1,11 @@
 #include "app/ScriptPlayer.h"
 
-#include "platform/render/Camera.h"
+#include "platform/backends/null/ScriptedInputBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/StateDump.h"
-#include "platform/backends/null/ScriptedInputBackend.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
@@ -115,7 +115,8 @@ void ScriptPlayer::Screenshot(const std::string& file) {
         return;
     }
     const bool asked = screenshot(file, [this, file](const std::optional<std::string>& problem) {
-        if (problem) WriteFailed("script: the picture " + file + " could not be written (" + *problem + ")");
+        if (problem)
+            WriteFailed("script: the picture " + file + " could not be written (" + *problem + ")");
     });
     if (!asked) WriteFailed("script: no picture could be taken for " + file);
 }

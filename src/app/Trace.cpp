@@ -6,10 +6,10 @@
 
 #include "platform/android/Analytics.h"
 #include "platform/android/AndroidEmulation.h"
-#include "platform/input/Input.h"
 #include "platform/core/Log.h"
-#include "platform/store/SettingsStore.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/store/SettingsStore.h"
 
 namespace {
 

@@ -28,7 +28,8 @@ void Bar_Customer_Wait::Awake() {
     startColor_V = hsv.z;
 }
 
-void Bar_Customer_Wait::UpdateBar(std::function<void()> leaveCallback, std::function<void()> angerCallback) {
+void Bar_Customer_Wait::UpdateBar(std::function<void()> leaveCallback,
+                                  std::function<void()> angerCallback) {
     StartCoroutine(Drain(this, std::move(leaveCallback), std::move(angerCallback)));
 }
 
@@ -40,7 +41,8 @@ Routine Bar_Customer_Wait::Drain(Bar_Customer_Wait* bar, std::function<void()> l
         if (image) image->SetFillAmount(image->fillAmount() - step);
         bar->startColor_H += (0 - bar->startColor_H) * std::clamp(step, 0.0f, 1.0f);
         if (image) {
-            const glm::vec3 rgb = MathUtil::HSVToRGB({bar->startColor_H, bar->startColor_S, bar->startColor_V});
+            const glm::vec3 rgb =
+                MathUtil::HSVToRGB({bar->startColor_H, bar->startColor_S, bar->startColor_V});
             image->color = glm::vec4(rgb, image->color.a);
         }
         const float left = image ? image->fillAmount() : 1.0f;

@@ -3,7 +3,6 @@
 // tells the customer once at 0.6 (anger) and once when empty (it gives up).
 
 #include <functional>
-
 #include <glm/glm.hpp>
 
 #include "platform/core/Behaviour.h"
@@ -20,7 +19,7 @@ public:
     float startColor_H = 0;  // decays towards 0 (red) while the bar drains
     float startColor_S = 0;
     float startColor_V = 0;
-    float speed = 0.1f;  // fill per second
+    float speed = 0.1f;    // fill per second
     bool isFirst = false;  // the anger action has been called
 
     static void Reflect(FieldTableBuilder<Bar_Customer_Wait>& fields);

@@ -2,14 +2,15 @@
 
 #include "platform/content/FieldTraits.h"
 #include "platform/core/GameObject.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/core/Random.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace {
 // A hair style may be built of several meshes; all of them wear the colour.
 void Tint(GameObject* hair, const glm::vec4& color) {
     if (!hair) return;
-    for (MeshRenderer* renderer : hair->GetComponentsInChildren<MeshRenderer>(true)) renderer->SetColor(color);
+    for (MeshRenderer* renderer : hair->GetComponentsInChildren<MeshRenderer>(true))
+        renderer->SetColor(color);
 }
 
 glm::vec4 ColorOf(const GameObject& hair) {
@@ -39,7 +40,8 @@ void Customer::Start() {
 
 void Customer::RandomColor() {
     if (colorList.empty()) return;
-    const glm::vec4 color = colorList[static_cast<size_t>(Random::Range(0, static_cast<int>(colorList.size())))];
+    const glm::vec4 color =
+        colorList[static_cast<size_t>(Random::Range(0, static_cast<int>(colorList.size())))];
     Tint(Hair_01.get(), color);
     Tint(Hair_02.get(), color);
 }

@@ -2,9 +2,8 @@
 // One of a customer's four looks: its two hair styles (one before the service, the other after)
 // sharing one colour drawn from a list.
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"

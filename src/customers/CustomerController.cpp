@@ -12,15 +12,15 @@
 #include "economy/GameManager.h"
 #include "framework/NameCode.h"
 #include "framework/ShowPart.h"
-#include "platform/nav/AIPath.h"
-#include "platform/render/Animator.h"
-#include "platform/physics/CharacterController.h"
 #include "platform/content/FieldTraits.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/nav/AIPath.h"
+#include "platform/nav/Seeker.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/render/Animator.h"
 #include "platform/render/Outline.h"
 #include "platform/render/ParticleEffect.h"
-#include "platform/core/Random.h"
-#include "platform/nav/Seeker.h"
 #include "platform/tween/Tweens.h"
 #include "player/PlayerController.h"
 #include "stations/Barber_Pos.h"
@@ -88,7 +88,8 @@ void CustomerController::Start() {
     m_BarberKind = matching ? matching->CheckKind() : BarberKind::None;
     HideChild(Random::Range(0, 4));
     m_OutLines.clear();
-    for (Outline* outline : gameObject()->GetComponentsInChildren<Outline>()) m_OutLines.emplace_back(outline);
+    for (Outline* outline : gameObject()->GetComponentsInChildren<Outline>())
+        m_OutLines.emplace_back(outline);
     m_Ani = gameObject()->GetComponentInChildren<Animator>();
     m_Customer = gameObject()->GetComponentInChildren<Customer>();
 }
@@ -98,7 +99,9 @@ void CustomerController::OnDisable() {
     if (m_Bar_Wait) Tweens::Kill(m_Bar_Wait->transform());
 }
 
-bool CustomerController::CanBeServed() const { return customerState == CustomerState::Waiting && !patienceRunOut; }
+bool CustomerController::CanBeServed() const {
+    return customerState == CustomerState::Waiting && !patienceRunOut;
+}
 
 void CustomerController::HideChild(int index) {
     customerSex = index <= 1 ? CustomerSex::Woman : CustomerSex::Man;
@@ -111,7 +114,8 @@ void CustomerController::CustomerMove(const glm::vec3& targetPos) {
     pathTargetPos = targetPos;
     if (aiPath) aiPath->maxSpeed = pathSpeed;
     if (m_Seeker)
-        m_Seeker->StartPath(transform()->localPosition(), targetPos, [this](const Path& path) { OnPathCompleted(path); });
+        m_Seeker->StartPath(transform()->localPosition(), targetPos,
+                            [this](const Path& path) { OnPathCompleted(path); });
 }
 
 void CustomerController::OnPathCompleted(const Path&) {
@@ -135,7 +139,8 @@ void CustomerController::OnPathCompleted(const Path&) {
         case CustomerState::Comoleted:
             startPathCallback = DoNothing();
             arrivePathCallback = [this] {
-                if (CustomerManager* customers = CustomerManager::Instance()) customers->DeleteCustomerController(this);
+                if (CustomerManager* customers = CustomerManager::Instance())
+                    customers->DeleteCustomerController(this);
                 SetAnimation(NameCode::Ani_Walk, false);
                 gameObject()->SetActive(false);
             };
@@ -182,18 +187,22 @@ void CustomerController::ArriveWaitPos() {
         bar->gameObject()->SetActive(true);
         Tweens::Scale(bar, glm::vec3(1), 0.5f).SetEase(Ease::OutCubic).OnComplete([self] {
             if (!self || self->customerState != CustomerState::Waiting || !self->m_Bar_Wait) return;
-            self->m_Bar_Wait->UpdateBar([self] {
-                if (self) self->LeaveWaiting();
-            }, [self] {
-                if (self) self->Anger();
-            });
+            self->m_Bar_Wait->UpdateBar(
+                [self] {
+                    if (self) self->LeaveWaiting();
+                },
+                [self] {
+                    if (self) self->Anger();
+                });
         });
     });
     SetAnimation(NameCode::Ani_Walk, false);
 }
 
 void CustomerController::Anger() {
-    SetAnimation(customerSex == CustomerSex::Woman ? NameCode::Ani_Anger_Woman : NameCode::Ani_Anger_Man, true);
+    SetAnimation(
+        customerSex == CustomerSex::Woman ? NameCode::Ani_Anger_Woman : NameCode::Ani_Anger_Man,
+        true);
 }
 
 void CustomerController::LeaveWaiting() {
@@ -203,7 +212,8 @@ void CustomerController::LeaveWaiting() {
 
 Routine CustomerController::BarTimeUseUp(CustomerController* self) {
     self->ShowOrHideOutLine(false);
-    if (PlayerController* player = PlayerController::Instance(); player && player->CurrentCustomer() == self)
+    if (PlayerController* player = PlayerController::Instance();
+        player && player->CurrentCustomer() == self)
         player->SetCurrentCustomer(nullptr);
     ShowPart(self->m_Bar_Wait.get(), false);
     ShowPart(self->m_Label.get(), false);
@@ -253,7 +263,8 @@ Routine CustomerController::CustomerArriveBarberPos(CustomerController* self) {
     if (!station) co_return;
     glm::vec3 seat = station->CystomerEndRot();
     if (self->IsWash())
-        seat = station->barberDirection == Barber_Pos::BarberDirection::Left ? glm::vec3(0, 90, 0) : glm::vec3(0, -90, 0);
+        seat = station->barberDirection == Barber_Pos::BarberDirection::Left ? glm::vec3(0, 90, 0)
+                                                                             : glm::vec3(0, -90, 0);
     const Ref<CustomerController> customer(self);
     Tweens::Rotate(self->transform(), seat, 0.3f).OnComplete([customer] {
         if (!customer) return;
@@ -268,7 +279,8 @@ Routine CustomerController::CustomerArriveBarberPos(CustomerController* self) {
     co_await WaitForSeconds(0.2);
     if (!self->IsWash()) {
         if (ParticleEffect* service = self->Effect(2)) {
-            service->material()->SetColor(self->m_Customer ? self->m_Customer->ReturnColor() : glm::vec4(0, 0, 0, 1));
+            service->material()->SetColor(self->m_Customer ? self->m_Customer->ReturnColor()
+                                                           : glm::vec4(0, 0, 0, 1));
             service->gameObject()->SetActive(true);
             service->Play();
         }
@@ -286,7 +298,8 @@ Routine CustomerController::CustomerCompledteBarber(CustomerController* self) {
     // The payment is the game manager's routine, not the customer's: a level change may put the
     // customer away before the money has left it, and the price is earned all the same.
     if (GameManager* game = GameManager::Instance())
-        game->StartCoroutine(game->PickMoney(self->gameObject(), 1, false, self->m_Value ? self->m_Value->Value() : 0));
+        game->StartCoroutine(game->PickMoney(self->gameObject(), 1, false,
+                                             self->m_Value ? self->m_Value->Value() : 0));
     if (ParticleEffect* service = self->Effect(2)) service->Stop();
     if (self->m_Customer) self->m_Customer->ShowCompletedHair();
     if (ParticleEffect* done = self->Effect(1)) {
@@ -297,20 +310,23 @@ Routine CustomerController::CustomerCompledteBarber(CustomerController* self) {
     }
     co_await WaitForSeconds(1.5);
     Barber_Pos* station = self->m_Barber.get();
-    if (station && station->customerPos) self->transform()->SetPosition(station->customerPos->position());
+    if (station && station->customerPos)
+        self->transform()->SetPosition(station->customerPos->position());
     self->SetAnimation(self->IsWash() ? NameCode::Ani_Lie : NameCode::Ani_Sit, false);
     if (self->m_CharacterCon) self->m_CharacterCon->SetEnabled(true);
     if (self->aiPath) self->aiPath->SetEnabled(true);
     self->customerState = CustomerState::Comoleted;
     const CustomerWaitPosManager* route = CustomerWaitPosManager::Instance();
-    if (route && route->customerLeaveEndPos) self->CustomerMove(route->customerLeaveEndPos->position());
+    if (route && route->customerLeaveEndPos)
+        self->CustomerMove(route->customerLeaveEndPos->position());
     if (station) station->BarberIdelState();
 }
 
 void CustomerController::GiveBackWaitPos() {
     if (!waitPos || waitPosGivenBack) return;
     waitPosGivenBack = true;
-    if (CustomerWaitPosManager* slots = CustomerWaitPosManager::Instance()) slots->PutWaitPos(waitPos.get());
+    if (CustomerWaitPosManager* slots = CustomerWaitPosManager::Instance())
+        slots->PutWaitPos(waitPos.get());
 }
 
 void CustomerController::SetAnimation(const std::string& parameter, bool value) {

@@ -4,13 +4,12 @@
 // selection outline, and the service at a station up to payment and the walk out.
 
 #include <functional>
+#include <glm/glm.hpp>
 #include <span>
 #include <vector>
 
-#include <glm/glm.hpp>
-
-#include "platform/core/Behaviour.h"
 #include "platform/content/EnumEntry.h"
+#include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "stations/BarberKind.h"
@@ -54,7 +53,7 @@ public:
     std::function<void()> startPathCallback;
     std::function<void()> arrivePathCallback;
     Ref<Animator> m_Ani;
-    Ref<Transform> waitPos;  // the slot given at spawn
+    Ref<Transform> waitPos;    // the slot given at spawn
     Ref<Barber_Pos> m_Barber;  // the station the player assigned
     Ref<Customer> m_Customer;
     Ref<Label> m_Label;

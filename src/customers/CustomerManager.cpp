@@ -27,7 +27,8 @@ void CustomerManager::Update() { CreateCustomer(); }
 
 void CustomerManager::Init() {
     for (const Ref<CustomerController>& customer : customerControllers)
-        if (customer && customer->gameObject()->activeInHierarchy()) customer->gameObject()->SetActive(false);
+        if (customer && customer->gameObject()->activeInHierarchy())
+            customer->gameObject()->SetActive(false);
 }
 
 void CustomerManager::AddCustomerContorller(CustomerController* m_Customer) {
@@ -38,8 +39,9 @@ void CustomerManager::AddCustomerContorller(CustomerController* m_Customer) {
 }
 
 void CustomerManager::DeleteCustomerController(CustomerController* m_Customer) {
-    const auto found = std::find_if(customerControllers.begin(), customerControllers.end(),
-                                    [m_Customer](const Ref<CustomerController>& c) { return c.get() == m_Customer; });
+    const auto found = std::find_if(
+        customerControllers.begin(), customerControllers.end(),
+        [m_Customer](const Ref<CustomerController>& c) { return c.get() == m_Customer; });
     if (found != customerControllers.end()) customerControllers.erase(found);
 }
 
@@ -67,7 +69,8 @@ void CustomerManager::CreateCustomer() {
 
 void CustomerManager::SpwanCustomer() {
     CustomerWaitPosManager* slots = CustomerWaitPosManager::Instance();
-    const glm::vec3 at = slots->customerCreatePos ? slots->customerCreatePos->position() : glm::vec3(0);
+    const glm::vec3 at =
+        slots->customerCreatePos ? slots->customerCreatePos->position() : glm::vec3(0);
     GameObject* spawned = LPoolManager::Release(NameCode::PoolCustomer, at);
     CustomerController* customer = spawned ? spawned->GetComponent<CustomerController>() : nullptr;
     if (!customer) return;

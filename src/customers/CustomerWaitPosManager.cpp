@@ -50,4 +50,6 @@ Transform* CustomerWaitPosManager::GetWaitPos() {
     return nullptr;
 }
 
-void CustomerWaitPosManager::PutWaitPos(Transform* target) { customerWaitPosStack.emplace_back(target); }
+void CustomerWaitPosManager::PutWaitPos(Transform* target) {
+    customerWaitPosStack.emplace_back(target);
+}

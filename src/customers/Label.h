@@ -18,7 +18,7 @@ class Label final : public Behaviour {
 public:
     Ref<Image> label_Man;
     Ref<Image> label_Woman;
-    Ref<Text> m_Tmp;  // a named stylist's service
+    Ref<Text> m_Tmp;        // a named stylist's service
     Ref<Image> label_Wash;  // may be absent
 
     static void Reflect(FieldTableBuilder<Label>& fields);

@@ -5,7 +5,9 @@
 #include "platform/content/FieldTraits.h"
 #include "platform/core/GameObject.h"
 
-void WaitArea::Reflect(FieldTableBuilder<WaitArea>& fields) { fields.Field("startPos", &WaitArea::startPos); }
+void WaitArea::Reflect(FieldTableBuilder<WaitArea>& fields) {
+    fields.Field("startPos", &WaitArea::startPos);
+}
 
 void WaitArea::OnEnable() { gameObject()->SetActive(DataManager::IsRevealed(*gameObject())); }
 
@@ -14,5 +16,6 @@ void WaitArea::Start() {
 }
 
 void WaitArea::AddWaitPosToManager() {
-    if (CustomerWaitPosManager* manager = CustomerWaitPosManager::Instance()) manager->AddWaitPos(startPos.get());
+    if (CustomerWaitPosManager* manager = CustomerWaitPosManager::Instance())
+        manager->AddWaitPos(startPos.get());
 }

@@ -20,9 +20,15 @@ void BaseRotation::Reflect(FieldTableBuilder<BaseRotation>& fields) {
 
 void BaseRotation::Start() {
     switch (direction) {
-        case DirectionEnum::X: vDir = {-1, 0, 0}; break;
-        case DirectionEnum::Y: vDir = {0, 1, 0}; break;
-        case DirectionEnum::Z: vDir = {0, 0, 1}; break;
+        case DirectionEnum::X:
+            vDir = {-1, 0, 0};
+            break;
+        case DirectionEnum::Y:
+            vDir = {0, 1, 0};
+            break;
+        case DirectionEnum::Z:
+            vDir = {0, 0, 1};
+            break;
     }
 }
 

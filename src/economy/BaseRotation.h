@@ -1,12 +1,11 @@
 #pragma once
 // Turns its object steadily about one of its own axes (spinning money on unlock pads).
 
+#include <glm/glm.hpp>
 #include <span>
 
-#include <glm/glm.hpp>
-
-#include "platform/core/Behaviour.h"
 #include "platform/content/EnumEntry.h"
+#include "platform/core/Behaviour.h"
 
 template <class C>
 class FieldTableBuilder;

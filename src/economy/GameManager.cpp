@@ -6,14 +6,14 @@
 #include "economy/ResManager.h"
 #include "framework/NameCode.h"
 #include "levels/DataManager.h"
-#include "platform/nav/AstarPath.h"
-#include "platform/render/Camera.h"
-#include "platform/render/CameraBlender.h"
 #include "platform/content/FieldTraits.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/tween/Tweens.h"
+#include "platform/nav/AstarPath.h"
+#include "platform/render/Camera.h"
+#include "platform/render/CameraBlender.h"
 #include "platform/render/VirtualCamera.h"
+#include "platform/tween/Tweens.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/TransformTools.h"
@@ -33,7 +33,8 @@ void GameManager::Awake() {
     money = DataManager::GetKey(NameCode::TotalMoney, 0);
     // Play never takes more than the account holds, so a negative account is damaged data.
     if (money < 0) {
-        Log::Write("The stored money " + std::to_string(money) + " is negative; the account starts at 0");
+        Log::Write("The stored money " + std::to_string(money) +
+                   " is negative; the account starts at 0");
         money = 0;
     }
     mainCamera = Camera::main();
@@ -57,7 +58,8 @@ void GameManager::ShowMoney() {
 
 void GameManager::UpdateMoney(int value) {
     const int64_t sum = int64_t{money} + value;
-    money = static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    money = static_cast<int>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     ShowMoney();
     DataManager::SetKey(NameCode::TotalMoney, money);
 }
@@ -76,12 +78,13 @@ void GameManager::CutCinemaCamera(int firse_Level, int second_Level, float cutTi
     CutCinemaCamera(cinema_First.get(), cinema_Second.get(), firse_Level, second_Level, cutTime);
 }
 
-void GameManager::CutCinemaCamera(VirtualCamera* first, VirtualCamera* second, int cine_First, int cine_Second,
-                                  float cutTime) {
+void GameManager::CutCinemaCamera(VirtualCamera* first, VirtualCamera* second, int cine_First,
+                                  int cine_Second, float cutTime) {
     if (first) first->priority = cine_First;
     if (second) second->priority = cine_Second;
     if (mainCamera)
-        if (CameraBlender* blender = mainCamera->GetComponent<CameraBlender>()) blender->defaultBlendTime = cutTime;
+        if (CameraBlender* blender = mainCamera->GetComponent<CameraBlender>())
+            blender->defaultBlendTime = cutTime;
 }
 
 void GameManager::AStarScan() {
@@ -92,7 +95,8 @@ GameObject* GameManager::LaunchItem(const glm::vec2& at) {
     GameObject* item = LPoolManager::Release(NameCode::PoolUIMoney);
     item->transform()->SetParent(UIManager::instance->transform(), true);
     item->layer = NameCode::LayerUI;
-    if (RectTransform* rect = item->GetComponent<RectTransform>()) rect->SetAnchoredPosition3D({at.x, at.y, 0});
+    if (RectTransform* rect = item->GetComponent<RectTransform>())
+        rect->SetAnchoredPosition3D({at.x, at.y, 0});
     return item;
 }
 

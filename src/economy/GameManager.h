@@ -35,7 +35,8 @@ public:
     void UpdateBarberCount();
     void Init();
     void CutCinemaCamera(int firse_Level, int second_Level, float cutTime);
-    void CutCinemaCamera(VirtualCamera* first, VirtualCamera* second, int cine_First, int cine_Second, float cutTime);
+    void CutCinemaCamera(VirtualCamera* first, VirtualCamera* second, int cine_First,
+                         int cine_Second, float cutTime);
     void AStarScan();
 
     // Flies `count` money items from where `pos` is drawn to the money icon, each crediting

@@ -7,7 +7,9 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/Canvas.h"
 
-void LPoolManager::Reflect(FieldTableBuilder<LPoolManager>& fields) { fields.Field("pools", &LPoolManager::pools); }
+void LPoolManager::Reflect(FieldTableBuilder<LPoolManager>& fields) {
+    fields.Field("pools", &LPoolManager::pools);
+}
 
 void LPoolManager::CheckScene(SceneCheck& scene, const SceneComponent& self) {
     scene.OnlyOne(self, "its pools take the place of the first's");
@@ -16,7 +18,8 @@ void LPoolManager::CheckScene(SceneCheck& scene, const SceneComponent& self) {
     bool screenCanvas = false;
     for (const SceneComponent& canvas : scene.Find(TypeNameOf<Canvas>())) {
         if (scene.IsLoaded(*canvas.object)) continue;
-        const bool world = ReadField<Canvas::RenderMode>(scene, canvas, "renderMode") == Canvas::RenderMode::WorldSpace;
+        const bool world = ReadField<Canvas::RenderMode>(scene, canvas, "renderMode") ==
+                           Canvas::RenderMode::WorldSpace;
         worldCanvas = worldCanvas || world;
         screenCanvas = screenCanvas || !world;
     }
@@ -31,16 +34,19 @@ void LPoolManager::CheckScene(SceneCheck& scene, const SceneComponent& self) {
         for (size_t j = 0; j < i; ++j)
             if (pools[j].Template() == copied)
                 scene.Error(self, at + "/template",
-                            "a second pool of the template '" + copied->name + "' (pool " + std::to_string(j) +
-                                "): copies are handed out by template name");
+                            "a second pool of the template '" + copied->name + "' (pool " +
+                                std::to_string(j) + "): copies are handed out by template name");
         if (pools[i].poolType == PoolType::UI && !worldCanvas)
-            scene.Error(self, at + "/poolType", "a UI pool needs a world-space canvas in the scene");
+            scene.Error(self, at + "/poolType",
+                        "a UI pool needs a world-space canvas in the scene");
         if (pools[i].poolType == PoolType::ScreenUI && !screenCanvas)
-            scene.Error(self, at + "/poolType", "a ScreenUI pool needs a screen canvas in the scene");
+            scene.Error(self, at + "/poolType",
+                        "a ScreenUI pool needs a screen canvas in the scene");
     }
 }
 
-void LPoolManager::CheckPool(SceneCheck& scene, const SceneComponent& user, const std::string& key) {
+void LPoolManager::CheckPool(SceneCheck& scene, const SceneComponent& user,
+                             const std::string& key) {
     const std::vector<SceneComponent> managers = scene.Find(TypeNameOf<LPoolManager>());
     for (const SceneComponent& manager : managers)
         for (const Pool& pool : ReadField<std::vector<Pool>>(scene, manager, "pools"))
@@ -48,7 +54,8 @@ void LPoolManager::CheckPool(SceneCheck& scene, const SceneComponent& user, cons
     const std::string& type = user.component->type;
     if (managers.empty()) {
         scene.Error(user, "",
-                    type + " takes copies of '" + key + "' from the pools, and the scene has no LPoolManager");
+                    type + " takes copies of '" + key +
+                        "' from the pools, and the scene has no LPoolManager");
     } else {
         scene.Error(managers.front(), "pools",
                     "no pool copies the template '" + key + "', which " + type + " (at " +
@@ -62,23 +69,27 @@ void LPoolManager::Awake() {
     Canvas* worldCanvas = nullptr;
     Canvas* screenCanvas = nullptr;
     for (Canvas* canvas : scene.FindObjectsOfType<Canvas>(true)) {
-        if (!worldCanvas && canvas->renderMode == Canvas::RenderMode::WorldSpace) worldCanvas = canvas;
+        if (!worldCanvas && canvas->renderMode == Canvas::RenderMode::WorldSpace)
+            worldCanvas = canvas;
         if (!screenCanvas && (canvas->renderMode == Canvas::RenderMode::ScreenSpaceOverlay ||
                               canvas->renderMode == Canvas::RenderMode::ScreenSpaceCamera))
             screenCanvas = canvas;
     }
     for (size_t i = 0; i < pools.size(); ++i) {
         Pool& pool = pools[i];
-        if (!pool.Template()) throw std::logic_error("LPoolManager: pool " + std::to_string(i) + " has no template");
+        if (!pool.Template())
+            throw std::logic_error("LPoolManager: pool " + std::to_string(i) + " has no template");
         const std::string& key = pool.Template()->name;
         if (!dic.emplace(key, Entry{this, i}).second)
             throw std::invalid_argument("LPoolManager: two pools copy the template " + key);
         Transform* home = transform();
         if (pool.poolType == PoolType::UI) {
-            if (!worldCanvas) throw std::logic_error("LPoolManager: pool " + key + " needs a world-space canvas");
+            if (!worldCanvas)
+                throw std::logic_error("LPoolManager: pool " + key + " needs a world-space canvas");
             home = worldCanvas->transform();
         } else if (pool.poolType == PoolType::ScreenUI) {
-            if (!screenCanvas) throw std::logic_error("LPoolManager: pool " + key + " needs a screen canvas");
+            if (!screenCanvas)
+                throw std::logic_error("LPoolManager: pool " + key + " needs a screen canvas");
             home = screenCanvas->transform();
         }
         GameObject* container = scene.CreateObject("Pool" + key);
@@ -100,12 +111,13 @@ GameObject* LPoolManager::Release(const std::string& key, const glm::vec3& posit
     return PoolOf(key).PreparedObject(position);
 }
 
-GameObject* LPoolManager::Release(const std::string& key, const glm::vec3& position, const glm::quat& rotation) {
+GameObject* LPoolManager::Release(const std::string& key, const glm::vec3& position,
+                                  const glm::quat& rotation) {
     return PoolOf(key).PreparedObject(position, rotation);
 }
 
-GameObject* LPoolManager::Release(const std::string& key, const glm::vec3& position, const glm::quat& rotation,
-                                  const glm::vec3& localScale) {
+GameObject* LPoolManager::Release(const std::string& key, const glm::vec3& position,
+                                  const glm::quat& rotation, const glm::vec3& localScale) {
     return PoolOf(key).PreparedObject(position, rotation, localScale);
 }
 

@@ -30,9 +30,10 @@ public:
     // Throw std::out_of_range for a key without a pool.
     static GameObject* Release(const std::string& key);
     static GameObject* Release(const std::string& key, const glm::vec3& position);
-    static GameObject* Release(const std::string& key, const glm::vec3& position, const glm::quat& rotation);
-    static GameObject* Release(const std::string& key, const glm::vec3& position, const glm::quat& rotation,
-                               const glm::vec3& localScale);
+    static GameObject* Release(const std::string& key, const glm::vec3& position,
+                               const glm::quat& rotation);
+    static GameObject* Release(const std::string& key, const glm::vec3& position,
+                               const glm::quat& rotation, const glm::vec3& localScale);
     static void DestroyAll();
 
     static Pool& PoolOf(const std::string& key);

@@ -7,8 +7,8 @@
 #include "framework/NameCode.h"
 #include "framework/ShowPart.h"
 #include "levels/DataManager.h"
-#include "platform/core/Engine.h"
 #include "platform/content/FieldTraits.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Image.h"
@@ -33,7 +33,8 @@ void NextLevel::Awake() {
     // Payments lower the remaining cost from the full price to 0, which means paid (a run that
     // ended between the last payment and the level change). A value beyond either end is
     // damaged (or the overshoot an earlier version stored) and reads as that end.
-    currentNeedMoney = std::clamp(DataManager::GetKey(RemainingCostKey(), totalNeedMoney), 0, totalNeedMoney);
+    currentNeedMoney =
+        std::clamp(DataManager::GetKey(RemainingCostKey(), totalNeedMoney), 0, totalNeedMoney);
     UpdateFillImage();
     const bool paid = IsPaid();
     ShowPart(needMoney_Tmp.get(), !paid);
@@ -68,5 +69,6 @@ std::string NextLevel::RemainingCostKey() const {
 void NextLevel::UpdateFillImage() {
     if (needMoney_Tmp) needMoney_Tmp->text = std::to_string(currentNeedMoney);
     if (fillImage && totalNeedMoney != 0)
-        fillImage->SetFillAmount(static_cast<float>(currentNeedMoney) / static_cast<float>(totalNeedMoney));
+        fillImage->SetFillAmount(static_cast<float>(currentNeedMoney) /
+                                 static_cast<float>(totalNeedMoney));
 }

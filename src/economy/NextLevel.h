@@ -15,9 +15,9 @@ class FieldTableBuilder;
 
 class NextLevel : public Behaviour {
 public:
-    Ref<Image> fillImage;  // the fraction still needed
+    Ref<Image> fillImage;      // the fraction still needed
     int totalNeedMoney = 100;  // positive
-    int costSpeed = 1;  // offered in the current frame of a hold
+    int costSpeed = 1;         // offered in the current frame of a hold
     int currentNeedMoney = 0;
     Ref<Text> needMoney_Tmp;
     Ref<Text> nextLevel_Tmp;  // shown instead of the price once the gate is paid

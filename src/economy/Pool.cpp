@@ -87,7 +87,8 @@ GameObject* Pool::PreparedObject(const glm::vec3& position, const glm::quat& rot
     return object;
 }
 
-GameObject* Pool::PreparedObject(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& localScale) {
+GameObject* Pool::PreparedObject(const glm::vec3& position, const glm::quat& rotation,
+                                 const glm::vec3& localScale) {
     GameObject* object = PreparedObject(position, rotation);
     object->transform()->SetLocalScale(localScale);
     return object;

@@ -10,9 +10,9 @@
 #include <deque>
 
 #include "economy/PoolType.h"
+#include "platform/content/TemplateRef.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
-#include "platform/content/TemplateRef.h"
 
 template <class C>
 class FieldTableBuilder;
@@ -37,7 +37,8 @@ public:
     GameObject* PreparedObject();
     GameObject* PreparedObject(const glm::vec3& position);
     GameObject* PreparedObject(const glm::vec3& position, const glm::quat& rotation);
-    GameObject* PreparedObject(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& localScale);
+    GameObject* PreparedObject(const glm::vec3& position, const glm::quat& rotation,
+                               const glm::vec3& localScale);
     void DesAll();
 
 private:

@@ -20,7 +20,8 @@ void ResManager::MakeMoney(GameObject* money, int moneyCount, float /*ratio*/) {
     GameObject* item = LPoolManager::Release(NameCode::PoolUIMoney);
     item->transform()->SetParent(UIManager::instance->transform(), true);
     item->layer = NameCode::LayerUI;
-    if (RectTransform* rect = item->GetComponent<RectTransform>()) rect->SetAnchoredPosition3D({at.x, at.y, 0});
+    if (RectTransform* rect = item->GetComponent<RectTransform>())
+        rect->SetAnchoredPosition3D({at.x, at.y, 0});
     money->SetActive(false);
     Tweens::Kill(money->transform());
     Transform* flying = item->transform();

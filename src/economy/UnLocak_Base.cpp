@@ -9,8 +9,8 @@
 #include "levels/LevelManager.h"
 #include "levels/LevelMessage.h"
 #include "levels/ProcessManager.h"
-#include "platform/core/Engine.h"
 #include "platform/content/FieldTraits.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/tween/Tweens.h"
@@ -35,9 +35,10 @@ void UnLocak_Base::OnEnable() {
 void UnLocak_Base::Awake() {
     // Payments lower the remaining cost from the full price to 0 (paid); a value beyond either
     // end is damaged (or the overshoot an earlier version stored) and reads as that end.
-    currentNeedMoney = std::clamp(
-        DataManager::GetKey(DataManager::ObjectKey(*gameObject()) + NameCode::UnLock_CurrentNeedMoney, totalNeedMoney),
-        0, totalNeedMoney);
+    currentNeedMoney = std::clamp(DataManager::GetKey(DataManager::ObjectKey(*gameObject()) +
+                                                          NameCode::UnLock_CurrentNeedMoney,
+                                                      totalNeedMoney),
+                                  0, totalNeedMoney);
     UpdateFillImage();
 }
 
@@ -100,5 +101,6 @@ void UnLocak_Base::ShowLockObj() {
 void UnLocak_Base::UpdateFillImage() {
     if (needMoney_Tmp) needMoney_Tmp->text = std::to_string(currentNeedMoney);
     if (fillImage && totalNeedMoney != 0)
-        fillImage->SetFillAmount(static_cast<float>(totalNeedMoney - currentNeedMoney) / static_cast<float>(totalNeedMoney));
+        fillImage->SetFillAmount(static_cast<float>(totalNeedMoney - currentNeedMoney) /
+                                 static_cast<float>(totalNeedMoney));
 }

@@ -18,7 +18,7 @@ class UnLocak_Base : public Behaviour {
 public:
     std::vector<Ref<GameObject>> UnlockedObj;
     EnumProcess nextProcess = EnumProcess::None;
-    Ref<Image> fillImage;  // the paid fraction
+    Ref<Image> fillImage;      // the paid fraction
     int totalNeedMoney = 100;  // positive
     int currentNeedMoney = 0;
     Ref<Text> needMoney_Tmp;

@@ -9,7 +9,8 @@ Routine Repeat(float delayedTimer, int loopTimes, std::function<void()> action) 
 }
 }  // namespace
 
-void BaseBehaviour::RepeatAfterDelay(float delayedTimer, int loopTimes, std::function<void()> action) {
+void BaseBehaviour::RepeatAfterDelay(float delayedTimer, int loopTimes,
+                                     std::function<void()> action) {
     StartCoroutine(Repeat(delayedTimer, loopTimes, std::move(action)));
 }
 

@@ -2,8 +2,8 @@
 
 #include "framework/NameCode.h"
 #include "platform/content/ContentLibrary.h"
-#include "platform/core/Engine.h"
 #include "platform/content/FieldTraits.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 
 void FuncManager::Awake() {
@@ -23,7 +23,8 @@ void FuncManager::SaveToDict() {
     for (const Ref<BaseFuncManager>& manager : managers) {
         const std::string& name = manager->TypeName();
         if (!managerDict.emplace(name, manager).second)
-            throw std::invalid_argument("FuncManager: a function manager of type " + name + " is filed already");
+            throw std::invalid_argument("FuncManager: a function manager of type " + name +
+                                        " is filed already");
     }
 }
 
@@ -32,12 +33,14 @@ void FuncManager::Reflect(FieldTableBuilder<FuncManager>& fields) {
 }
 
 void FuncManager::CheckScene(SceneCheck& scene, const SceneComponent& self) {
-    scene.OnlyOne(self, "it takes the registry's place and the function managers beneath the first are lost");
+    scene.OnlyOne(
+        self, "it takes the registry's place and the function managers beneath the first are lost");
     scene.OneOfEachClass(scene.FindKind<BaseFuncManager>(self.object), "beneath the FuncManager",
                          "it files one of each class");
 }
 
-void FuncManager::CheckFiled(SceneCheck& scene, const SceneComponent& user, const std::string& type) {
+void FuncManager::CheckFiled(SceneCheck& scene, const SceneComponent& user,
+                             const std::string& type) {
     if (!scene.AnyBeneath(TypeNameOf<FuncManager>(), type))
         scene.Error(user, "",
                     user.component->type + " takes the " + type +

@@ -26,7 +26,8 @@ public:
     template <class T>
     static T* GetManager() {
         FuncManager* registry = instance.get();
-        if (!registry) throw std::logic_error("no FuncManager in the scene to find " + TypeNameOf<T>());
+        if (!registry)
+            throw std::logic_error("no FuncManager in the scene to find " + TypeNameOf<T>());
         auto found = registry->managerDict.find(TypeNameOf<T>());
         if (found == registry->managerDict.end() || !found->second)
             throw std::out_of_range("FuncManager has no function manager " + TypeNameOf<T>());

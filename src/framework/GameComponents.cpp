@@ -12,12 +12,12 @@
 #include "economy/BaseRotation.h"
 #include "economy/GameManager.h"
 #include "economy/LPoolManager.h"
+#include "economy/NextLevel.h"
 #include "economy/ResManager.h"
+#include "economy/UnLocak_Base.h"
 #include "framework/EventCenter.h"
 #include "framework/FuncManager.h"
 #include "framework/NameCode.h"
-#include "economy/NextLevel.h"
-#include "economy/UnLocak_Base.h"
 #include "levels/AnalyticsStarter.h"
 #include "levels/BaseProcess.h"
 #include "levels/DataManager.h"
@@ -25,10 +25,10 @@
 #include "levels/LevelManager.h"
 #include "levels/LevelMessage.h"
 #include "levels/ProcessManager.h"
-#include "platform/render/Camera.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/nav/Seeker.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "player/CameraFollow.h"
@@ -45,20 +45,20 @@
 #include "tools/FenceWall.h"
 #include "tools/ScreenShot.h"
 #include "tools/Test.h"
-#include "ui/AudioManager.h"
-#include "ui/SettingBtn.h"
-#include "ui/UIManager.h"
-#include "ui/VibratorManager.h"
 #include "ui/ArrowMark.h"
+#include "ui/AudioManager.h"
 #include "ui/FingerTips.h"
 #include "ui/Guide.h"
 #include "ui/MsgTips.h"
+#include "ui/SaveWarning.h"
+#include "ui/SettingBtn.h"
 #include "ui/SlowPos.h"
 #include "ui/SlowScale.h"
-#include "ui/SaveWarning.h"
 #include "ui/TapToStart.h"
 #include "ui/TurnTable.h"
 #include "ui/UICameraController.h"
+#include "ui/UIManager.h"
+#include "ui/VibratorManager.h"
 #include "ui/WorldUIFollowObj.h"
 
 namespace {
@@ -83,9 +83,9 @@ void AddSceneRules(ComponentRegistry& registry) {
         const std::vector<SceneComponent> cameras = scene.Find(TypeNameOf<Camera>());
         if (std::none_of(cameras.begin(), cameras.end(),
                          [](const SceneComponent& c) { return c.object->tag == "MainCamera"; }))
-            scene.Error(
-                self, "",
-                "GameManager places the money it picks up through the main camera, and no Camera is tagged MainCamera");
+            scene.Error(self, "",
+                        "GameManager places the money it picks up through the main camera, and no "
+                        "Camera is tagged MainCamera");
     });
     registry.AddSceneRule<ResManager>([](SceneCheck& scene, const SceneComponent& self) {
         LPoolManager::CheckPool(scene, self, NameCode::PoolUIMoney);
@@ -98,21 +98,24 @@ void AddSceneRules(ComponentRegistry& registry) {
         for (const std::string& name : {NameCode::UISound, NameCode::UIVibrator}) {
             const std::vector<SceneComponent> images = scene.Find(TypeNameOf<Image>(), self.object);
             if (std::none_of(images.begin(), images.end(), [&](const SceneComponent& image) {
-                    return image.object->name == name && image.object->ComponentOf(TypeNameOf<Button>());
+                    return image.object->name == name &&
+                           image.object->ComponentOf(TypeNameOf<Button>());
                 }))
-                scene.Error(
-                    self, "",
-                    "SettingBtn needs a switch beneath it: an object named " + name + " with an Image and a Button");
+                scene.Error(self, "",
+                            "SettingBtn needs a switch beneath it: an object named " + name +
+                                " with an Image and a Button");
         }
     });
     registry.AddSceneRule<UnLocak_Base>([](SceneCheck& scene, const SceneComponent& self) {
-        if (const auto next = ReadField<EnumProcess>(scene, self, "nextProcess"); next != EnumProcess::None)
+        if (const auto next = ReadField<EnumProcess>(scene, self, "nextProcess");
+            next != EnumProcess::None)
             ProcessManager::CheckStarts(scene, self, next);
     });
     registry.AddSceneRule<Test>([](SceneCheck& scene, const SceneComponent& self) {
         if (!self.object->ComponentOf(TypeNameOf<Seeker>()))
             scene.Error(self, "", "Test asks its object's Seeker for paths, and there is none");
-        if (scene.Value(self, "target").is_null()) scene.Error(self, "target", "Test needs a target to ask a path to");
+        if (scene.Value(self, "target").is_null())
+            scene.Error(self, "target", "Test needs a target to ask a path to");
     });
 }
 

@@ -14,7 +14,8 @@ struct SceneComponent;
 
 namespace singleton_detail {
 void CheckOne(SceneCheck& scene, const SceneComponent& self);
-void CheckNeeded(SceneCheck& scene, const SceneComponent& user, const std::string& type, const std::string& what);
+void CheckNeeded(SceneCheck& scene, const SceneComponent& user, const std::string& type,
+                 const std::string& what);
 }  // namespace singleton_detail
 
 template <class T>
@@ -36,7 +37,9 @@ public:
     void OnDestroy() override { Ondestroy(); }
 
     // Whole-scene rule (ComponentRegistry): the scene holds one.
-    static void CheckScene(SceneCheck& scene, const SceneComponent& self) { singleton_detail::CheckOne(scene, self); }
+    static void CheckScene(SceneCheck& scene, const SceneComponent& self) {
+        singleton_detail::CheckOne(scene, self);
+    }
     // Reports `user` when the scene has no T, which `user` reaches through the slot for `what`.
     static void Needed(SceneCheck& scene, const SceneComponent& user, const std::string& what) {
         singleton_detail::CheckNeeded(scene, user, TypeNameOf<T>(), what);

@@ -4,8 +4,8 @@
 #include "levels/DataManager.h"
 #include "levels/ProcessManager.h"
 #include "platform/android/Analytics.h"
-#include "platform/core/Engine.h"
 #include "platform/content/FieldTraits.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/store/SettingsStore.h"
@@ -60,7 +60,8 @@ void BaseProcess::EnterProcess(const void*) {
 }
 
 void BaseProcess::LeaveProcess() {
-    Analytics::NewProgressionEvent(ProgressionStatus::Complete, progression01, ProcessName(processID), 200);
+    Analytics::NewProgressionEvent(ProgressionStatus::Complete, progression01,
+                                   ProcessName(processID), 200);
 }
 
 std::string BaseProcess::ToString() const { return gameObject()->name + " (" + TypeName() + ")"; }

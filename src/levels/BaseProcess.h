@@ -56,10 +56,10 @@ private:
 };
 
 // Later steps add nothing; an unlock point starts each.
-#define BARBERSHOP_PLAIN_STEP(Name)                            \
-    class Name final : public BaseProcess {                    \
-    public:                                                    \
-        static void Reflect(FieldTableBuilder<Name>& fields);  \
+#define BARBERSHOP_PLAIN_STEP(Name)                           \
+    class Name final : public BaseProcess {                   \
+    public:                                                   \
+        static void Reflect(FieldTableBuilder<Name>& fields); \
     };
 BARBERSHOP_PLAIN_STEP(SecondStep)
 BARBERSHOP_PLAIN_STEP(ThirdStep)

@@ -1,8 +1,7 @@
 #include "levels/GameData.h"
 
-#include <stdexcept>
-
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 namespace {
 

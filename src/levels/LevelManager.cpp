@@ -11,13 +11,13 @@
 #include "framework/NameCode.h"
 #include "levels/DataManager.h"
 #include "levels/LevelMessage.h"
-#include "platform/core/Engine.h"
 #include "platform/content/FieldTraits.h"
 #include "platform/content/Instantiate.h"
+#include "platform/content/Template.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/store/SettingsStore.h"
-#include "platform/content/Template.h"
 #include "platform/ui/Text.h"
 #include "player/PlayerController.h"
 #include "stations/MatchingManager.h"
@@ -44,7 +44,8 @@ void CheckLevels(const Json& levels, CheckContext& context, const std::string& p
             context.Error(at, "expected a level template, found null");
         } else if (const std::string name = levels[i].get<std::string>();
                    !context.TemplateRootHas(name, &FieldTraits<Ref<LevelMessage>>::Accepts)) {
-            context.Error(at, "template '" + name + "' is not a level: its root has no LevelMessage");
+            context.Error(at,
+                          "template '" + name + "' is not a level: its root has no LevelMessage");
         }
     }
 }
@@ -68,7 +69,8 @@ void LevelManager::Awake() {
     levelNum = isUsePre ? DataManager::GetKey(NameCode::LevelNum, 1) : 1;
     // A stored number below 1 would index before the first level.
     if (levelNum < 1) {
-        Log::Write("The stored level number " + std::to_string(levelNum) + " is below 1; level 1 is played");
+        Log::Write("The stored level number " + std::to_string(levelNum) +
+                   " is below 1; level 1 is played");
         levelNum = 1;
     }
     LoadLevel();
@@ -79,9 +81,11 @@ void LevelManager::LoadLevel() { Load(LevelTemplate()); }
 void LevelManager::ReStartLevel() {
     const GameObject* playing = currentLevel.get();
     if (!playing) throw std::logic_error("LevelManager: no level in play to restart");
-    const auto found = std::ranges::find_if(
-        levels, [playing](const TemplateRef& level) { return level && level->name == playing->name; });
-    if (found == levels.end()) throw std::logic_error("LevelManager: no level template is named " + playing->name);
+    const auto found = std::ranges::find_if(levels, [playing](const TemplateRef& level) {
+        return level && level->name == playing->name;
+    });
+    if (found == levels.end())
+        throw std::logic_error("LevelManager: no level template is named " + playing->name);
     Replace(**found);
 }
 
@@ -104,7 +108,9 @@ const Template& LevelManager::LevelTemplate() const {
     if (count == 0) throw std::logic_error("LevelManager has no level templates");
     const int index = levelNum > count ? Random::Range(0, count) : levelNum - 1;
     const TemplateRef& level = levels[index];
-    if (!level) throw std::logic_error("LevelManager: level " + std::to_string(index + 1) + " has no template");
+    if (!level)
+        throw std::logic_error("LevelManager: level " + std::to_string(index + 1) +
+                               " has no template");
     return *level;
 }
 
@@ -137,7 +143,8 @@ void LevelManager::DeleteKeysOfLevels() const {
     // A shorter name (which content should not have) would match keys of the whole game.
     std::set<std::string> prefixes;
     for (const TemplateRef& level : levels)
-        if (level && level->name.size() >= kPrefixLength) prefixes.insert(level->name.substr(0, kPrefixLength));
+        if (level && level->name.size() >= kPrefixLength)
+            prefixes.insert(level->name.substr(0, kPrefixLength));
     SettingsStore& store = Engine::Current().settings();
     for (const SettingsStore::Entry& entry : store.List())
         if (prefixes.contains(entry.key.substr(0, kPrefixLength))) store.DeleteKey(entry.key);

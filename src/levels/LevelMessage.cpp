@@ -13,7 +13,8 @@ void LevelMessage::Reflect(FieldTableBuilder<LevelMessage>& fields) {
 
 void LevelMessage::DeleteLevelData() {
     singleDatas.clear();
-    for (DeleteSingleData* data : gameObject()->GetComponentsInChildren<DeleteSingleData>(true)) singleDatas.emplace_back(data);
+    for (DeleteSingleData* data : gameObject()->GetComponentsInChildren<DeleteSingleData>(true))
+        singleDatas.emplace_back(data);
     for (const Ref<DeleteSingleData>& data : singleDatas)
         if (data) data->DeleteData();
 }

@@ -14,7 +14,8 @@ void ProcessManager::Reflect(FieldTableBuilder<ProcessManager>& fields) {
                  [](const ProcessManager& manager) {
                      Json filed = Json::object();
                      for (const auto& [value, step] : manager.processMap)
-                         filed[ProcessName(static_cast<EnumProcess>(value))] = FieldTraits<Ref<BaseProcess>>::Dump(step);
+                         filed[ProcessName(static_cast<EnumProcess>(value))] =
+                             FieldTraits<Ref<BaseProcess>>::Dump(step);
                      return filed;
                  })
         .State("currentProcess", &ProcessManager::currentProcess);
@@ -24,7 +25,8 @@ namespace {
 // The steps that register with the manager on `manager`: those on its children.
 std::vector<SceneComponent> StepsOf(const SceneCheck& scene, const ShapeNode& manager) {
     std::vector<SceneComponent> steps = scene.FindKind<BaseProcess>(&manager);
-    std::erase_if(steps, [&](const SceneComponent& step) { return scene.Parent(*step.object) != &manager; });
+    std::erase_if(
+        steps, [&](const SceneComponent& step) { return scene.Parent(*step.object) != &manager; });
     return steps;
 }
 }  // namespace
@@ -38,24 +40,27 @@ void ProcessManager::CheckScene(SceneCheck& scene, const SceneComponent& self) {
         });
         if (first != it)
             scene.Error(*it, "processID",
-                        "a second step " + ProcessName(value) + " under this ProcessManager (the first is at " +
+                        "a second step " + ProcessName(value) +
+                            " under this ProcessManager (the first is at " +
                             first->component->FieldAt("processID").ToString() +
                             "): it is never filed, so nothing starts it");
     }
 }
 
-void ProcessManager::CheckStarts(SceneCheck& scene, const SceneComponent& starter, EnumProcess value) {
+void ProcessManager::CheckStarts(SceneCheck& scene, const SceneComponent& starter,
+                                 EnumProcess value) {
     const ShapeNode& level = *scene.Root(*starter.object);
     const ShapeComponent* message = level.ComponentOf(TypeNameOf<LevelMessage>());
     if (!message) return;  // not in a level: nothing names its steps
     const Json path = scene.Value({&level, message}, "m_ProcessManager");
-    const ShapeNode* manager = path.is_string() ? scene.Resolve(level, path.get<std::string>()) : nullptr;
+    const ShapeNode* manager =
+        path.is_string() ? scene.Resolve(level, path.get<std::string>()) : nullptr;
     if (manager)
         for (const SceneComponent& step : StepsOf(scene, *manager))
             if (ReadField<EnumProcess>(scene, step, "processID") == value) return;
     scene.Error(starter, "nextProcess",
-                "the level's ProcessManager (its LevelMessage's) files no step " + ProcessName(value) +
-                    ": paying here starts nothing");
+                "the level's ProcessManager (its LevelMessage's) files no step " +
+                    ProcessName(value) + ": paying here starts nothing");
 }
 
 void ProcessManager::Awake() {
@@ -75,7 +80,8 @@ void ProcessManager::RegisterProcess(EnumProcess stateId, BaseProcess* t) {
 }
 
 bool ProcessManager::SetCurrentProcess(EnumProcess processId, const void* param) {
-    if (BaseProcess* current = currentProcess.get(); current && current->processID == processId) return false;
+    if (BaseProcess* current = currentProcess.get(); current && current->processID == processId)
+        return false;
     Log::Write("Current Process Is Unll");
     const auto found = processMap.find(static_cast<int>(processId));
     if (found == processMap.end() || !found->second) {

@@ -29,12 +29,15 @@ void CameraFollow::LateUpdate() {
     if (!followed) return;
     if (!lootAt) lootAt = followed;
     const float dt = Time::deltaTime();
-    const float yaw = MoveTowardsAngle(transform()->eulerAngles().y, followed->eulerAngles().y, rotationDamping * dt);
+    const float yaw = MoveTowardsAngle(transform()->eulerAngles().y, followed->eulerAngles().y,
+                                       rotationDamping * dt);
     const float wantedHeight = followed->position().y + height;
     const float currentHeight = transform()->position().y;
-    const float newHeight = currentHeight + (wantedHeight - currentHeight) * std::clamp(heightDamping * dt, 0.0f, 1.0f);
+    const float newHeight =
+        currentHeight + (wantedHeight - currentHeight) * std::clamp(heightDamping * dt, 0.0f, 1.0f);
     const float radians = glm::radians(yaw);
-    glm::vec3 placed = followed->position() - distance * glm::vec3(std::sin(radians), 0, std::cos(radians));
+    glm::vec3 placed =
+        followed->position() - distance * glm::vec3(std::sin(radians), 0, std::cos(radians));
     placed.y = newHeight;
     transform()->SetPosition(placed);
 }

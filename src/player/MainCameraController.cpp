@@ -1,10 +1,10 @@
 #include "player/MainCameraController.h"
 
-#include "platform/render/CameraBlender.h"
 #include "platform/content/FieldTraits.h"
 #include "platform/core/GameObject.h"
-#include "platform/tween/Tweens.h"
+#include "platform/render/CameraBlender.h"
 #include "platform/render/VirtualCamera.h"
+#include "platform/tween/Tweens.h"
 
 void MainCameraController::Reflect(FieldTableBuilder<MainCameraController>& fields) {
     fields.Field("virtualCamera", &MainCameraController::virtualCamera)

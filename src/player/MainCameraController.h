@@ -14,10 +14,10 @@ class FieldTableBuilder;
 class MainCameraController final : public SingletonManager<MainCameraController> {
 public:
     Ref<VirtualCamera> virtualCamera;
-    float speed = 1.3f;           // pan speed, units per second
-    float nearClipPlane = -3;     // given to the virtual camera's lens on the first frame
-    Ref<Transform> player;        // the point the camera normally frames
-    float costTime = 1;           // seconds per leg of the current pan
+    float speed = 1.3f;        // pan speed, units per second
+    float nearClipPlane = -3;  // given to the virtual camera's lens on the first frame
+    Ref<Transform> player;     // the point the camera normally frames
+    float costTime = 1;        // seconds per leg of the current pan
     // The virtual camera's zoom (orthographic size) once a pan has handed the camera back: the
     // shop's normal zoom, so the whole floor with its gate stays on the screen after a pan.
     float zoomAfterFollow = 5;

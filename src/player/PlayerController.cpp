@@ -7,12 +7,12 @@
 #include "economy/UnLocak_Base.h"
 #include "framework/NameCode.h"
 #include "levels/LevelManager.h"
-#include "platform/render/Camera.h"
 #include "platform/content/FieldTraits.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
-#include "platform/core/Time.h"
+#include "platform/render/Camera.h"
 #include "stations/Barber_Pos.h"
 #include "ui/VibratorManager.h"
 
@@ -107,7 +107,8 @@ void PlayerController::TapStation(Barber_Pos& station) {
     station.BarberBusyState();
     customer->m_Barber = &station;
     customer->customerState = CustomerController::CustomerState::BarBering;
-    customer->CustomerMove(station.customerPos ? station.customerPos->position() : station.transform()->position());
+    customer->CustomerMove(station.customerPos ? station.customerPos->position()
+                                               : station.transform()->position());
     currentCustomer = nullptr;
 }
 
@@ -126,4 +127,6 @@ void PlayerController::Init() { currentCustomer = nullptr; }
 
 CustomerController* PlayerController::CurrentCustomer() const { return currentCustomer.get(); }
 
-void PlayerController::SetCurrentCustomer(CustomerController* customer) { currentCustomer = customer; }
+void PlayerController::SetCurrentCustomer(CustomerController* customer) {
+    currentCustomer = customer;
+}

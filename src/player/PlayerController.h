@@ -16,9 +16,9 @@ class FieldTableBuilder;
 class PlayerController final : public SingletonManager<PlayerController> {
 public:
     Ref<CustomerController> currentCustomer;  // the selection; empty when nothing is selected
-    bool isMouseDown = false;  // a hold on the level gate is in progress
-    float durationTime = 0;    // how long that hold has lasted
-    int layer = 1;             // mask of the layers a tap's ray may hit
+    bool isMouseDown = false;                 // a hold on the level gate is in progress
+    float durationTime = 0;                   // how long that hold has lasted
+    int layer = 1;                            // mask of the layers a tap's ray may hit
 
     static void Reflect(FieldTableBuilder<PlayerController>& fields);
 

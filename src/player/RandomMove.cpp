@@ -4,7 +4,9 @@
 #include "platform/core/Transform.h"
 #include "platform/tween/Tweens.h"
 
-void RandomMove::Reflect(FieldTableBuilder<RandomMove>& fields) { fields.Field("speed", &RandomMove::speed); }
+void RandomMove::Reflect(FieldTableBuilder<RandomMove>& fields) {
+    fields.Field("speed", &RandomMove::speed);
+}
 
 void RandomMove::Update() {
     if (Tweens::IsTweening(transform())) return;

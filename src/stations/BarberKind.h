@@ -7,7 +7,16 @@
 
 #include "platform/content/EnumEntry.h"
 
-enum class BarberKind { None = 0, Man = 1, Woman = 2, Tony = 3, Bily = 4, Rita = 5, Almy = 6, WashHair = 7 };
+enum class BarberKind {
+    None = 0,
+    Man = 1,
+    Woman = 2,
+    Tony = 3,
+    Bily = 4,
+    Rita = 5,
+    Almy = 6,
+    WashHair = 7
+};
 
 std::span<const EnumEntry> EnumEntries(BarberKind);
 

@@ -8,9 +8,9 @@
 #include "framework/NameCode.h"
 #include "framework/ShowPart.h"
 #include "levels/DataManager.h"
-#include "platform/render/Animator.h"
 #include "platform/content/FieldTraits.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/Animator.h"
 #include "platform/render/Outline.h"
 #include "platform/tween/Tweens.h"
 #include "stations/IK.h"
@@ -68,13 +68,15 @@ void Barber_Pos::Awake() {
     customerAtChairPos = transform()->Find(NameCode::CustomerAtChairPos);
     m_Label = gameObject()->GetComponentInChildren<Label>();
     m_Outlines.clear();
-    for (Outline* outline : gameObject()->GetComponentsInChildren<Outline>()) m_Outlines.emplace_back(outline);
+    for (Outline* outline : gameObject()->GetComponentsInChildren<Outline>())
+        m_Outlines.emplace_back(outline);
 }
 
 void Barber_Pos::Start() {
     if (MatchingManager* matching = MatchingManager::Instance())
         for (BarberKind kind : barberKinds) matching->AddKind(kind);
-    customerEndRot = barberDirection == BarberDirection::Left ? glm::vec3(0, -90, 0) : glm::vec3(0, 90, 0);
+    customerEndRot =
+        barberDirection == BarberDirection::Left ? glm::vec3(0, -90, 0) : glm::vec3(0, 90, 0);
     UpdateBarberKind();
 }
 
@@ -110,7 +112,8 @@ void Barber_Pos::BarberBusyState() {
 }
 
 void Barber_Pos::BarberIdelState() {
-    const bool facesBack = barberDirection == BarberDirection::Left || isMatching(BarberKind::WashHair);
+    const bool facesBack =
+        barberDirection == BarberDirection::Left || isMatching(BarberKind::WashHair);
     const glm::vec3 idleRotation = facesBack ? glm::vec3(0, 180, 0) : glm::vec3(0);
     if (!barber || !barberStartPos) {
         barberState = BarberState::Idel;

@@ -3,9 +3,8 @@
 // whether it offers a kind, flashes green or red when a customer is assigned to it, and walks its
 // barber to work and back.
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "framework/BaseBehaviour.h"
 #include "platform/core/Ref.h"

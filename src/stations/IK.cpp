@@ -21,6 +21,8 @@ void IK::OnAnimatorIK(int) {
     }
     own->SetIKPositionWeight(AvatarIKGoal::RightHand, 1);
     own->SetIKPositionWeight(AvatarIKGoal::LeftHand, 1);
-    if (rightHandFollowObj) own->SetIKPosition(AvatarIKGoal::RightHand, rightHandFollowObj->position());
-    if (leftHandFollowObj) own->SetIKPosition(AvatarIKGoal::LeftHand, leftHandFollowObj->position());
+    if (rightHandFollowObj)
+        own->SetIKPosition(AvatarIKGoal::RightHand, rightHandFollowObj->position());
+    if (leftHandFollowObj)
+        own->SetIKPosition(AvatarIKGoal::LeftHand, leftHandFollowObj->position());
 }

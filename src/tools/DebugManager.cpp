@@ -4,10 +4,10 @@
 
 #include "economy/GameManager.h"
 #include "levels/LevelManager.h"
-#include "platform/core/Engine.h"
 #include "platform/content/FieldTraits.h"
-#include "platform/input/Input.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 
 void DebugManager::Reflect(FieldTableBuilder<DebugManager>& fields) {
     fields.Field("logEnabled", &DebugManager::logEnabled);
@@ -28,7 +28,9 @@ void DebugManager::Update() {
     }
     if (Input::GetKeyDown(KeyCode::R)) {
         LevelManager* levels = LevelManager::Instance();
-        if (!levels) throw std::logic_error("DebugManager: no LevelManager in the scene to restart the level of");
+        if (!levels)
+            throw std::logic_error(
+                "DebugManager: no LevelManager in the scene to restart the level of");
         levels->ReStartLevel();
     }
 }

@@ -2,4 +2,6 @@
 
 #include "platform/content/FieldTraits.h"
 
-void DrawLine::Reflect(FieldTableBuilder<DrawLine>& fields) { fields.Field("size", &DrawLine::size); }
+void DrawLine::Reflect(FieldTableBuilder<DrawLine>& fields) {
+    fields.Field("size", &DrawLine::size);
+}

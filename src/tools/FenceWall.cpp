@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/physics/BoxCollider.h"
 #include "platform/content/FieldTraits.h"
 #include "platform/core/Layers.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/BoxCollider.h"
 
 void FenceWall::Reflect(FieldTableBuilder<FenceWall>& fields) {
     fields.Field("Size", &FenceWall::Size)
@@ -20,7 +20,8 @@ void FenceWall::Reflect(FieldTableBuilder<FenceWall>& fields) {
 void FenceWall::TraversePath(const std::function<void(Transform*, Transform*)>& onTraverse) const {
     const int n = PathParent->childCount();
     if (n < 3) return;
-    for (int i = 0; i + 1 < n; ++i) onTraverse(PathParent->GetChild(i), PathParent->GetChild(i + 1));
+    for (int i = 0; i + 1 < n; ++i)
+        onTraverse(PathParent->GetChild(i), PathParent->GetChild(i + 1));
     if (IsClose) onTraverse(PathParent->GetChild(n - 1), PathParent->GetChild(0));
 }
 
@@ -32,13 +33,17 @@ void FenceWall::CreateFenceWall() {
     walls->transform()->SetLocalPosition(glm::vec3(0));
     walls->transform()->SetLocalScale(glm::vec3(1));
     TraversePath([&](Transform* a, Transform* b) {
-        CreateWall(a, b, [&](GameObject* wall) { wall->transform()->SetParent(walls->transform(), true); });
+        CreateWall(a, b, [&](GameObject* wall) {
+            wall->transform()->SetParent(walls->transform(), true);
+        });
     });
     walls->transform()->SetParent(transform(), true);
 }
 
-void FenceWall::CreateWall(Transform* pos1, Transform* pos2, const std::function<void(GameObject*)>& onCreate) {
-    GameObject* wall = gameObject()->scene().CreateObject(pos1->gameObject()->name + "->" + pos2->gameObject()->name);
+void FenceWall::CreateWall(Transform* pos1, Transform* pos2,
+                           const std::function<void(GameObject*)>& onCreate) {
+    GameObject* wall = gameObject()->scene().CreateObject(pos1->gameObject()->name + "->" +
+                                                          pos2->gameObject()->name);
     const glm::vec3 a = pos1->position();
     const glm::vec3 b = pos2->position();
     const float d = glm::distance(a, b);

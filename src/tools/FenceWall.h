@@ -4,7 +4,6 @@
 // the walls are saved with the level; at play time it does nothing.
 
 #include <functional>
-
 #include <glm/glm.hpp>
 
 #include "platform/core/Behaviour.h"
@@ -15,8 +14,8 @@ class FieldTableBuilder;
 
 class FenceWall final : public Behaviour {
 public:
-    glm::vec2 Size{1, 10};  // x: wall thickness, y: wall height
-    float BareSize = 0.5f;  // added to every wall so neighbours overlap at the corners
+    glm::vec2 Size{1, 10};      // x: wall thickness, y: wall height
+    float BareSize = 0.5f;      // added to every wall so neighbours overlap at the corners
     Ref<Transform> PathParent;  // its children, in order, are the corners
     bool IsClose = false;       // also close the chain from the last point to the first
     bool IsGizmos = false;
@@ -29,5 +28,6 @@ public:
 private:
     // Fewer than three points make no segment.
     void TraversePath(const std::function<void(Transform*, Transform*)>& onTraverse) const;
-    void CreateWall(Transform* pos1, Transform* pos2, const std::function<void(GameObject*)>& onCreate);
+    void CreateWall(Transform* pos1, Transform* pos2,
+                    const std::function<void(GameObject*)>& onCreate);
 };

@@ -4,15 +4,15 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/content/FieldTraits.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
-#include "platform/content/FieldTraits.h"
 #include "platform/core/Guid.h"
-#include "platform/input/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
 
@@ -60,7 +60,8 @@ void ScreenShot::Shoot() {
     isShooting = Screenshot::Request(
         (folder / name).string(), [self, name](const std::optional<std::string>& problem) {
             if (ScreenShot* shot = self.get()) shot->isShooting = false;
-            if (problem) Log::Write("Screenshot " + name + " could not be written (" + *problem + ")");
+            if (problem)
+                Log::Write("Screenshot " + name + " could not be written (" + *problem + ")");
         });
     if (isShooting) Log::Write("***Screenshot" + name + "***");
 }

@@ -4,9 +4,9 @@
 
 #include "platform/content/FieldTraits.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/nav/Seeker.h"
-#include "platform/core/Transform.h"
 
 void Test::Reflect(FieldTableBuilder<Test>& fields) { fields.Field("target", &Test::target); }
 

@@ -6,7 +6,6 @@
 #include "platform/android/Handheld.h"
 #include "platform/core/Log.h"
 
-
 AndroidTaptic::Handles& AndroidTaptic::State() {
     static Handles state;
     if (!state.setUp) {
@@ -23,7 +22,8 @@ AndroidTaptic::Handles& AndroidTaptic::State() {
         state.playerClass = AndroidJavaClass(AndroidBridge::kPlayerClass);
         state.currentActivity = state.playerClass.GetStatic<AndroidJavaObject>("currentActivity");
         if (state.currentActivity)
-            state.vibrator = state.currentActivity.Call<AndroidJavaObject>("getSystemService", std::string("vibrator"));
+            state.vibrator = state.currentActivity.Call<AndroidJavaObject>("getSystemService",
+                                                                           std::string("vibrator"));
     }
     return state;
 }
@@ -34,12 +34,24 @@ void AndroidTaptic::Haptic(HapticTypes type) {
     try {
         switch (type) {
             case HapticTypes::Selection:
-            case HapticTypes::LightImpact: AndroidVibrate(LightDuration, LightAmplitude); break;
-            case HapticTypes::MediumImpact: AndroidVibrate(MediumDuration, MediumAmplitude); break;
-            case HapticTypes::HeavyImpact: AndroidVibrate(HeavyDuration, HeavyAmplitude); break;
-            case HapticTypes::Success: AndroidVibrate(State().successPattern, State().successAmplitude, -1); break;
-            case HapticTypes::Warning: AndroidVibrate(State().warningPattern, State().warningAmplitude, -1); break;
-            case HapticTypes::Failure: AndroidVibrate(State().failurePattern, State().failureAmplitude, -1); break;
+            case HapticTypes::LightImpact:
+                AndroidVibrate(LightDuration, LightAmplitude);
+                break;
+            case HapticTypes::MediumImpact:
+                AndroidVibrate(MediumDuration, MediumAmplitude);
+                break;
+            case HapticTypes::HeavyImpact:
+                AndroidVibrate(HeavyDuration, HeavyAmplitude);
+                break;
+            case HapticTypes::Success:
+                AndroidVibrate(State().successPattern, State().successAmplitude, -1);
+                break;
+            case HapticTypes::Warning:
+                AndroidVibrate(State().warningPattern, State().warningAmplitude, -1);
+                break;
+            case HapticTypes::Failure:
+                AndroidVibrate(State().failurePattern, State().failureAmplitude, -1);
+                break;
         }
     } catch (const MissingObjectError& e) {
         Log::Write(e.what());
@@ -47,7 +59,8 @@ void AndroidTaptic::Haptic(HapticTypes type) {
 }
 
 void AndroidTaptic::AndroidVibrate(int64_t milliseconds) {
-    if (const AndroidJavaObject& vibrator = State().vibrator) vibrator.Call("vibrate", milliseconds);
+    if (const AndroidJavaObject& vibrator = State().vibrator)
+        vibrator.Call("vibrate", milliseconds);
 }
 
 void AndroidTaptic::AndroidVibrate(int64_t milliseconds, int amplitude) {
@@ -61,8 +74,8 @@ void AndroidTaptic::AndroidVibrate(int64_t milliseconds, int amplitude) {
         AndroidVibrate(milliseconds);
         return;
     }
-    state.vibrationEffect =
-        state.vibrationEffectClass.CallStatic<AndroidJavaObject>("createOneShot", milliseconds, int32_t{amplitude});
+    state.vibrationEffect = state.vibrationEffectClass.CallStatic<AndroidJavaObject>(
+        "createOneShot", milliseconds, int32_t{amplitude});
     if (state.vibrationEffect && state.vibrator) {
         state.vibrator.Call("vibrate", state.vibrationEffect);
     } else {
@@ -74,11 +87,13 @@ void AndroidTaptic::AndroidVibrate(const std::vector<int64_t>& pattern, int repe
     PlayWaveform(pattern, nullptr, repeat);
 }
 
-void AndroidTaptic::AndroidVibrate(const std::vector<int64_t>& pattern, const std::vector<int>& amplitudes, int repeat) {
+void AndroidTaptic::AndroidVibrate(const std::vector<int64_t>& pattern,
+                                   const std::vector<int>& amplitudes, int repeat) {
     PlayWaveform(pattern, &amplitudes, repeat);
 }
 
-void AndroidTaptic::PlayWaveform(const std::vector<int64_t>& pattern, const std::vector<int>* amplitudes, int repeat) {
+void AndroidTaptic::PlayWaveform(const std::vector<int64_t>& pattern,
+                                 const std::vector<int>* amplitudes, int repeat) {
     Handles& state = State();
     if (AndroidSDKVersion() <= 25) {
         if (state.vibrator) state.vibrator.Call("vibrate", pattern, int32_t{repeat});
@@ -88,12 +103,14 @@ void AndroidTaptic::PlayWaveform(const std::vector<int64_t>& pattern, const std:
     if (!state.vibrationEffectClass) return;
     if (amplitudes) {
         const std::vector<int32_t> strengths(amplitudes->begin(), amplitudes->end());
-        state.vibrationEffect =
-            state.vibrationEffectClass.CallStatic<AndroidJavaObject>("createWaveform", pattern, strengths, int32_t{repeat});
+        state.vibrationEffect = state.vibrationEffectClass.CallStatic<AndroidJavaObject>(
+            "createWaveform", pattern, strengths, int32_t{repeat});
     } else {
-        state.vibrationEffect = state.vibrationEffectClass.CallStatic<AndroidJavaObject>("createWaveform", pattern, int32_t{repeat});
+        state.vibrationEffect = state.vibrationEffectClass.CallStatic<AndroidJavaObject>(
+            "createWaveform", pattern, int32_t{repeat});
     }
-    if (state.vibrationEffect && state.vibrator) state.vibrator.Call("vibrate", state.vibrationEffect);
+    if (state.vibrationEffect && state.vibrator)
+        state.vibrator.Call("vibrate", state.vibrationEffect);
 }
 
 void AndroidTaptic::AndroidCancelVibrations() {
@@ -125,5 +142,6 @@ int AndroidTaptic::AndroidSDKVersion() {
 
 void AndroidTaptic::VibrationEffectClassInitialization() {
     Handles& state = State();
-    if (!state.vibrationEffectClass) state.vibrationEffectClass = AndroidJavaClass("android.os.VibrationEffect");
+    if (!state.vibrationEffectClass)
+        state.vibrationEffectClass = AndroidJavaClass("android.os.VibrationEffect");
 }

@@ -21,7 +21,8 @@ public:
     static void AndroidVibrate(int64_t milliseconds);
     static void AndroidVibrate(int64_t milliseconds, int amplitude);
     static void AndroidVibrate(const std::vector<int64_t>& pattern, int repeat);
-    static void AndroidVibrate(const std::vector<int64_t>& pattern, const std::vector<int>& amplitudes, int repeat);
+    static void AndroidVibrate(const std::vector<int64_t>& pattern,
+                               const std::vector<int>& amplitudes, int repeat);
     static void AndroidCancelVibrations();
     static void Vibrate();
     static void Vib();
@@ -46,5 +47,6 @@ private:
     // The class set-up, once before the first use.
     static Handles& State();
     // Levels 25 and below drop the amplitudes; `amplitudes` null: a waveform without them.
-    static void PlayWaveform(const std::vector<int64_t>& pattern, const std::vector<int>* amplitudes, int repeat);
+    static void PlayWaveform(const std::vector<int64_t>& pattern,
+                             const std::vector<int>* amplitudes, int repeat);
 };

@@ -4,11 +4,11 @@
 
 #include "framework/NameCode.h"
 #include "levels/DataManager.h"
-#include "platform/physics/Collider.h"
 #include "platform/content/FieldTraits.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/Collider.h"
 #include "platform/tween/Tweens.h"
 #include "ui/MsgTips.h"
 
@@ -24,7 +24,9 @@ void ArrowMark::Reflect(FieldTableBuilder<ArrowMark>& fields) {
 }
 
 void ArrowMark::Start() {
-    Tweens::MoveY(transform(), 1.5f, moveSpeed).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
+    Tweens::MoveY(transform(), 1.5f, moveSpeed)
+        .SetEase(Ease::InOutSine)
+        .SetLoops(-1, LoopType::Yoyo);
 }
 
 void ArrowMark::OnEnable() {
@@ -37,7 +39,9 @@ void ArrowMark::OnDisable() {
     if (GameObject* tip = Tip()) tip->SetActive(false);
 }
 
-void ArrowMark::Update() { transform()->Rotate({0, rotateSpeed * Time::deltaTime(), 0}, Space::Self); }
+void ArrowMark::Update() {
+    transform()->Rotate({0, rotateSpeed * Time::deltaTime(), 0}, Space::Self);
+}
 
 void ArrowMark::OnTriggerEnter(Collider* other) {
     if (!other || !other->gameObject()->CompareTag(NameCode::Player)) return;

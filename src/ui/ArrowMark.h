@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
-#include "platform/core/Behaviour.h"
 #include "platform/content/EnumEntry.h"
+#include "platform/core/Behaviour.h"
 
 class GameObject;
 template <class C>
@@ -19,8 +19,8 @@ public:
     friend std::span<const EnumEntry> EnumEntries(IsEnable);
 
     IsEnable isEnable = IsEnable::Yes;  // read by no code of the game
-    float moveSpeed = 1;    // seconds for one bob
-    float rotateSpeed = 10;  // degrees per second
+    float moveSpeed = 1;                // seconds for one bob
+    float rotateSpeed = 10;             // degrees per second
 
     static void Reflect(FieldTableBuilder<ArrowMark>& fields);
 

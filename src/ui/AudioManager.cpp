@@ -21,7 +21,8 @@ void AudioManager::Reflect(FieldTableBuilder<AudioManager>& fields) {
 
 void AudioManager::Awake() {
     audioSources.clear();
-    for (AudioSource* source : gameObject()->GetComponentsInChildren<AudioSource>(false)) audioSources.emplace_back(source);
+    for (AudioSource* source : gameObject()->GetComponentsInChildren<AudioSource>(false))
+        audioSources.emplace_back(source);
     Reflash();
 }
 

@@ -9,8 +9,10 @@
 void BaseUIManager::Awake() {
     imagelist.clear();
     textlist.clear();
-    for (Image* image : gameObject()->GetComponentsInChildren<Image>(true)) imagelist.emplace_back(image);
-    for (Text* text : gameObject()->GetComponentsInChildren<Text>(true)) textlist.emplace_back(text);
+    for (Image* image : gameObject()->GetComponentsInChildren<Image>(true))
+        imagelist.emplace_back(image);
+    for (Text* text : gameObject()->GetComponentsInChildren<Text>(true))
+        textlist.emplace_back(text);
     Adapt();
 }
 
@@ -38,9 +40,11 @@ void BaseUIManager::UIToScale(const glm::vec3& scale, const std::string& except)
 void BaseUIManager::UIToScaleTween(const glm::vec3& scale, float timer, const std::string& except,
                                    std::function<void()> /*complete*/) {
     for (const Ref<Image>& image : imagelist)
-        if (image && image->gameObject()->name != except) Tweens::Scale(image->transform(), scale, timer).SetUpdate(true);
+        if (image && image->gameObject()->name != except)
+            Tweens::Scale(image->transform(), scale, timer).SetUpdate(true);
     for (const Ref<Text>& text : textlist)
-        if (text && text->gameObject()->name != except) Tweens::Scale(text->transform(), scale, timer).SetUpdate(true);
+        if (text && text->gameObject()->name != except)
+            Tweens::Scale(text->transform(), scale, timer).SetUpdate(true);
 }
 
 void BaseUIManager::UIToColor(const glm::vec4& color, const std::string& except) {
@@ -53,8 +57,8 @@ void BaseUIManager::UIToColor(const glm::vec4& color, const std::string& except)
 namespace {
 template <class Graphic>
 void TweenColor(Graphic* graphic, const glm::vec4& color, float timer) {
-    Tweens::Color([graphic] { return graphic->color; }, [graphic](const glm::vec4& c) { graphic->color = c; }, color,
-                  timer, graphic)
+    Tweens::Color([graphic] { return graphic->color; },
+                  [graphic](const glm::vec4& c) { graphic->color = c; }, color, timer, graphic)
         .SetUpdate(true);
 }
 }  // namespace

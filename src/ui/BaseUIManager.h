@@ -3,10 +3,9 @@
 // changes of their scale and colour that skip the elements of one name.
 
 #include <functional>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "framework/BaseBehaviour.h"
 #include "platform/core/Ref.h"
@@ -32,8 +31,10 @@ public:
     void Hide();
     void UIToScale(const glm::vec3& scale, const std::string& except);
     // Unscaled-time tweens of the default curve; `complete` is accepted and never invoked.
-    void UIToScaleTween(const glm::vec3& scale, float timer, const std::string& except, std::function<void()> complete);
+    void UIToScaleTween(const glm::vec3& scale, float timer, const std::string& except,
+                        std::function<void()> complete);
     void UIToColor(const glm::vec4& color, const std::string& except);
     // Skips images named `except`, but tints every text whatever its name.
-    void UIToColorTween(const glm::vec4& color, float timer, const std::string& except, std::function<void()> complete);
+    void UIToColorTween(const glm::vec4& color, float timer, const std::string& except,
+                        std::function<void()> complete);
 };

@@ -3,12 +3,14 @@
 #include "levels/LevelManager.h"
 #include "platform/content/FieldTraits.h"
 #include "platform/core/GameObject.h"
-#include "platform/input/Input.h"
 #include "platform/core/Transform.h"
+#include "platform/input/Input.h"
 #include "platform/tween/Tweens.h"
 #include "tools/Bezier.h"
 
-void FingerTips::Reflect(FieldTableBuilder<FingerTips>& fields) { fields.Field("vector3s", &FingerTips::vector3s); }
+void FingerTips::Reflect(FieldTableBuilder<FingerTips>& fields) {
+    fields.Field("vector3s", &FingerTips::vector3s);
+}
 
 void FingerTips::OnEnable() {
     if (!LevelManager::ShowsFirstLaunchHints()) Hide();
@@ -16,7 +18,8 @@ void FingerTips::OnEnable() {
 
 void FingerTips::Start() {
     if (Transform* parent = transform()->parent())
-        for (const Transform* child : parent->Children()) vector3s.push_back(child->localPosition());
+        for (const Transform* child : parent->Children())
+            vector3s.push_back(child->localPosition());
     Move();
 }
 

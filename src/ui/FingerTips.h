@@ -2,9 +2,8 @@
 // The first launch's hint of a finger that traces a looping curve until the player's first press,
 // which takes the whole hint (the finger's parent) away for good.
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/core/Behaviour.h"
 #include "platform/tween/Tween.h"

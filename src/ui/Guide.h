@@ -11,8 +11,8 @@ class FieldTableBuilder;
 
 class Guide final : public SingletonManager<Guide> {
 public:
-    Ref<Transform> target;  // may be empty
-    float distance = 3;     // world units: nearer than this the guide shrinks away
+    Ref<Transform> target;   // may be empty
+    float distance = 3;      // world units: nearer than this the guide shrinks away
     float scaleTime = 0.5f;  // seconds of the show and hide scalings
 
     static void Reflect(FieldTableBuilder<Guide>& fields);

@@ -1,12 +1,11 @@
 #include "ui/MsgTips.h"
 
 #include <algorithm>
-
 #include <glm/geometric.hpp>
 
-#include "platform/render/Camera.h"
 #include "platform/content/FieldTraits.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
 
 void MsgTips::Reflect(FieldTableBuilder<MsgTips>& fields) {

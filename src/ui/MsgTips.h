@@ -14,12 +14,12 @@ public:
     Ref<Transform> UI;     // the label
     Ref<Transform> uiPos;  // the anchor point the label sits on
     float maxScale = 0.05f;
-    float k = 0.2f;        // scale × distance² below maxScale
-    float maxDis = 3;      // units; beyond it the label shrinks to nothing
+    float k = 0.2f;    // scale × distance² below maxScale
+    float maxDis = 3;  // units; beyond it the label shrinks to nothing
 
     static void Reflect(FieldTableBuilder<MsgTips>& fields);
 
-    void OnEnable() override;  // shows the label
+    void OnEnable() override;    // shows the label
     void LateUpdate() override;  // ShowMsgTips(), then SetScale()
 
     void ShowMsgTips();

@@ -1,7 +1,7 @@
 #include "ui/SaveWarning.h"
 
-#include "platform/core/Engine.h"
 #include "platform/content/FieldTraits.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/store/SettingsStore.h"
 

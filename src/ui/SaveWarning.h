@@ -11,8 +11,8 @@ class FieldTableBuilder;
 
 class SaveWarning final : public Behaviour {
 public:
-    Ref<GameObject> notice;   // hidden until it is needed
-    float showSeconds = 5;    // game time the notice stays
+    Ref<GameObject> notice;  // hidden until it is needed
+    float showSeconds = 5;   // game time the notice stays
 
     static void Reflect(FieldTableBuilder<SaveWarning>& fields);
 

@@ -13,7 +13,8 @@
 
 namespace {
 void ShowPicture(Button& button, const std::vector<std::string>& sprites, int state) {
-    if (sprites.size() < 2) throw std::logic_error("SettingBtn needs an off and an on picture for each switch");
+    if (sprites.size() < 2)
+        throw std::logic_error("SettingBtn needs an off and an on picture for each switch");
     if (button.targetGraphic) button.targetGraphic->sprite = sprites[state == 0 ? 0 : 1];
 }
 }  // namespace
@@ -29,9 +30,10 @@ void SettingBtn::Reflect(FieldTableBuilder<SettingBtn>& fields) {
 void SettingBtn::Awake() {
     BaseUIManager::Awake();
     isShow = false;
-    const bool hasChildren = std::any_of(imagelist.begin(), imagelist.end(), [](const Ref<Image>& image) {
-        return image && image->gameObject()->name != NameCode::UISettingBtn;
-    });
+    const bool hasChildren =
+        std::any_of(imagelist.begin(), imagelist.end(), [](const Ref<Image>& image) {
+            return image && image->gameObject()->name != NameCode::UISettingBtn;
+        });
     if (hasChildren) UIToScale(glm::vec3(0), NameCode::UISettingBtn);
     if (Button* own = GetComponent<Button>()) own->onClick.AddListener([this] { ShowChildBtn(); });
 }

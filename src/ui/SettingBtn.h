@@ -15,7 +15,7 @@ class FieldTableBuilder;
 
 class SettingBtn final : public BaseUIManager {
 public:
-    std::vector<std::string> soundSprites;     // [0] the picture when off, [1] when on
+    std::vector<std::string> soundSprites;  // [0] the picture when off, [1] when on
     std::vector<std::string> vibratorSprites;
     Ref<Button> sound;
     Ref<Button> vibrator;

@@ -6,10 +6,10 @@
 #include <stdexcept>
 
 #include "framework/NameCode.h"
-#include "platform/render/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/UIManager.h"
 
@@ -26,17 +26,21 @@ std::string VectorText(const glm::vec3& v) {
 glm::vec2 TransformTools::WorldPosToCanvas(const glm::vec3& worldPos) {
     Camera* camera = Camera::main();
     UIManager* ui = UIManager::instance.get();
-    if (!camera || !ui) throw std::logic_error("WorldPosToCanvas needs the main camera and the UI canvas");
+    if (!camera || !ui)
+        throw std::logic_error("WorldPosToCanvas needs the main camera and the UI canvas");
     const glm::vec3 screen = camera->WorldToScreenPoint(worldPos);
     const float width = static_cast<float>(Screen::width());
     const float height = static_cast<float>(Screen::height());
     const RectTransform* canvasRect = ui->GetComponent<RectTransform>();
-    const glm::vec2 size = canvasRect ? glm::vec2(canvasRect->rect().width, canvasRect->rect().height) : glm::vec2(width, height);
-    return {(screen.x - width * 0.5f) / width * size.x, (screen.y - height * 0.5f) / height * size.y};
+    const glm::vec2 size = canvasRect
+                               ? glm::vec2(canvasRect->rect().width, canvasRect->rect().height)
+                               : glm::vec2(width, height);
+    return {(screen.x - width * 0.5f) / width * size.x,
+            (screen.y - height * 0.5f) / height * size.y};
 }
 
-void TransformTools::ConvertToCanvasElement(Transform* selfTransform, const glm::vec2& /*UIPos*/, const glm::vec3& scale,
-                                            const glm::vec3& rotation) {
+void TransformTools::ConvertToCanvasElement(Transform* selfTransform, const glm::vec2& /*UIPos*/,
+                                            const glm::vec3& scale, const glm::vec3& rotation) {
     Log::Write("scale:" + VectorText(scale));
     Log::Write("rotation:" + VectorText(rotation));
     const glm::vec2 p = WorldPosToCanvas(selfTransform->position());

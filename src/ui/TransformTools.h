@@ -11,8 +11,8 @@ public:
     static glm::vec2 WorldPosToCanvas(const glm::vec3& worldPos);
     // Moves a world object onto the canvas at the place it is drawn; a zero scale or rotation
     // takes the defaults (100, 100, 100) and (33, 142, -19). `UIPos` is not used.
-    static void ConvertToCanvasElement(Transform* selfTransform, const glm::vec2& UIPos, const glm::vec3& scale,
-                                       const glm::vec3& rotation);
+    static void ConvertToCanvasElement(Transform* selfTransform, const glm::vec2& UIPos,
+                                       const glm::vec3& scale, const glm::vec3& rotation);
     // The direction of (x, y) in degrees, straight up being 0.
     static double CalculaAngle(float x, float y);
 };

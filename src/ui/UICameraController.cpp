@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "economy/LPoolManager.h"
-#include "platform/render/Camera.h"
 #include "platform/content/FieldTraits.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
 #include "tools/Bezier.h"
 #include "ui/VibratorManager.h"
@@ -30,19 +30,21 @@ void UICameraController::Awake() {
     UICamera = GetComponent<Camera>();
 }
 
-glm::vec3 UICameraController::CanvasInUICameraToWorldPointInMainCamera(const glm::vec3& position) const {
+glm::vec3 UICameraController::CanvasInUICameraToWorldPointInMainCamera(
+    const glm::vec3& position) const {
     glm::vec3 screen = Required(UICamera.get(), "UI camera").WorldToScreenPoint(position);
     screen.z = 1;
     return Required(Camera::main(), "main camera").ScreenToWorldPoint(screen);
 }
 
-glm::vec3 UICameraController::CanvasInUICameraToWorldPointInMainCameraWithOutZ(const glm::vec3& worldPos) const {
+glm::vec3 UICameraController::CanvasInUICameraToWorldPointInMainCameraWithOutZ(
+    const glm::vec3& worldPos) const {
     const glm::vec3 screen = Required(Camera::main(), "main camera").WorldToScreenPoint(worldPos);
     return Required(UICamera.get(), "UI camera").ScreenToWorldPoint(screen);
 }
 
-void UICameraController::DropDownFromUI(const std::string& PName, Transform* UITransform, const glm::vec3& target,
-                                        glm::vec2 offset, float speed) {
+void UICameraController::DropDownFromUI(const std::string& PName, Transform* UITransform,
+                                        const glm::vec3& target, glm::vec2 offset, float speed) {
     if (!UITransform) throw MissingReferenceError();
     // From where the element is drawn, 1 unit in front of the main camera: the conversion from
     // the main camera to the UI camera would put the start somewhere in the UI's pixel space.

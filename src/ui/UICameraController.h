@@ -2,9 +2,8 @@
 // The camera that draws the interface: the ways between its screen and the shop's world, and a
 // pooled object dropped from an interface element down onto the shop floor.
 
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "framework/SingletonManager.h"
 #include "platform/core/Ref.h"

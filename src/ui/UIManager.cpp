@@ -15,7 +15,8 @@ void UIManager::Reflect(FieldTableBuilder<UIManager>& fields) {
 
 void UIManager::Awake() {
     UIList.clear();
-    for (BaseUIManager* panel : gameObject()->GetComponentsInChildren<BaseUIManager>(true)) UIList.emplace_back(panel);
+    for (BaseUIManager* panel : gameObject()->GetComponentsInChildren<BaseUIManager>(true))
+        UIList.emplace_back(panel);
     UIDic.clear();
     for (const Ref<BaseUIManager>& panel : UIList) {
         if (!UIDic.emplace(panel->TypeName(), panel).second)

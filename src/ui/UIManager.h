@@ -2,12 +2,11 @@
 // The screen canvas's manager: the registry of its panels by class name, the money counter text
 // and the money icon's pulse. Screen-space objects that other parts create go under its root.
 
+#include <glm/glm.hpp>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "framework/BaseBehaviour.h"
 #include "platform/core/Ref.h"
@@ -31,7 +30,8 @@ public:
     static void Reflect(FieldTableBuilder<UIManager>& fields);
     // Whole-scene rule (ComponentRegistry): one UI, with one panel of each class beneath it.
     static void CheckScene(SceneCheck& scene, const SceneComponent& self);
-    // Reports `user` when no UIManager has a panel of class `type` beneath it: GetPanel would throw.
+    // Reports `user` when no UIManager has a panel of class `type` beneath it: GetPanel would
+    // throw.
     static void CheckPanel(SceneCheck& scene, const SceneComponent& user, const std::string& type);
 
     // Registers every panel beneath, inactive ones included; two of one class is a set-up error.

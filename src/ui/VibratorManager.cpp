@@ -7,7 +7,8 @@
 #include "ui/AndroidTaptic.h"
 
 void VibratorManager::Awake() {
-    SetVibratorEnable(DataManager::GetKey(kEnableKey, 1) == 1 && DataManager::GetKey(NameCode::PreVibrator, 1) != 0);
+    SetVibratorEnable(DataManager::GetKey(kEnableKey, 1) == 1 &&
+                      DataManager::GetKey(NameCode::PreVibrator, 1) != 0);
 }
 
 void VibratorManager::Update() {
@@ -38,7 +39,9 @@ void VibratorManager::UpdateTrigger(int i, float /*interval*/) {
     timer = 0.05f;
 }
 
-bool VibratorManager::IsiPad() { return DeviceInfo::deviceModel().find("iPad") != std::string::npos; }
+bool VibratorManager::IsiPad() {
+    return DeviceInfo::deviceModel().find("iPad") != std::string::npos;
+}
 
 bool VibratorManager::IsTapticEngine() {
     if (IsiPad()) return false;

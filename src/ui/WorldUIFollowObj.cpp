@@ -1,8 +1,8 @@
 #include "ui/WorldUIFollowObj.h"
 
-#include "platform/render/Camera.h"
 #include "platform/content/FieldTraits.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
 
 void WorldUIFollowObj::Reflect(FieldTableBuilder<WorldUIFollowObj>& fields) {
     fields.Field("UI", &WorldUIFollowObj::UI)

@@ -10,8 +10,8 @@ class FieldTableBuilder;
 
 class WorldUIFollowObj final : public Behaviour {
 public:
-    Ref<Transform> UI;       // the label that follows
-    Ref<Transform> UIPos;    // the anchor point
+    Ref<Transform> UI;        // the label that follows
+    Ref<Transform> UIPos;     // the anchor point
     Ref<Transform> camTrans;  // the main camera's, taken on the first frame
 
     static void Reflect(FieldTableBuilder<WorldUIFollowObj>& fields);

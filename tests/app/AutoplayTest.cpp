@@ -1,12 +1,13 @@
-// The autoplay bot playing the real levels through the pointer, and the balance timeline built on it.
+// The autoplay bot playing the real levels through the pointer, and the balance timeline built on
+// it.
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "app/AutoplayBot.h"
 #include "app/BalanceCommand.h"
@@ -74,7 +75,8 @@ TEST_F(Autoplay, TheSameSeedPlaysTheSameRunAndAnotherSeedAnother) {
     const std::vector<int> other = MoneyOver(8, 120, 10);
     EXPECT_EQ(first, again);
     EXPECT_NE(first, other);
-    EXPECT_GT(*std::max_element(first.begin(), first.end() - 1), 0) << "the bot earned money in two minutes";
+    EXPECT_GT(*std::max_element(first.begin(), first.end() - 1), 0)
+        << "the bot earned money in two minutes";
 }
 
 TEST(BalanceCommand, Level1TimelineNamesTheUnlocksTheGateAndLeavesNoFolder) {
@@ -85,9 +87,10 @@ TEST(BalanceCommand, Level1TimelineNamesTheUnlocksTheGateAndLeavesNoFolder) {
     std::ostringstream out, err;
     ASSERT_EQ(RunBalanceCommand(1, options, out, err), 0) << out.str() << err.str();
     const std::string timeline = out.str();
-    for (const char* line : {"balance: Level01 (level 1), seed 1", "unlock bought: UnLock01 for 150",
-                             "unlock bought: UnLock02 for 250", "gate paid: Gate for 400", "customer served: ",
-                             "   30.0 s  money ", "summary: level 1 done in ", "2 unlocks for 400, gate 400"})
+    for (const char* line : {"balance: Level01 (level 1), seed 1",
+                             "unlock bought: UnLock01 for 150", "unlock bought: UnLock02 for 250",
+                             "gate paid: Gate for 400", "customer served: ", "   30.0 s  money ",
+                             "summary: level 1 done in ", "2 unlocks for 400, gate 400"})
         EXPECT_NE(timeline.find(line), std::string::npos) << line << "\n" << timeline;
     EXPECT_LT(timeline.find("UnLock01"), timeline.find("UnLock02"));
     EXPECT_LT(timeline.find("UnLock02"), timeline.find("gate paid"));
@@ -97,8 +100,10 @@ TEST(BalanceCommand, Level1TimelineNamesTheUnlocksTheGateAndLeavesNoFolder) {
 TEST(BalanceCommand, TheBinaryStopsAtTheCapAndSaysTheLevelIsNotDone) {
     const ProcessResult run = RunBinary("balance 2 --seconds 20 --seed 3");
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("balance: Level02 (level 2), seed 3"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("summary: level 2 not done in 20 s"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("balance: Level02 (level 2), seed 3"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("summary: level 2 not done in 20 s"), std::string::npos)
+        << run.output;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // database is sound, the game starts, and money, level and object keys agree with each other.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 #include <set>
@@ -22,16 +24,13 @@
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include "economy/NextLevel.h"
 #include "economy/UnLocak_Base.h"
-#include "platform/render/Camera.h"
+#include "platform/backends/null/ScriptedInputBackend.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/SqliteSettingsStore.h"
-#include "platform/backends/null/ScriptedInputBackend.h"
 #include "support/GameFixture.h"
 #include "support/RunBinary.h"
 #include "support/SavedData.h"
@@ -46,9 +45,9 @@ using Json = nlohmann::json;
 
 // What the content says about one level: the keys its level change deletes, and its prices.
 struct LevelFacts {
-    std::string prefix;                   // "Level01"
-    std::set<std::string> deletedKeys;    // object keys of its DeleteSingleData objects
-    std::map<std::string, int> unlocks;   // object key -> price
+    std::string prefix;                  // "Level01"
+    std::set<std::string> deletedKeys;   // object keys of its DeleteSingleData objects
+    std::map<std::string, int> unlocks;  // object key -> price
     std::string gateKey;
     int gatePrice = 0;
 };
@@ -66,7 +65,8 @@ const Json* ComponentOf(const Json& object, const std::string& type) {
 }
 
 int PriceOf(const Json& object, const Json& templateRoot, const std::string& type) {
-    if (object.contains("overrides") && object["overrides"].contains(".") && object["overrides"]["."].contains(type) &&
+    if (object.contains("overrides") && object["overrides"].contains(".") &&
+        object["overrides"]["."].contains(type) &&
         object["overrides"]["."][type].contains("totalNeedMoney"))
         return object["overrides"]["."][type]["totalNeedMoney"].get<int>();
     return ComponentOf(templateRoot, type)->at("totalNeedMoney").get<int>();
@@ -75,9 +75,12 @@ int PriceOf(const Json& object, const Json& templateRoot, const std::string& typ
 void Collect(const Json& object, const fs::path& templates, LevelFacts& level) {
     const std::string key = level.prefix + object.value("name", "");
     Json root = Json::object();
-    if (object.contains("template")) root = ReadJson(templates / (object["template"].get<std::string>() + ".json"));
-    if (ComponentOf(object, "DeleteSingleData") || ComponentOf(root, "DeleteSingleData")) level.deletedKeys.insert(key);
-    if (ComponentOf(root, "UnLocak_Base")) level.unlocks[key] = PriceOf(object, root, "UnLocak_Base");
+    if (object.contains("template"))
+        root = ReadJson(templates / (object["template"].get<std::string>() + ".json"));
+    if (ComponentOf(object, "DeleteSingleData") || ComponentOf(root, "DeleteSingleData"))
+        level.deletedKeys.insert(key);
+    if (ComponentOf(root, "UnLocak_Base"))
+        level.unlocks[key] = PriceOf(object, root, "UnLocak_Base");
     if (ComponentOf(root, "NextLevel")) {
         level.gateKey = key;
         level.gatePrice = PriceOf(object, root, "NextLevel");
@@ -149,7 +152,8 @@ bool KillRunning(pid_t pid) {
 }
 
 unsigned long long HarnessSeed() {
-    if (const char* text = std::getenv("BARBERSHOP_CRASH_SEED"); text && *text) return std::strtoull(text, nullptr, 10);
+    if (const char* text = std::getenv("BARBERSHOP_CRASH_SEED"); text && *text)
+        return std::strtoull(text, nullptr, 10);
     return 20240611;
 }
 
@@ -157,7 +161,8 @@ TEST(CrashSafety, KilledAtRandomMomentsTheSavedDataStaysSoundAndConsistent) {
     const std::vector<LevelFacts> levels = ReadLevels();
     ASSERT_GE(levels.size(), 2u);
     const unsigned long long seed = HarnessSeed();
-    std::cout << "crash harness seed " << seed << " (repeat with BARBERSHOP_CRASH_SEED=" << seed << ")\n";
+    std::cout << "crash harness seed " << seed << " (repeat with BARBERSHOP_CRASH_SEED=" << seed
+              << ")\n";
     RecordProperty("seed", std::to_string(seed));
     std::mt19937_64 draw(seed);
     TempDir data;
@@ -172,8 +177,9 @@ TEST(CrashSafety, KilledAtRandomMomentsTheSavedDataStaysSoundAndConsistent) {
         // Most runs step at a fixed frame duration as fast as they can, so the shop gets far
         // enough for unlocks and level changes; the others pace to real time.
         const bool fast = kill % 4 != 3;
-        std::vector<std::string> arguments{"--headless", "--autoplay", "--data-dir", data.path, "--seconds", "100000",
-                                           "--seed", std::to_string(kill + 1)};
+        std::vector<std::string> arguments{
+            "--headless", "--autoplay", "--data-dir", data.path,
+            "--seconds",  "100000",     "--seed",     std::to_string(kill + 1)};
         if (fast) arguments.insert(arguments.end(), {"--fixed-dt", "0.0166666667"});
         const pid_t game = Spawn(arguments);
         ASSERT_GT(game, 0);
@@ -192,11 +198,13 @@ TEST(CrashSafety, KilledAtRandomMomentsTheSavedDataStaysSoundAndConsistent) {
         // Beyond the listed levels each one is drawn at random and may be the one just finished.
         if (level >= 2 && level <= static_cast<long long>(levels.size())) {
             for (const std::string& key : levels[static_cast<size_t>(level - 2)].deletedKeys)
-                EXPECT_FALSE(stored.Int(key)) << key << " outlived its level's change to level " << level;
+                EXPECT_FALSE(stored.Int(key))
+                    << key << " outlived its level's change to level " << level;
         }
         if (const auto wealth = Wealth(stored, levels)) {
-            EXPECT_GE(*wealth, lastWealth) << "money was spent without what it bought being saved (money " << money
-                                          << ", level " << level << ")";
+            EXPECT_GE(*wealth, lastWealth)
+                << "money was spent without what it bought being saved (money " << money
+                << ", level " << level << ")";
             lastWealth = *wealth;
         }
         lastLevel = level;
@@ -206,15 +214,18 @@ TEST(CrashSafety, KilledAtRandomMomentsTheSavedDataStaysSoundAndConsistent) {
         // Past the listed levels little is left to check: the shop starts over in the same
         // folder, so the kills keep landing in level changes that can be checked.
         if (level > static_cast<long long>(levels.size())) {
-            for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(data / (std::string("settings.db") + suffix));
+            for (const char* suffix : {"", "-wal", "-shm"})
+                fs::remove(data / (std::string("settings.db") + suffix));
             lastLevel = 1;
             lastWealth = 0;
             ++playthroughs;
         }
     }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::cout << "crash harness: " << kKills << " kills in " << wall << " s, " << levelChanges << " level changes, "
-              << playthroughs << " games played past the last listed level, then level " << lastLevel << "\n";
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::cout << "crash harness: " << kKills << " kills in " << wall << " s, " << levelChanges
+              << " level changes, " << playthroughs
+              << " games played past the last listed level, then level " << lastLevel << "\n";
     RecordProperty("wallSeconds", static_cast<int>(wall));
     RecordProperty("levelReached", static_cast<int>(lastLevel));
 }
@@ -259,8 +270,10 @@ void PlayGateAndDieAt(const std::string& dataDir, int killAt) {
     NextLevel* gate = nullptr;
     for (NextLevel* shown : game.engine().scene.FindObjectsOfType<NextLevel>()) gate = shown;
     if (!gate || !Camera::main()) _exit(3);
-    const glm::vec3 at = Camera::main()->WorldToScreenPoint(gate->transform()->position() + glm::vec3(0, 1.5f, 0));
-    auto* pointer = dynamic_cast<ScriptedInputBackend*>(game.engine().Service<InputService>()->backend());
+    const glm::vec3 at =
+        Camera::main()->WorldToScreenPoint(gate->transform()->position() + glm::vec3(0, 1.5f, 0));
+    auto* pointer =
+        dynamic_cast<ScriptedInputBackend*>(game.engine().Service<InputService>()->backend());
     pointer->Queue(InputEvent::MouseDown({at.x, at.y}));
     for (int i = 0; i < 120; ++i) game.Frame(1.0 / 60);
     _exit(seen > 0 ? 0 : 4);
@@ -271,7 +284,8 @@ TEST_P(LevelChangeKilled, LeavesTheOldLevelOrTheNewOneWhole) {
     TempDir data;
     {
         SqliteSettingsStore store(data.path);
-        for (const std::string& key : level01.deletedKeys) store.SetInt(key, level01.unlocks.count(key) ? 0 : 1);
+        for (const std::string& key : level01.deletedKeys)
+            store.SetInt(key, level01.unlocks.count(key) ? 0 : 1);
         store.SetInt(level01.gateKey, 1);
         store.SetInt(level01.gateKey + "CurrentNeedMoney", 1);
         store.SetInt("TotalMoney", 50);
@@ -292,9 +306,11 @@ TEST_P(LevelChangeKilled, LeavesTheOldLevelOrTheNewOneWhole) {
     int keysLeft = 0;
     for (const std::string& key : level01.deletedKeys) keysLeft += stored.Int(key).has_value();
     if (levelNum == 1)
-        EXPECT_EQ(keysLeft, static_cast<int>(level01.deletedKeys.size())) << "the old level is whole";
+        EXPECT_EQ(keysLeft, static_cast<int>(level01.deletedKeys.size()))
+            << "the old level is whole";
     else
-        EXPECT_EQ(keysLeft, 0) << "level " << levelNum << " is stored beside keys of the finished level";
+        EXPECT_EQ(keysLeft, 0) << "level " << levelNum
+                               << " is stored beside keys of the finished level";
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySavedChange, LevelChangeKilled, ::testing::Values(0, 1, 2, 4, 8));
@@ -309,16 +325,20 @@ class PurchaseKilled : public ::testing::TestWithParam<int> {};
         Game& game = *started;
         GameObject* point = game.engine().scene.FindByPath("LevelParent/Level01/UnLock01");
         if (!point) point = game.engine().scene.FindByPath("Level01/UnLock01");
-        for (int i = 0; i < 1200 && !(point && point->activeInHierarchy()); ++i) game.Frame(1.0 / 60);
+        for (int i = 0; i < 1200 && !(point && point->activeInHierarchy()); ++i)
+            game.Frame(1.0 / 60);
         if (!point || !point->activeInHierarchy() || !Camera::main()) _exit(3);
-        for (int i = 0; i < 60; ++i) game.Frame(1.0 / 60);  // the camera settles after the step's pan
+        for (int i = 0; i < 60; ++i)
+            game.Frame(1.0 / 60);  // the camera settles after the step's pan
         int seen = -1;
         SettingsStore::SetChangeObserver([&seen, killAt](const SettingsStore::Change& change) {
             if (seen < 0 && change.key == "TotalMoney") seen = 0;
             if (seen >= 0 && seen++ == killAt) raise(SIGKILL);
         });
-        const glm::vec3 at = Camera::main()->WorldToScreenPoint(point->transform()->position() + glm::vec3(0, 0.2f, 0));
-        dynamic_cast<ScriptedInputBackend*>(game.engine().Service<InputService>()->backend())->Tap({at.x, at.y});
+        const glm::vec3 at = Camera::main()->WorldToScreenPoint(point->transform()->position() +
+                                                                glm::vec3(0, 0.2f, 0));
+        dynamic_cast<ScriptedInputBackend*>(game.engine().Service<InputService>()->backend())
+            ->Tap({at.x, at.y});
         for (int i = 0; i < 30; ++i) game.Frame(1.0 / 60);
         _exit(seen > 0 ? 0 : 4);
     } catch (...) {
@@ -343,7 +363,8 @@ TEST_P(PurchaseKilled, KeepsTheMoneyOrTheStationNeverNeitherNorBoth) {
     const bool bought = stored.Int("Level01UnLock01").value_or(-1) == 0;
     if (bought) {
         EXPECT_EQ(money, 1000 - 150);
-        EXPECT_EQ(stored.Int("Level01Station02").value_or(0), 1) << "the station it opens is stored open";
+        EXPECT_EQ(stored.Int("Level01Station02").value_or(0), 1)
+            << "the station it opens is stored open";
     } else {
         EXPECT_EQ(money, 1000) << "the price left the account but nothing was bought";
     }

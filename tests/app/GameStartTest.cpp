@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -6,9 +8,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "app/CommandLine.h"
 #include "app/Game.h"
@@ -43,8 +42,8 @@ TEST(GameStart, AnEmptyStoreStartsAtLevelOneWithItsLabel) {
 TEST(GameStart, AStoredLevelSurvivesARestartOnTheSameDataDirectory) {
     TempDir data;
     ASSERT_EQ(RunBinary("store set LevelNum 2 --data-dir " + data.path).status, 0);
-    ProcessResult run = RunBinary("--headless --seconds 0.1 --fixed-dt 0.02 --data-dir " + data.path +
-                                  " --dump-state " + (data / "state.json"));
+    ProcessResult run = RunBinary("--headless --seconds 0.1 --fixed-dt 0.02 --data-dir " +
+                                  data.path + " --dump-state " + (data / "state.json"));
     ASSERT_EQ(run.status, 0) << run.output;
     std::ifstream dump(data / "state.json");
     std::string text((std::istreambuf_iterator<char>(dump)), std::istreambuf_iterator<char>());
@@ -56,12 +55,16 @@ TEST(GameStart, BadContentStopsBeforePlayWithStatusTwoAndTheError) {
     TempDir folder;
     const std::string assets = folder / "assets";
     CopyAssets(assets);
-    std::ofstream(assets + "/levels/Level02.json") << R"({"name": "Level02", "components": [{"type": "LevelMessage", "nextLevel": "Nowhere"}]})";
-    ProcessResult run = RunBinary("--headless --seconds 1 --data-dir " + (folder / "data") + " --assets " + assets);
+    std::ofstream(assets + "/levels/Level02.json")
+        << R"({"name": "Level02", "components": [{"type": "LevelMessage", "nextLevel": "Nowhere"}]})";
+    ProcessResult run =
+        RunBinary("--headless --seconds 1 --data-dir " + (folder / "data") + " --assets " + assets);
     EXPECT_EQ(run.status, 2);
-    EXPECT_THAT(run.output, ::testing::HasSubstr(assets + "/levels/Level02.json: /components/0/nextLevel: "
-                                                          "dangling reference: no object 'Nowhere' in this file"));
-    EXPECT_FALSE(std::filesystem::exists(folder / "data/settings.db")) << "nothing is stored before play";
+    EXPECT_THAT(run.output, ::testing::HasSubstr(
+                                assets + "/levels/Level02.json: /components/0/nextLevel: "
+                                         "dangling reference: no object 'Nowhere' in this file"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "data/settings.db"))
+        << "nothing is stored before play";
 
     ProcessResult check = RunBinary("check --assets " + assets);
     EXPECT_EQ(check.status, 1);
@@ -94,18 +97,20 @@ TEST_P(BadCommandLine, IsRefusedWithAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadCommandLine,
-    ::testing::Values(BadLineCase{{"--seconds"}, "--seconds needs a value"},
-                      BadLineCase{{"--seconds", "ten"}, "--seconds needs a positive number, not 'ten'"},
-                      BadLineCase{{"--fixed-dt", "-0.5"}, "--fixed-dt needs a frame duration from 0.0001 to 1 second, not '-0.5'"},
-                      BadLineCase{{"--seed", "-3"}, "--seed needs a whole number, not '-3'"},
-                      BadLineCase{{"--fly"}, "unknown option '--fly'"},
-                      BadLineCase{{"balance"}, "balance needs a level number"},
-                      BadLineCase{{"balance", "0"}, "balance needs a level number from 1, not '0'"},
-                      BadLineCase{{"balance", "2x"}, "balance needs a level number from 1, not '2x'"}));
+    ::testing::Values(
+        BadLineCase{{"--seconds"}, "--seconds needs a value"},
+        BadLineCase{{"--seconds", "ten"}, "--seconds needs a positive number, not 'ten'"},
+        BadLineCase{{"--fixed-dt", "-0.5"},
+                    "--fixed-dt needs a frame duration from 0.0001 to 1 second, not '-0.5'"},
+        BadLineCase{{"--seed", "-3"}, "--seed needs a whole number, not '-3'"},
+        BadLineCase{{"--fly"}, "unknown option '--fly'"},
+        BadLineCase{{"balance"}, "balance needs a level number"},
+        BadLineCase{{"balance", "0"}, "balance needs a level number from 1, not '0'"},
+        BadLineCase{{"balance", "2x"}, "balance needs a level number from 1, not '2x'"}));
 
 TEST(CommandLineParse, ReadsARunAndAStoreCommand) {
-    CommandLine run = ParseCommandLine({"--headless", "--seconds", "30", "--fixed-dt", "0.02", "--seed", "9",
-                                        "--data-dir", "/tmp/d", "--log", "/tmp/l"});
+    CommandLine run = ParseCommandLine({"--headless", "--seconds", "30", "--fixed-dt", "0.02",
+                                        "--seed", "9", "--data-dir", "/tmp/d", "--log", "/tmp/l"});
     EXPECT_EQ(run.kind, CommandLine::Kind::Run);
     EXPECT_TRUE(run.run.headless);
     EXPECT_EQ(*run.run.seconds, 30);

@@ -5,10 +5,10 @@
 // be playable to the next level: saved data that is consistent but leaves nothing to play (a
 // step marked done with none of its stations shown) fails here.
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <csignal>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,8 +19,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/store/SqliteSettingsStore.h"
 #include "support/SavedData.h"
@@ -43,10 +41,13 @@ std::ostream& operator<<(std::ostream& out, const Opening& opening) { return out
 
 // Level01 played to its gate, which still wants 1: the bot holds it and the level changes.
 std::map<std::string, int> Level01AtItsGate() {
-    std::map<std::string, int> keys{{"LevelNum", 1}, {"TotalMoney", 50}, {"Level01FirstStep", 1},
-                                    {"Level01Gate", 1}, {"Level01GateCurrentNeedMoney", 1}};
-    for (const char* open : {"Station01", "Station02", "Station03", "WaitArea01", "WaitArea02", "WaitArea03",
-                             "WaitArea04"})
+    std::map<std::string, int> keys{{"LevelNum", 1},
+                                    {"TotalMoney", 50},
+                                    {"Level01FirstStep", 1},
+                                    {"Level01Gate", 1},
+                                    {"Level01GateCurrentNeedMoney", 1}};
+    for (const char* open : {"Station01", "Station02", "Station03", "WaitArea01", "WaitArea02",
+                             "WaitArea03", "WaitArea04"})
         keys[std::string("Level01") + open] = 1;
     for (const char* bought : {"UnLock01", "UnLock02"}) keys[std::string("Level01") + bought] = 0;
     return keys;
@@ -86,7 +87,7 @@ std::map<std::string, int> CountWrites(const Opening& opening, const TempDir& da
     std::string set;
     for (const std::string& call : kWriteCalls) set += (set.empty() ? "" : ",") + call;
     const int status = Shell("strace -f -qq -o " + Quote(calls) + " -e trace=" + set + " " +
-                           Game(opening.arguments, data / "run"));
+                             Game(opening.arguments, data / "run"));
     EXPECT_EQ(status, 0) << "the run itself fails";
     std::map<std::string, int> counts;
     std::ifstream in(calls);
@@ -121,9 +122,10 @@ TEST_P(KilledAtEveryWrite, LeavesAFolderTheResumedGamePlaysToTheNextLevel) {
         for (int number = 1; number <= count; ++number) {
             SCOPED_TRACE("killed at " + call + " call " + std::to_string(number));
             Prepare(opening, data);
-            const int status = Shell("strace -f -qq -o /dev/null -e trace=" + call + " -e inject=" + call +
-                                   ":signal=SIGKILL:when=" + std::to_string(number) + " " +
-                                   Game(opening.arguments, data.path));
+            const int status =
+                Shell("strace -f -qq -o /dev/null -e trace=" + call + " -e inject=" + call +
+                      ":signal=SIGKILL:when=" + std::to_string(number) + " " +
+                      Game(opening.arguments, data.path));
             // Calls of other threads count apart, so a late number may never come on the main one.
             if (status == 0) continue;
             ASSERT_EQ(status, 128 + SIGKILL);
@@ -132,7 +134,8 @@ TEST_P(KilledAtEveryWrite, LeavesAFolderTheResumedGamePlaysToTheNextLevel) {
             ASSERT_EQ(stored.integrity, "ok");
             if (!resumed.insert(stored.everything).second) continue;
             const long long level = stored.Int("LevelNum").value_or(1);
-            ASSERT_EQ(Shell(Game("--headless --autoplay --fixed-dt 0.02 --seconds 400", data.path)), 0);
+            ASSERT_EQ(Shell(Game("--headless --autoplay --fixed-dt 0.02 --seconds 400", data.path)),
+                      0);
             EXPECT_GT(ReadStore(data.path).Int("LevelNum").value_or(1), level)
                 << "the resumed game never got past level " << level << " from:\n"
                 << stored.everything;
@@ -140,8 +143,8 @@ TEST_P(KilledAtEveryWrite, LeavesAFolderTheResumedGamePlaysToTheNextLevel) {
     }
     int writes = 0;
     for (const auto& [call, count] : counts) writes += count;
-    std::printf("%s: %d write calls, %d kills, %zu different folders resumed and played on\n", opening.name,
-                writes, kills, resumed.size());
+    std::printf("%s: %d write calls, %d kills, %zu different folders resumed and played on\n",
+                opening.name, writes, kills, resumed.size());
     RecordProperty("kills", kills);
     EXPECT_GT(kills, 10);
 }

@@ -1,9 +1,10 @@
-#include <string>
+#include "app/RunStats.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/RunStats.h"
+#include <string>
+
 #include "support/RunBinary.h"
 #include "support/TempDir.h"
 
@@ -21,7 +22,8 @@ TEST(FrameTimes, PercentilesOfAKnownSpreadLandWithinABinAndTheMaximumIsExact) {
     EXPECT_DOUBLE_EQ(times.max(), 1e-2);
     for (const PercentileCase& c : {PercentileCase{0.5, 5e-3}, PercentileCase{0.95, 9.5e-3},
                                     PercentileCase{0.01, 1e-4}, PercentileCase{1.0, 1e-2}})
-        EXPECT_NEAR(times.Percentile(c.share), c.expected, c.expected * 0.021) << "share " << c.share;
+        EXPECT_NEAR(times.Percentile(c.share), c.expected, c.expected * 0.021)
+            << "share " << c.share;
 }
 
 TEST(FrameTimes, OutOfRangeFramesGoToTheEndBinsAndAnEmptyRunReadsZero) {
@@ -37,10 +39,12 @@ TEST(FrameTimes, OutOfRangeFramesGoToTheEndBinsAndAnEmptyRunReadsZero) {
 
 TEST(RunStats, AHeadlessRunPrintsItsFiguresAtExit) {
     TempDir data;
-    ProcessResult run = RunBinary("--headless --seconds 1 --fixed-dt 0.02 --stats --data-dir " + data.path);
+    ProcessResult run =
+        RunBinary("--headless --seconds 1 --fixed-dt 0.02 --stats --data-dir " + data.path);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_THAT(run.output, ::testing::HasSubstr("stats: 50 frames"));
-    EXPECT_THAT(run.output, ::testing::ContainsRegex("game logic +median +[0-9.]+ ms +p95 +[0-9.]+ ms +max"));
+    EXPECT_THAT(run.output,
+                ::testing::ContainsRegex("game logic +median +[0-9.]+ ms +p95 +[0-9.]+ ms +max"));
     EXPECT_THAT(run.output, ::testing::HasSubstr("rendering  none (headless)"));
     EXPECT_THAT(run.output, ::testing::ContainsRegex("live objects [1-9][0-9]*"));
     EXPECT_THAT(run.output, ::testing::ContainsRegex("peak resident memory [0-9.]+ MiB"));

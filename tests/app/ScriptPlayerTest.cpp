@@ -15,11 +15,11 @@
 
 #include "app/Game.h"
 #include "framework/NameCode.h"
-#include "platform/physics/BoxCollider.h"
-#include "platform/render/Camera.h"
-#include "platform/input/Input.h"
-#include "platform/physics/Physics.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
 #include "support/GameFixture.h"
 #include "support/RunBinary.h"
@@ -202,11 +202,12 @@ TEST_P(ScriptScreenshot, GoesToTheRenderersCallbackOrSaysWhyThereIsNone) {
     std::vector<std::string> asked;
     if (GetParam().taker != 0) {
         const int taker = GetParam().taker;
-        game->scriptPlayer()->SetScreenshotTaker([&asked, taker](const std::string& file, Screenshot::Done done) {
-            asked.push_back(file);
-            if (taker == 3) done("writing: No space left on device");
-            return taker != 2;
-        });
+        game->scriptPlayer()->SetScreenshotTaker(
+            [&asked, taker](const std::string& file, Screenshot::Done done) {
+                asked.push_back(file);
+                if (taker == 3) done("writing: No space left on device");
+                return taker != 2;
+            });
     }
     Frames(2, kDt);
     EXPECT_EQ(game->scriptPlayer()->failedWrites(), GetParam().failedWrites);
@@ -226,11 +227,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ShotCase{
             "Headless", 0,
-            "script: no picture could be taken for shots/one.png (nothing is drawn in this run)", 0},
+            "script: no picture could be taken for shots/one.png (nothing is drawn in this run)",
+            0},
         ShotCase{"Taken", 1, "", 0},
         ShotCase{"Failed", 2, "script: no picture could be taken for shots/one.png", 1},
         ShotCase{"NotWritten", 3,
-                 "script: the picture shots/one.png could not be written (writing: No space left on device)", 1}),
+                 "script: the picture shots/one.png could not be written (writing: No space left "
+                 "on device)",
+                 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct EndCase {

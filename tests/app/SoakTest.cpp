@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -5,8 +6,6 @@
 #include <iostream>
 #include <map>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "app/Game.h"
 #include "economy/LPoolManager.h"
@@ -66,22 +65,26 @@ TEST(Soak, SixHoursOfAutoplayKeepMemoryObjectsAndPoolsFlatAfterTheFirstHour) {
         at[hours] = Take(game);
         const Census& census = at[hours];
         std::printf("soak at %d h: level %d, resident %ld KiB, %zu objects, pools:", hours,
-                    LevelManager::Instance()->LevelNum(), census.residentBytes / 1024, census.objects);
-        for (const auto& [key, copies] : census.poolCopies) std::printf(" %s %d", key.c_str(), copies);
+                    LevelManager::Instance()->LevelNum(), census.residentBytes / 1024,
+                    census.objects);
+        for (const auto& [key, copies] : census.poolCopies)
+            std::printf(" %s %d", key.c_str(), copies);
         std::printf("\n");
     }
     EXPECT_GE(LevelManager::Instance()->LevelNum(), 10) << "the bot played on through the levels";
     const Census& settled = at[1];
     const Census& last = at[6];
-    EXPECT_LT(static_cast<double>(last.residentBytes), static_cast<double>(settled.residentBytes) * 1.05)
-        << "resident memory at 1 h " << settled.residentBytes / 1024 << " KiB, at 6 h " << last.residentBytes / 1024
-        << " KiB";
+    EXPECT_LT(static_cast<double>(last.residentBytes),
+              static_cast<double>(settled.residentBytes) * 1.05)
+        << "resident memory at 1 h " << settled.residentBytes / 1024 << " KiB, at 6 h "
+        << last.residentBytes / 1024 << " KiB";
     // A level's size varies with the level drawn, so objects may differ by one level's worth.
     EXPECT_LT(last.objects, settled.objects * 3 / 2)
         << "objects at 1 h " << settled.objects << ", at 6 h " << last.objects;
     // A pool holds what is in use at once; a handful more at a busy moment, never one per use.
     for (const auto& [key, copies] : last.poolCopies)
-        EXPECT_LE(copies, settled.poolCopies.at(key) + 4) << "pool " << key << " at 1 h " << settled.poolCopies.at(key);
+        EXPECT_LE(copies, settled.poolCopies.at(key) + 4)
+            << "pool " << key << " at 1 h " << settled.poolCopies.at(key);
 }
 
 }  // namespace

@@ -10,10 +10,10 @@
 #include "app/TracedInputBackend.h"
 #include "platform/android/Analytics.h"
 #include "platform/android/AndroidEmulation.h"
-#include "platform/input/Input.h"
-#include "platform/core/Log.h"
-#include "platform/store/MemorySettingsStore.h"
 #include "platform/backends/null/ScriptedInputBackend.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/store/MemorySettingsStore.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "customers/Bar_Customer_Barber.h"
 #include "customers/Bar_Customer_Wait.h"
@@ -47,7 +47,8 @@ TEST_F(BarsTest, PatienceAngersOnceAtSixTenthsThenLeavesAndHides) {
     EXPECT_EQ(angry, 1);
     EXPECT_FALSE(bar->gameObject()->activeSelf());
     EXPECT_TRUE(bar->isFirst);
-    EXPECT_LT(bar->startColor_H, 0.4f * hue) << "the hue decays towards red, by e^-0.99 over the drain";
+    EXPECT_LT(bar->startColor_H, 0.4f * hue)
+        << "the hue decays towards red, by e^-0.99 over the drain";
 }
 
 TEST_F(BarsTest, OneLongFrameAngersThenLeavesInThatOrder) {
@@ -108,8 +109,9 @@ TEST_F(BarsTest, AStillBarNeverChanges) {
 }
 
 TEST(ColorConversion, HueSaturationValueRoundTrip) {
-    for (const glm::vec3 rgb : {glm::vec3(1, 0, 0), glm::vec3(0.2f, 0.8f, 0.3f), glm::vec3(0.1f, 0.2f, 0.9f),
-                                glm::vec3(0.5f), glm::vec3(0.9f, 0.1f, 0.6f)}) {
+    for (const glm::vec3 rgb :
+         {glm::vec3(1, 0, 0), glm::vec3(0.2f, 0.8f, 0.3f), glm::vec3(0.1f, 0.2f, 0.9f),
+          glm::vec3(0.5f), glm::vec3(0.9f, 0.1f, 0.6f)}) {
         const glm::vec3 back = MathUtil::HSVToRGB(MathUtil::RGBToHSV(rgb));
         EXPECT_NEAR(glm::distance(back, rgb), 0, 1e-5) << rgb.r << " " << rgb.g << " " << rgb.b;
     }

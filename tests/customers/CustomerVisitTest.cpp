@@ -1,10 +1,10 @@
 // A customer's whole visit in the real game, played through taps at a fixed frame duration.
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "customers/Bar_Customer_Wait.h"
 #include "customers/Customer.h"
@@ -16,16 +16,16 @@
 #include "economy/LPoolManager.h"
 #include "framework/NameCode.h"
 #include "levels/LevelManager.h"
+#include "platform/backends/null/ScriptedInputBackend.h"
+#include "platform/core/MathUtil.h"
+#include "platform/input/Input.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
-#include "platform/physics/CharacterController.h"
-#include "platform/input/Input.h"
-#include "platform/core/MathUtil.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/store/SqliteSettingsStore.h"
-#include "platform/backends/null/ScriptedInputBackend.h"
 #include "player/PlayerController.h"
 #include "stations/Barber_Pos.h"
 #include "stations/IK.h"
@@ -41,8 +41,8 @@ protected:
         ShopFixture::SetUp();
         // More of the shop than its first step shows, opened by hand.
         auto store = SqliteSettingsStore::Open(data.path);
-        for (const char* key : {"Level01Station01", "Level01Station02", "Level01WaitArea01", "Level01WaitArea02",
-                                "Level01WaitArea03"})
+        for (const char* key : {"Level01Station01", "Level01Station02", "Level01WaitArea01",
+                                "Level01WaitArea02", "Level01WaitArea03"})
             store->SetInt(key, 1);
     }
     void Open(const std::string& key) { SqliteSettingsStore::Open(data.path)->SetInt(key, 1); }
@@ -64,7 +64,11 @@ protected:
             area->SetPosition({at.x, at.y, *slotZ});
         }
         CustomerController* customer = nullptr;
-        RunUntil([&] { return (customer = FirstCustomer()) && customer->customerState == State::Waiting; }, 12);
+        RunUntil(
+            [&] {
+                return (customer = FirstCustomer()) && customer->customerState == State::Waiting;
+            },
+            12);
         return customer;
     }
 };
@@ -81,7 +85,8 @@ TEST_F(CustomerVisitTest, ACustomerArrivesAfterThreeAndAHalfSecondsAndWaitsFacin
     const glm::vec3 slot = Object("Level01/WaitArea01/Spot")->transform()->position();
     EXPECT_LT(glm::distance(customer->transform()->position(), slot), 0.36f);
     EXPECT_NEAR(glm::length(customer->transform()->forward() - glm::vec3(0, 0, 1)), 0, 1e-3);
-    EXPECT_EQ(customer->m_BarberKind, BarberKind::Man) << "under three stations everyone wants the first kind";
+    EXPECT_EQ(customer->m_BarberKind, BarberKind::Man)
+        << "under three stations everyone wants the first kind";
     EXPECT_TRUE(customer->m_Label->gameObject()->activeSelf());
     EXPECT_GE(customer->m_Value->Value(), 60);
     // Waiting comes 0.5 s after the arrival; the bar shows at 2.5 s and grows until 3.0 s.
@@ -108,7 +113,8 @@ TEST_F(CustomerVisitTest, AServedCustomerPaysThePriceShownChangesHairAndWalksOut
     EXPECT_EQ(customer->customerState, State::BarBering);
     EXPECT_TRUE(station->IsBusy());
     EXPECT_EQ(Player().CurrentCustomer(), nullptr);
-    EXPECT_EQ(Slots().WaitPosCount(), freeBefore + 1) << "the slot is free once the path is computed";
+    EXPECT_EQ(Slots().WaitPosCount(), freeBefore + 1)
+        << "the slot is free once the path is computed";
 
     ASSERT_TRUE(RunUntil([&] { return customer->m_Ani->GetBool("Sit"); }, 10));
     ASSERT_TRUE(RunUntil([&] { return customer->customerState == State::Comoleted; }, 15));
@@ -116,14 +122,16 @@ TEST_F(CustomerVisitTest, AServedCustomerPaysThePriceShownChangesHairAndWalksOut
     RunFor(1);
     EXPECT_EQ(GameManager::Instance()->Money(), before + price);
     ASSERT_TRUE(RunUntil([&] { return !station->IsBusy(); }, 3));
-    ASSERT_TRUE(RunUntil([&] { return !customer->gameObject()->activeSelf(); }, 15)) << "put away at the exit";
+    ASSERT_TRUE(RunUntil([&] { return !customer->gameObject()->activeSelf(); }, 15))
+        << "put away at the exit";
     const glm::vec3 exit = Slots().customerLeaveEndPos->position();
     EXPECT_LT(glm::distance(customer->transform()->position(), exit), 0.4f);
 }
 
 // The money waits a moment on the customer before it flies; a level change in that moment puts
 // the customer away, and the price must still reach the account, once, with no copy stranded.
-TEST_F(CustomerVisitTest, APaymentJustBeforeALevelChangeIsCreditedOnceAndItsMoneyGoesBackToThePool) {
+TEST_F(CustomerVisitTest,
+       APaymentJustBeforeALevelChangeIsCreditedOnceAndItsMoneyGoesBackToThePool) {
     CustomerController* customer = WaitingCustomer();
     ASSERT_NE(customer, nullptr);
     const int price = customer->m_Value->Value();
@@ -131,7 +139,8 @@ TEST_F(CustomerVisitTest, APaymentJustBeforeALevelChangeIsCreditedOnceAndItsMone
     const bool firstHair = customer->m_Customer->Hair_01->activeSelf();
     TapCustomer(*customer);
     TapStation("Station01");
-    ASSERT_TRUE(RunUntil([&] { return customer->m_Customer->Hair_01->activeSelf() != firstHair; }, 20))
+    ASSERT_TRUE(
+        RunUntil([&] { return customer->m_Customer->Hair_01->activeSelf() != firstHair; }, 20))
         << "the service ended";
     LevelManager::Instance()->NextLevel();
     EXPECT_FALSE(customer->gameObject()->activeSelf());
@@ -151,15 +160,16 @@ TEST_F(CustomerVisitTest, AMismatchingStationBuzzesFlashesRedAndKeepsTheSelectio
     TapStation("Station02");
     EXPECT_EQ(Vibrations("vibrate 80 ms"), heavy + 1);
     const Outline* outline = Station("Station02")->m_Outlines.front().get();
-    EXPECT_EQ(outline->outlineFillMaterial->GetColor(Material::kOutlineColor), glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(outline->outlineFillMaterial->GetColor(Material::kOutlineColor),
+              glm::vec4(1, 0, 0, 1));
     const MeshRenderer* chair = outline->renderers.front().get();
-    EXPECT_EQ(chair->sharedMaterials.back(), outline->outlineFillMaterial)
-        << "the flash is on";
+    EXPECT_EQ(chair->sharedMaterials.back(), outline->outlineFillMaterial) << "the flash is on";
     EXPECT_EQ(Player().CurrentCustomer(), customer);
     EXPECT_EQ(customer->customerState, State::Waiting);
     EXPECT_FALSE(Station("Station02")->IsBusy());
     RunFor(0.15);
-    EXPECT_NE(chair->sharedMaterials.back(), outline->outlineFillMaterial) << "and off again after 0.1 s";
+    EXPECT_NE(chair->sharedMaterials.back(), outline->outlineFillMaterial)
+        << "and off again after 0.1 s";
 }
 
 struct GiveUpCase {
@@ -217,7 +227,8 @@ struct SeatCase {
 };
 
 void PrintTo(const SeatCase& c, std::ostream* out) {
-    *out << KindName(c.kind) << " at " << c.station << (c.direction == Barber_Pos::BarberDirection::Left ? " left" : " right");
+    *out << KindName(c.kind) << " at " << c.station
+         << (c.direction == Barber_Pos::BarberDirection::Left ? " left" : " right");
 }
 
 class SeatRotations : public CustomerVisitTest, public ::testing::WithParamInterface<SeatCase> {
@@ -235,14 +246,17 @@ TEST_P(SeatRotations, TheCustomerTurnsAndSitsOrLiesByItsService) {
     customer->m_BarberKind = c.kind;
     Barber_Pos* seat = Station(c.station);
     seat->barberDirection = c.direction;
-    seat->customerEndRot = c.direction == Barber_Pos::BarberDirection::Left ? glm::vec3(0, -90, 0) : glm::vec3(0, 90, 0);
+    seat->customerEndRot = c.direction == Barber_Pos::BarberDirection::Left ? glm::vec3(0, -90, 0)
+                                                                            : glm::vec3(0, 90, 0);
     TapCustomer(*customer);
     TapStation(c.station);
     ASSERT_EQ(customer->customerState, State::BarBering);
     ASSERT_TRUE(RunUntil([&] { return customer->m_Ani->GetBool(c.pose); }, 10));
     EXPECT_NEAR(MathUtil::WrapDegrees(customer->transform()->eulerAngles().y), c.yaw, 0.5f);
     const Barber_Pos* station = Station(c.station);
-    EXPECT_LT(glm::distance(customer->transform()->position(), station->customerAtChairPos->position()), 1e-4f);
+    EXPECT_LT(
+        glm::distance(customer->transform()->position(), station->customerAtChairPos->position()),
+        1e-4f);
     EXPECT_FALSE(customer->m_CharacterCon->enabled());
     RunFor(0.6);
     EXPECT_TRUE(station->m_IK->isIK) << "the barber's hands are on";
@@ -261,21 +275,26 @@ TEST_P(SeatRotations, TheCustomerTurnsAndSitsOrLiesByItsService) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SeatRotations, ::testing::Values(
-    SeatCase{BarberKind::Man, "Station01", Barber_Pos::BarberDirection::Left, 270, "Sit"},
-    SeatCase{BarberKind::Man, "Station01", Barber_Pos::BarberDirection::Right, 90, "Sit"},
-    SeatCase{BarberKind::WashHair, "Station03", Barber_Pos::BarberDirection::Left, 90, "Lie"},
-    SeatCase{BarberKind::WashHair, "Station03", Barber_Pos::BarberDirection::Right, 270, "Lie"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, SeatRotations,
+    ::testing::Values(
+        SeatCase{BarberKind::Man, "Station01", Barber_Pos::BarberDirection::Left, 270, "Sit"},
+        SeatCase{BarberKind::Man, "Station01", Barber_Pos::BarberDirection::Right, 90, "Sit"},
+        SeatCase{BarberKind::WashHair, "Station03", Barber_Pos::BarberDirection::Left, 90, "Lie"},
+        SeatCase{BarberKind::WashHair, "Station03", Barber_Pos::BarberDirection::Right, 270,
+                 "Lie"}));
 
 TEST_F(CustomerVisitTest, TapsSwitchTheSelectionAndIgnoreCustomersThatAreNotWaiting) {
     Start();
     std::vector<CustomerController*> waiting;
-    RunUntil([&] {
-        waiting.clear();
-        for (CustomerController* c : Customers())
-            if (c->customerState == State::Waiting) waiting.push_back(c);
-        return waiting.size() >= 2;
-    }, 20);
+    RunUntil(
+        [&] {
+            waiting.clear();
+            for (CustomerController* c : Customers())
+                if (c->customerState == State::Waiting) waiting.push_back(c);
+            return waiting.size() >= 2;
+        },
+        20);
     ASSERT_GE(waiting.size(), 2u);
     const auto outlined = [](CustomerController* c) {
         return c->m_OutLines.front()->outlineFillMaterial &&
@@ -289,14 +308,16 @@ TEST_F(CustomerVisitTest, TapsSwitchTheSelectionAndIgnoreCustomersThatAreNotWait
     EXPECT_FALSE(outlined(waiting[0]));
     EXPECT_TRUE(outlined(waiting[1]));
     TapCustomer(*waiting[1]);
-    EXPECT_EQ(Vibrations("vibrate 20 ms"), light + 2) << "one light pulse per tap, also on the selected one";
+    EXPECT_EQ(Vibrations("vibrate 20 ms"), light + 2)
+        << "one light pulse per tap, also on the selected one";
     EXPECT_TRUE(outlined(waiting[1])) << "tapping the selection again keeps its outline once";
 
     TapStation("Station01");
     ASSERT_EQ(waiting[1]->customerState, State::BarBering);
     const int before = Vibrations("vibrate");
     TapCustomer(*waiting[1]);
-    EXPECT_EQ(Player().CurrentCustomer(), nullptr) << "a customer on its way to a chair is not selectable";
+    EXPECT_EQ(Player().CurrentCustomer(), nullptr)
+        << "a customer on its way to a chair is not selectable";
     TapStation("Station01");
     EXPECT_EQ(Vibrations("vibrate"), before) << "neither tap vibrates";
 }

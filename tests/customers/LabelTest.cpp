@@ -1,10 +1,11 @@
-#include <string>
+#include "customers/Label.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "customers/Customer.h"
 #include "customers/Customer_Value.h"
-#include "customers/Label.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -29,7 +30,9 @@ protected:
         label = Part("Label")->GetComponent<Label>();
         price = Part("Price")->GetComponent<Customer_Value>();
     }
-    GameObject* Part(const std::string& path) { return root->transform()->FindPath(path)->gameObject(); }
+    GameObject* Part(const std::string& path) {
+        return root->transform()->FindPath(path)->gameObject();
+    }
 
     GameObject* root = nullptr;
     Label* label = nullptr;
@@ -68,13 +71,14 @@ TEST_P(Bubbles, ShowTheServiceAndRollThePriceInItsRange) {
     EXPECT_EQ(Part("Price")->GetComponent<Text3D>()->text, "$" + std::to_string(price->Value()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Bubbles, ::testing::Values(
-    BubbleCase{BarberKind::Man, true, false, false, false, true, 60, 70, ""},
-    BubbleCase{BarberKind::Woman, false, true, false, false, true, 60, 70, ""},
-    BubbleCase{BarberKind::WashHair, false, true, false, true, true, 70, 80, ""},
-    BubbleCase{BarberKind::Tony, false, false, true, false, true, 70, 90, "Tony"},
-    BubbleCase{BarberKind::Almy, false, false, true, false, true, 70, 90, "Almy"},
-    BubbleCase{BarberKind::None, true, true, true, true, false, 40, 60, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Bubbles,
+    ::testing::Values(BubbleCase{BarberKind::Man, true, false, false, false, true, 60, 70, ""},
+                      BubbleCase{BarberKind::Woman, false, true, false, false, true, 60, 70, ""},
+                      BubbleCase{BarberKind::WashHair, false, true, false, true, true, 70, 80, ""},
+                      BubbleCase{BarberKind::Tony, false, false, true, false, true, 70, 90, "Tony"},
+                      BubbleCase{BarberKind::Almy, false, false, true, false, true, 70, 90, "Almy"},
+                      BubbleCase{BarberKind::None, true, true, true, true, false, 40, 60, ""}));
 
 TEST_F(LabelTest, APriceReadsAsDollarsAndTheNumber) {
     price->SetTmpText(65);
@@ -101,8 +105,11 @@ TEST_F(LabelTest, SetWashSwapsIconAndNameButNotWithoutAnIcon) {
 class HairTest : public EngineFixture {
 protected:
     Customer* Make(const std::string& colors) {
-        AddTemplate("Look", R"({"name": "Look", "components": [{"type": "Customer", "Hair_01": "A", "Hair_02": "B",
-          "colorList": )" + colors + R"(}], "children": [
+        AddTemplate(
+            "Look",
+            R"({"name": "Look", "components": [{"type": "Customer", "Hair_01": "A", "Hair_02": "B",
+          "colorList": )" +
+                colors + R"(}], "children": [
           {"name": "A", "components": [{"type": "MeshRenderer"}]},
           {"name": "B", "components": [{"type": "MeshRenderer"}]}]})");
         GameObject* look = Instantiate(*library.Find("Look"));

@@ -2,9 +2,9 @@
 // level is put away whatever it was doing, even one spawned in the very frame the gate was paid,
 // and the next level queues only its own customers on its own slots.
 
-#include <vector>
-
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "levels/LevelManager.h"
 #include "support/ShopFixture.h"

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "customers/CustomerController.h"
 #include "customers/CustomerManager.h"
@@ -18,7 +18,9 @@ protected:
         EngineFixture::SetUp();
         manager = engine->scene.CreateObject("Slots")->AddComponent<CustomerWaitPosManager>();
     }
-    Transform* Slot(const std::string& name) { return engine->scene.CreateObject(name)->transform(); }
+    Transform* Slot(const std::string& name) {
+        return engine->scene.CreateObject(name)->transform();
+    }
     std::string Taken() {
         Transform* slot = manager->GetWaitPos();
         return slot ? slot->gameObject()->name : "none";
@@ -78,7 +80,8 @@ class SpawnInterval : public WaitSlotsTest, public ::testing::WithParamInterface
 protected:
     void SetUp() override {
         WaitSlotsTest::SetUp();
-        AddTemplate("Customer", R"({"name": "Customer", "components": [{"type": "CustomerController"}]})");
+        AddTemplate("Customer",
+                    R"({"name": "Customer", "components": [{"type": "CustomerController"}]})");
         AddTemplate("Pools", R"({"name": "Pools", "components": [{"type": "LPoolManager", "pools": [
           {"size": 1, "poolType": "Obj", "template": "Customer", "repeat": false}]}]})");
         Instantiate(*library.Find("Pools"));
@@ -104,9 +107,10 @@ TEST_P(SpawnInterval, DrawnWithinBoundsForFreeSlots) {
     EXPECT_GT(highest, c.hi - 0.3f * (c.hi - c.lo));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SpawnInterval, ::testing::Values(
-    IntervalCase{1, 3, 6}, IntervalCase{2, 3, 6}, IntervalCase{3, 2, 4},
-    IntervalCase{4, 2, 4}, IntervalCase{5, 1, 2}, IntervalCase{9, 1, 2}));
+INSTANTIATE_TEST_SUITE_P(Table, SpawnInterval,
+                         ::testing::Values(IntervalCase{1, 3, 6}, IntervalCase{2, 3, 6},
+                                           IntervalCase{3, 2, 4}, IntervalCase{4, 2, 4},
+                                           IntervalCase{5, 1, 2}, IntervalCase{9, 1, 2}));
 
 TEST_F(SpawnInterval, NoFreeSlotFreezesTheCountdownAndASlotBackSpawnsNextFrame) {
     Frames(120);
@@ -123,7 +127,8 @@ TEST_F(SpawnInterval, NoFreeSlotFreezesTheCountdownAndASlotBackSpawnsNextFrame) 
     manager->PutWaitPos(slot);
     Frames(1);
     EXPECT_EQ(manager->WaitPosCount(), 0);
-    EXPECT_EQ(engine->scene.FindObjectsOfType<CustomerController>().size(), 2u) << "a new copy each spawn";
+    EXPECT_EQ(engine->scene.FindObjectsOfType<CustomerController>().size(), 2u)
+        << "a new copy each spawn";
 }
 
 }  // namespace

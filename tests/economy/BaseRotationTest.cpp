@@ -1,6 +1,7 @@
+#include "economy/BaseRotation.h"
+
 #include <gtest/gtest.h>
 
-#include "economy/BaseRotation.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -20,7 +21,7 @@ protected:
 TEST_F(Spinner, TurnsAboutItsOwnAxisAndStopsWhereItIs) {
     BaseRotation* y = Make(BaseRotation::DirectionEnum::Y, 90);
     BaseRotation* x = Make(BaseRotation::DirectionEnum::X, 90);
-    Frames(1, 0.0);   // first frame: the axis is chosen
+    Frames(1, 0.0);  // first frame: the axis is chosen
     RunFor(1.0, 0.02);
     const glm::vec3 forwardY = y->transform()->forward();
     EXPECT_NEAR(forwardY.x, 1, 1e-3) << "a quarter turn per second about its up axis";

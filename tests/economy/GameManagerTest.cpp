@@ -1,10 +1,11 @@
+#include "economy/GameManager.h"
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <limits>
 #include <string>
 
-#include <gtest/gtest.h>
-
-#include "economy/GameManager.h"
 #include "framework/NameCode.h"
 #include "platform/render/CameraBlender.h"
 #include "platform/render/VirtualCamera.h"
@@ -24,8 +25,9 @@ protected:
     float BlendTime() { return Find<CameraBlender>("Main Camera")->defaultBlendTime; }
     VirtualCamera* Live() { return VirtualCamera::Live(engine().scene); }
     int Vibrations() {
-        return static_cast<int>(std::count_if(log->lines.begin(), log->lines.end(),
-                                              [](const std::string& line) { return line.rfind("vibrate", 0) == 0; }));
+        return static_cast<int>(
+            std::count_if(log->lines.begin(), log->lines.end(),
+                          [](const std::string& line) { return line.rfind("vibrate", 0) == 0; }));
     }
     Payer* MakePayer() { return engine().scene.CreateObject("Customer")->AddComponent<Payer>(); }
 };

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "economy/LPoolManager.h"
 #include "support/EngineFixture.h"
@@ -18,7 +18,8 @@ protected:
     // A manager with one pool of "Coin".
     Pool& MakePool(int size, bool repeat) {
         AddTemplate("Pools", R"({"name": "Pools", "components": [{"type": "LPoolManager", "pools": [
-            {"size": )" + std::to_string(size) + R"(, "poolType": "Obj", "template": "Coin", "repeat": )" +
+            {"size": )" + std::to_string(size) +
+                                 R"(, "poolType": "Obj", "template": "Coin", "repeat": )" +
                                  (repeat ? "true" : "false") + R"(}]}]})");
         Instantiate(*library.Find("Pools"));
         return LPoolManager::PoolOf("Coin");

@@ -1,10 +1,10 @@
 // Unlock points and the level gate in the real game: what a tap or a hold pays and what it opens.
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "economy/GameManager.h"
 #include "economy/NextLevel.h"
@@ -72,7 +72,8 @@ TEST_P(UnlockTaps, TakeTheWholePriceOnlyWhenTheAccountHoldsIt) {
     EXPECT_EQ(engine().settings().GetInt("Level01Station02", -1), GetParam().unlocks ? 1 : -1);
     if (!GetParam().unlocks) return;
     EXPECT_EQ(engine().settings().GetInt("Level01UnLock01", -1), 0);
-    EXPECT_LT(Object("Level01/Station02")->transform()->localScale().x, 0.5f) << "pops in from nothing";
+    EXPECT_LT(Object("Level01/Station02")->transform()->localScale().x, 0.5f)
+        << "pops in from nothing";
     RunFor(0.9);
     EXPECT_EQ(Object("Level01/Station02")->transform()->localScale(), glm::vec3(1));
     auto* steps = Object("Level01/Process")->GetComponent<ProcessManager>();
@@ -80,8 +81,9 @@ TEST_P(UnlockTaps, TakeTheWholePriceOnlyWhenTheAccountHoldsIt) {
     EXPECT_TRUE(Object("Level01/UnLock02")->activeSelf());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, UnlockTaps, ::testing::Values(TapCase{149, false, 149}, TapCase{150, true, 0},
-                                                              TapCase{500, true, 350}));
+INSTANTIATE_TEST_SUITE_P(Table, UnlockTaps,
+                         ::testing::Values(TapCase{149, false, 149}, TapCase{150, true, 0},
+                                           TapCase{500, true, 350}));
 
 TEST_F(UnlockAndGate, AHoldPaysNothingForAFifthOfASecondThenOneMorePerFifth) {
     StartWithGate();
@@ -96,8 +98,10 @@ TEST_F(UnlockAndGate, AHoldPaysNothingForAFifthOfASecondThenOneMorePerFifth) {
     EXPECT_EQ(paid[30], 2) << "at 0.5 s";
     EXPECT_GE(paid.back(), 4);
     EXPECT_LE(paid.back(), 5);
-    EXPECT_EQ(Gate().currentNeedMoney, Gate().totalNeedMoney - 10000 + GameManager::Instance()->Money());
-    EXPECT_EQ(engine().settings().GetInt("Level01GateCurrentNeedMoney", 0), Gate().currentNeedMoney);
+    EXPECT_EQ(Gate().currentNeedMoney,
+              Gate().totalNeedMoney - 10000 + GameManager::Instance()->Money());
+    EXPECT_EQ(engine().settings().GetInt("Level01GateCurrentNeedMoney", 0),
+              Gate().currentNeedMoney);
 }
 
 TEST_F(UnlockAndGate, ALowAccountPaysOnePerFrameUntilItIsEmpty) {
@@ -115,7 +119,7 @@ TEST_F(UnlockAndGate, ALowAccountPaysOnePerFrameUntilItIsEmpty) {
 
 struct OwedCase {
     std::optional<int> remaining;  // stored for the gate; none: nothing stored, the full price
-    int paid;                       // what a hold with 1000 in the account takes to lead on
+    int paid;                      // what a hold with 1000 in the account takes to lead on
 };
 
 void PrintTo(const OwedCase& c, std::ostream* out) { *out << "owing " << c.remaining.value_or(-1); }
@@ -136,14 +140,15 @@ INSTANTIATE_TEST_SUITE_P(Table, GateHolds,
                                            OwedCase{std::nullopt, 400}));
 
 struct StoredCase {
-    int stored;   // under both remaining-cost keys
+    int stored;    // under both remaining-cost keys
     int gateOwes;  // of its 400
     int padOwes;   // of its 150
 };
 
 void PrintTo(const StoredCase& c, std::ostream* out) { *out << "stored " << c.stored; }
 
-class StoredRemainingCosts : public UnlockAndGate, public ::testing::WithParamInterface<StoredCase> {};
+class StoredRemainingCosts : public UnlockAndGate,
+                             public ::testing::WithParamInterface<StoredCase> {};
 
 // 0 is paid: a run that ended between the last payment and the level change, which the next
 // press leads on from. Below 0 reads as paid, above the price as the price.
@@ -159,20 +164,24 @@ TEST_P(StoredRemainingCosts, ReadWithinNothingToTheFullPrice) {
     EXPECT_EQ(Object("Level01/Gate/Sign/Amount")->activeSelf(), !paid);
     SetMoney(0);
     TapWorld(Pad().transform()->position() + glm::vec3(0, 0.2f, 0));
-    EXPECT_EQ(Object("Level01/UnLock01")->activeSelf(), GetParam().padOwes != 0) << "a tap pays what is owed";
+    EXPECT_EQ(Object("Level01/UnLock01")->activeSelf(), GetParam().padOwes != 0)
+        << "a tap pays what is owed";
     PaymentsWhileHolding(3);
-    EXPECT_EQ(LevelManager::Instance()->LevelNum(), paid ? 2 : 1) << "a paid gate is not stuck for good";
+    EXPECT_EQ(LevelManager::Instance()->LevelNum(), paid ? 2 : 1)
+        << "a paid gate is not stuck for good";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StoredRemainingCosts,
-                         ::testing::Values(StoredCase{-2, 0, 0}, StoredCase{0, 0, 0}, StoredCase{120, 120, 120},
-                                           StoredCase{300, 300, 150}, StoredCase{5000, 400, 150}));
+                         ::testing::Values(StoredCase{-2, 0, 0}, StoredCase{0, 0, 0},
+                                           StoredCase{120, 120, 120}, StoredCase{300, 300, 150},
+                                           StoredCase{5000, 400, 150}));
 
 TEST_F(UnlockAndGate, SlidingOffOntoAnotherColliderEndsTheHold) {
     StartWithGate();
     SetMoney(1000);
     const glm::vec2 gate = ScreenPoint(Gate().transform()->position() + glm::vec3(0, 1.5f, 0));
-    const glm::vec2 station = ScreenPoint(Station("Station01")->transform()->position() + glm::vec3(0, 0.8f, 0));
+    const glm::vec2 station =
+        ScreenPoint(Station("Station01")->transform()->position() + glm::vec3(0, 0.8f, 0));
     Pointer().Queue(InputEvent::MouseDown(gate));
     RunFor(0.5);
     EXPECT_TRUE(Player().isMouseDown);
@@ -204,7 +213,8 @@ TEST_P(SwitchingSteps, OnlyAFiledStepOtherThanTheCurrentOneIsEntered) {
     ASSERT_EQ(steps->currentProcess->processID, EnumProcess::FirstStep);
     log->Clear();
     EXPECT_EQ(steps->SetCurrentProcess(GetParam().asked, nullptr), GetParam().switched);
-    EXPECT_EQ(steps->currentProcess->processID, GetParam().switched ? GetParam().asked : EnumProcess::FirstStep);
+    EXPECT_EQ(steps->currentProcess->processID,
+              GetParam().switched ? GetParam().asked : EnumProcess::FirstStep);
     if (*GetParam().logged) {
         EXPECT_TRUE(log->Contains(GetParam().logged));
     } else {
@@ -212,10 +222,13 @@ TEST_P(SwitchingSteps, OnlyAFiledStepOtherThanTheCurrentOneIsEntered) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SwitchingSteps, ::testing::Values(
-    ProcessCase{EnumProcess::FirstStep, false, ""},
-    ProcessCase{EnumProcess::NinthStep, false, "SetCurrentProcess is null:NinthStep"},
-    ProcessCase{EnumProcess::SecondStep, true, "nextProcess\xEF\xBC\x9ASecondStep (SecondStep)"}));
+INSTANTIATE_TEST_SUITE_P(Table, SwitchingSteps,
+                         ::testing::Values(ProcessCase{EnumProcess::FirstStep, false, ""},
+                                           ProcessCase{EnumProcess::NinthStep, false,
+                                                       "SetCurrentProcess is null:NinthStep"},
+                                           ProcessCase{
+                                               EnumProcess::SecondStep, true,
+                                               "nextProcess\xEF\xBC\x9ASecondStep (SecondStep)"}));
 
 TEST(LevelLabel, ShowsTwoDigitsAtLeast) {
     for (const auto& [number, label] : std::vector<std::pair<int, std::string>>{

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "framework/EventCenter.h"
 #include "framework/EventCode.h"
@@ -13,7 +13,6 @@
 #include "platform/content/ComponentRegistry.h"
 #include "platform/ui/Text.h"
 #include "support/EngineFixture.h"
-
 
 namespace {
 
@@ -82,10 +81,12 @@ TEST_F(FuncManagerTest, ADuplicateTypeStopsFilingAndIsLoggedByTheLoop) {
         ]
     })");
     Instantiate(*library.Find("Managers"));
-    EXPECT_TRUE(log->Contains(
-        "Exception in Managers (FuncManager.Awake): FuncManager: a function manager of type Jukebox is filed already"));
+    EXPECT_TRUE(
+        log->Contains("Exception in Managers (FuncManager.Awake): FuncManager: a function manager "
+                      "of type Jukebox is filed already"));
     EXPECT_EQ(FuncManager::GetManager<Jukebox>()->gameObject()->name, "A");
-    EXPECT_THROW(FuncManager::GetManager<Vault>(), std::out_of_range) << "managers after the duplicate stay unfiled";
+    EXPECT_THROW(FuncManager::GetManager<Vault>(), std::out_of_range)
+        << "managers after the duplicate stay unfiled";
 }
 
 TEST_F(FuncManagerTest, ResetLevelStoresLevelOne) {

@@ -1,9 +1,10 @@
-#include <string>
+#include "levels/DataManager.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "framework/NameCode.h"
-#include "levels/DataManager.h"
 #include "levels/DeleteSingleData.h"
 #include "support/EngineFixture.h"
 
@@ -34,9 +35,12 @@ TEST_P(DoOnceRevealed, MarksAndShowsOnTheFirstVisitOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DoOnceRevealed,
-                         ::testing::Values(DoOnceCase{"Absent", -2, true, 1}, DoOnceCase{"Revealed", 1, true, 1},
+                         ::testing::Values(DoOnceCase{"Absent", -2, true, 1},
+                                           DoOnceCase{"Revealed", 1, true, 1},
                                            DoOnceCase{"UsedUp", 0, false, 0}),
-                         [](const ::testing::TestParamInfo<DoOnceCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<DoOnceCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(EngineFixture, FirstTimeActionRunsAndLogsOnlyOnce) {
     int calls = 0;
@@ -54,7 +58,8 @@ TEST_F(EngineFixture, AFreshStoreReadsTheDefaults) {
     EXPECT_EQ(DataManager::GetKey("Level01Chair1", -1), -1);
     EXPECT_EQ(DataManager::GetFloatKey("Speed"), -1.0f);
     DataManager::SetFloatKey("Speed", 2.5f);
-    EXPECT_EQ(engine->settings().GetFloat("MainSpeed", 0), 2.5f) << "float keys carry the scene's name";
+    EXPECT_EQ(engine->settings().GetFloat("MainSpeed", 0), 2.5f)
+        << "float keys carry the scene's name";
 }
 
 TEST_F(EngineFixture, ObjectKeysUseTheFirstSevenLettersOfTheRoot) {
@@ -64,7 +69,8 @@ TEST_F(EngineFixture, ObjectKeysUseTheFirstSevenLettersOfTheRoot) {
     EXPECT_EQ(DataManager::ObjectKey(*chair), "Level02Chair1");
     EXPECT_EQ(DataManager::ObjectKey(*level), "Level02Level02");
     GameObject* shortRoot = engine->scene.CreateObject("Lvl");
-    EXPECT_EQ(DataManager::ObjectKey(*engine->scene.CreateObject("Gate", shortRoot->transform())), "LvlGate");
+    EXPECT_EQ(DataManager::ObjectKey(*engine->scene.CreateObject("Gate", shortRoot->transform())),
+              "LvlGate");
 
     DataManager::SetKey("Level02Chair1", 1);
     DataManager::SetKey("Level02Chair1" + NameCode::UnLock_CurrentNeedMoney, 40);
@@ -77,7 +83,8 @@ TEST_F(EngineFixture, TheRecordIsSavedExactlyAndRestoredAtTheNextStart) {
     engine->scene.CreateObject("data")->AddComponent<DataManager>();
     ASSERT_TRUE(DataManager::gameData);
     EXPECT_EQ(*DataManager::gameData, DefaultGameData());
-    EXPECT_FALSE(engine->settings().HasKey(NameCode::PreData)) << "the default record is not written at start";
+    EXPECT_FALSE(engine->settings().HasKey(NameCode::PreData))
+        << "the default record is not written at start";
 
     GameData richer = DefaultGameData();
     richer.player.Money = richer.player.Money + Decimal::FromString("12.5");
@@ -94,8 +101,10 @@ TEST_F(EngineFixture, AnUnreadableRecordFallsBackToTheDefaultWithOneLine) {
     engine->settings().SetString(NameCode::PreData, "{not json");
     engine->scene.CreateObject("data")->AddComponent<DataManager>();
     EXPECT_EQ(*DataManager::gameData, DefaultGameData());
-    EXPECT_TRUE(log->Contains("The saved record under \"Data\" could not be read; the default record is used"));
-    EXPECT_EQ(engine->settings().GetString(NameCode::PreData, ""), "{not json") << "nothing stored is overwritten";
+    EXPECT_TRUE(log->Contains(
+        "The saved record under \"Data\" could not be read; the default record is used"));
+    EXPECT_EQ(engine->settings().GetString(NameCode::PreData, ""), "{not json")
+        << "nothing stored is overwritten";
 }
 
 }  // namespace

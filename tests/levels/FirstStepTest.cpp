@@ -1,9 +1,9 @@
 // A level's opening step on the real Level01, started from what the folder holds.
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/store/SqliteSettingsStore.h"
 #include "support/GameFixture.h"
@@ -42,10 +42,15 @@ TEST_P(FirstStepOpening, RunsAgainOnlyWhenItsMarkIsSavedWithoutAnythingItReveals
         EXPECT_EQ(store.GetInt(key, -1), value) << key << " was saved before the start and stays";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FirstStepOpening, ::testing::Values(
-    OpeningCase{"FreshFolder", {}, true},
-    OpeningCase{"MarkAlone", {{"Level01FirstStep", 1}}, true},
-    OpeningCase{"MarkWithAStationShown", {{"Level01FirstStep", 1}, {"Level01Station01", 1}}, false},
-    OpeningCase{"MarkWithItsPadBought", {{"Level01FirstStep", 1}, {"Level01UnLock01", 0}}, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, FirstStepOpening,
+    ::testing::Values(OpeningCase{"FreshFolder", {}, true},
+                      OpeningCase{"MarkAlone", {{"Level01FirstStep", 1}}, true},
+                      OpeningCase{"MarkWithAStationShown",
+                                  {{"Level01FirstStep", 1}, {"Level01Station01", 1}},
+                                  false},
+                      OpeningCase{"MarkWithItsPadBought",
+                                  {{"Level01FirstStep", 1}, {"Level01UnLock01", 0}},
+                                  false}));
 
 }  // namespace

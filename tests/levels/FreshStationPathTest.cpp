@@ -1,18 +1,18 @@
 // A station that has just appeared in the real game, revealed by the level's first step or
 // bought at an unlock point through a tap, is in the customers' way: paths go round it.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/quaternion.hpp>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-#include <glm/gtc/quaternion.hpp>
-
 #include "economy/GameManager.h"
 #include "economy/UnLocak_Base.h"
-#include "platform/physics/BoxCollider.h"
 #include "platform/nav/Navigation.h"
+#include "platform/physics/BoxCollider.h"
 #include "support/ShopFixture.h"
 
 namespace {

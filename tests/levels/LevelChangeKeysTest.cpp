@@ -4,6 +4,8 @@
 // blends back to the first camera. Beyond the listed levels each one is drawn at random, so levels
 // are played again.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <optional>
 #include <set>
@@ -11,21 +13,19 @@
 #include <variant>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "customers/CustomerController.h"
 #include "economy/GameManager.h"
 #include "economy/NextLevel.h"
 #include "framework/NameCode.h"
 #include "levels/BaseProcess.h"
-#include "customers/CustomerController.h"
 #include "levels/DataManager.h"
 #include "levels/LevelManager.h"
 #include "levels/ProcessManager.h"
+#include "platform/content/Template.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraBlender.h"
-#include "platform/store/SqliteSettingsStore.h"
-#include "platform/content/Template.h"
 #include "platform/render/VirtualCamera.h"
+#include "platform/store/SqliteSettingsStore.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -37,10 +37,12 @@ constexpr double kBotFrame = 1.0 / 30.0;
 class LevelChangeWatch {
 public:
     LevelChangeWatch() {
-        for (const TemplateRef& level : LevelManager::Instance()->levels) prefixes.insert(level->name.substr(0, 7));
+        for (const TemplateRef& level : LevelManager::Instance()->levels)
+            prefixes.insert(level->name.substr(0, 7));
         money = GameManager::Instance()->Money();
         ReadGate();
-        SettingsStore::SetChangeObserver([this](const SettingsStore::Change& change) { Changed(change); });
+        SettingsStore::SetChangeObserver(
+            [this](const SettingsStore::Change& change) { Changed(change); });
     }
     ~LevelChangeWatch() { SettingsStore::SetChangeObserver(nullptr); }
     LevelChangeWatch(const LevelChangeWatch&) = delete;
@@ -57,13 +59,15 @@ public:
         levelChanged = false;
         const GameManager& game = *GameManager::Instance();
         const CameraBlender* blender = Camera::main()->GetComponent<CameraBlender>();
-        if (game.cinema_First->priority != 2 || game.cinema_Second->priority != 1 || blender->defaultBlendTime != 0.8f)
-            Fault("the cameras have priorities " + std::to_string(game.cinema_First->priority) + " and " +
-                  std::to_string(game.cinema_Second->priority) + ", a blend of " +
+        if (game.cinema_First->priority != 2 || game.cinema_Second->priority != 1 ||
+            blender->defaultBlendTime != 0.8f)
+            Fault("the cameras have priorities " + std::to_string(game.cinema_First->priority) +
+                  " and " + std::to_string(game.cinema_Second->priority) + ", a blend of " +
                   std::to_string(blender->defaultBlendTime) + " s");
         ReadGate();
         if (owed != gatePrice)
-            Fault("the next gate asks " + std::to_string(owed) + " of its price " + std::to_string(gatePrice));
+            Fault("the next gate asks " + std::to_string(owed) + " of its price " +
+                  std::to_string(gatePrice));
     }
 
     int changes = 0;
@@ -84,7 +88,9 @@ private:
             ++changes;
             levelChanged = true;
             // Told after the change's commit, so the store holds all of it.
-            if (paid != owed) Fault("the gate took " + std::to_string(paid) + " of the " + std::to_string(owed) + " it asked");
+            if (paid != owed)
+                Fault("the gate took " + std::to_string(paid) + " of the " + std::to_string(owed) +
+                      " it asked");
             paid = 0;
             for (const SettingsStore::Entry& entry : Engine::Current().settings().List())
                 if (prefixes.contains(entry.key.substr(0, 7))) Fault(entry.key + " is stored");
@@ -93,15 +99,19 @@ private:
     // A customer of the finished level that survived the change would hold one of its slots.
     void CheckCustomers() {
         const Transform* level = LevelManager::Instance()->CurrentLevel()->transform();
-        for (const CustomerController* customer : Engine::Current().scene.FindObjectsOfType<CustomerController>()) {
+        for (const CustomerController* customer :
+             Engine::Current().scene.FindObjectsOfType<CustomerController>()) {
             const Transform* slot = customer->waitPos.get();
             if (!slot) continue;
-            if (slot->root() != level) Fault("a customer stands on " + slot->gameObject()->name + " of another level");
+            if (slot->root() != level)
+                Fault("a customer stands on " + slot->gameObject()->name + " of another level");
         }
     }
     void ReadGate() {
-        const NextLevel* gate =
-            LevelManager::Instance()->CurrentLevel()->GetComponentsInChildren<NextLevel>(true).front();
+        const NextLevel* gate = LevelManager::Instance()
+                                    ->CurrentLevel()
+                                    ->GetComponentsInChildren<NextLevel>(true)
+                                    .front();
         gateKey = DataManager::ObjectKey(*gate->gameObject()) + NameCode::UnLock_CurrentNeedMoney;
         gatePrice = gate->totalNeedMoney;
         owed = gate->currentNeedMoney;
@@ -148,9 +158,10 @@ protected:
     }
     void ExpectNoFault() {
         std::string shown;
-        for (size_t i = 0; i < watch->faults.size() && i < 12; ++i) shown += "\n  " + watch->faults[i];
-        EXPECT_TRUE(watch->faults.empty()) << watch->faults.size() << " faults in " << watch->changes
-                                           << " level changes:" << shown;
+        for (size_t i = 0; i < watch->faults.size() && i < 12; ++i)
+            shown += "\n  " + watch->faults[i];
+        EXPECT_TRUE(watch->faults.empty()) << watch->faults.size() << " faults in "
+                                           << watch->changes << " level changes:" << shown;
     }
     LevelManager& Levels() { return *LevelManager::Instance(); }
 
@@ -159,8 +170,9 @@ protected:
 
 TEST_F(LevelChanges, Level01PlayedAgainIsAFreshShopAtFullPriceWithoutTheFirstLaunchHints) {
     StartBot(1);
-    ASSERT_TRUE(PlayUntil([this] { return Levels().LevelNum() >= 4 && Levels().CurrentLevel()->name == "Level01"; },
-                          3600))
+    ASSERT_TRUE(PlayUntil(
+        [this] { return Levels().LevelNum() >= 4 && Levels().CurrentLevel()->name == "Level01"; },
+        3600))
         << "the bot reached level " << Levels().LevelNum();
     Transform* level = Levels().CurrentLevel()->transform();
     const GameObject* finger = level->FindPath("WaitArea01/FingerHint")->gameObject();
@@ -173,7 +185,10 @@ TEST_F(LevelChanges, Level01PlayedAgainIsAFreshShopAtFullPriceWithoutTheFirstLau
         },
         2);
     EXPECT_FALSE(hinted) << "the first launch's hints showed";
-    EXPECT_EQ(level->FindPath("Process")->gameObject()->GetComponent<ProcessManager>()->currentProcess->processID,
+    EXPECT_EQ(level->FindPath("Process")
+                  ->gameObject()
+                  ->GetComponent<ProcessManager>()
+                  ->currentProcess->processID,
               EnumProcess::FirstStep)
         << "the level opens as at its first play";
     ExpectNoFault();
@@ -195,7 +210,8 @@ TEST_F(LevelChanges, TheChangeAfterAResumeThatDrewAnotherLevelLeavesNoKeyOfEithe
     ExpectNoFault();
 }
 
-class TwoHoursOfPlay : public LevelChanges, public ::testing::WithParamInterface<unsigned long long> {};
+class TwoHoursOfPlay : public LevelChanges,
+                       public ::testing::WithParamInterface<unsigned long long> {};
 
 TEST_P(TwoHoursOfPlay, NoLevelChangeLeavesKeysOfAnotherLevelAndEveryGateTakesItsPrice) {
 #if defined(__SANITIZE_ADDRESS__)

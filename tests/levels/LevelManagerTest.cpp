@@ -1,10 +1,11 @@
-#include <set>
-#include <string>
+#include "levels/LevelManager.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "framework/NameCode.h"
-#include "levels/LevelManager.h"
 #include "levels/LevelMessage.h"
 #include "platform/ui/Text.h"
 #include "support/EngineFixture.h"
@@ -16,17 +17,20 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         for (const char* name : {"Level01", "Level02", "Level03"}) {
-            AddTemplate(name, std::string(R"({"name": ")") + name + R"(", "components": [{"type": "LevelMessage"}]})");
+            AddTemplate(name, std::string(R"({"name": ")") + name +
+                                  R"(", "components": [{"type": "LevelMessage"}]})");
         }
     }
 
     LevelManager* StartShop(bool isUsePre) {
         const std::string name = isUsePre ? "ShopResume" : "ShopFresh";
         if (!library.Find(name)) {
-            AddTemplate(name, R"({"components": [{"type": "LevelManager", "levels": ["Level01", "Level02", "Level03"],
+            AddTemplate(
+                name,
+                R"({"components": [{"type": "LevelManager", "levels": ["Level01", "Level02", "Level03"],
                                   "levelNumText": "Label", "isUsePre": )" +
-                                  std::string(isUsePre ? "true" : "false") +
-                                  R"(}], "children": [{"name": "Label", "components": [{"type": "Text"}]}]})");
+                    std::string(isUsePre ? "true" : "false") +
+                    R"(}], "children": [{"name": "Label", "components": [{"type": "Text"}]}]})");
         }
         GameObject* shop = Instantiate(*library.Find(name));
         return shop->GetComponent<LevelManager>();
@@ -43,7 +47,9 @@ struct StartCase {
     const char* label;
 };
 
-void PrintTo(const StartCase& c, std::ostream* out) { *out << "stored " << c.stored << (c.isUsePre ? " resumed" : " fresh"); }
+void PrintTo(const StartCase& c, std::ostream* out) {
+    *out << "stored " << c.stored << (c.isUsePre ? " resumed" : " fresh");
+}
 
 class LevelStart : public LevelManagerTest, public ::testing::WithParamInterface<StartCase> {};
 

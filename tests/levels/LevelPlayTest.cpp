@@ -1,12 +1,12 @@
 // Whole levels played through taps and holds only, at a fixed frame duration.
 
-#include <fstream>
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "economy/GameManager.h"
 #include "economy/NextLevel.h"
@@ -29,7 +29,8 @@ protected:
     void PlayRound() {
         if (LevelNumber() == 1)
             for (CustomerController* customer : Customers())
-                if (std::ranges::find(level01Customers, customer, &Ref<CustomerController>::get) == level01Customers.end())
+                if (std::ranges::find(level01Customers, customer, &Ref<CustomerController>::get) ==
+                    level01Customers.end())
                     level01Customers.emplace_back(customer);
         for (CustomerController* customer : Customers()) {
             if (!customer->CanBeServed()) continue;
@@ -68,7 +69,8 @@ protected:
         for (std::string line; std::getline(in, line);) {
             const auto event = nlohmann::json::parse(line);
             if (event["event"] != "progression") continue;
-            std::string shown = event["status"].get<std::string>() + " " + event["progression02"].get<std::string>();
+            std::string shown = event["status"].get<std::string>() + " " +
+                                event["progression02"].get<std::string>();
             if (event.contains("score")) shown += " " + std::to_string(event["score"].get<int>());
             lines.push_back(shown);
         }
@@ -89,13 +91,16 @@ TEST_F(LevelPlay, Level01FromAnEmptyStoreToLevel02ThroughTapsAndHolds) {
     EXPECT_EQ(Object("Canvas/LevelText")->GetComponent<Text>()->text, "Level 02");
     EXPECT_EQ(Store().GetInt("LevelNum", 0), 2);
     for (const SettingsStore::Entry& entry : Store().List())
-        EXPECT_FALSE(entry.key.starts_with("Level01")) << entry.key << " is a key of the finished level";
+        EXPECT_FALSE(entry.key.starts_with("Level01"))
+            << entry.key << " is a key of the finished level";
     EXPECT_EQ(AnalyticsLines(),
-              (std::vector<std::string>{"Start FirstStep", "Complete FirstStep 200", "Start SecondStep",
-                                        "Complete SecondStep 200", "Start ThirdStep", "Start FirstStep"}));
+              (std::vector<std::string>{"Start FirstStep", "Complete FirstStep 200",
+                                        "Start SecondStep", "Complete SecondStep 200",
+                                        "Start ThirdStep", "Start FirstStep"}));
     ASSERT_FALSE(level01Customers.empty());
     for (const Ref<CustomerController>& customer : level01Customers)
-        EXPECT_FALSE(customer && customer->gameObject()->activeInHierarchy()) << "no customer of Level01 is active";
+        EXPECT_FALSE(customer && customer->gameObject()->activeInHierarchy())
+            << "no customer of Level01 is active";
     EXPECT_EQ(LevelManager::Instance()->CurrentLevel()->name, "Level02");
     EXPECT_FALSE(Object("LevelParent/Level01")->activeSelf());
 }
@@ -115,8 +120,10 @@ TEST_F(LevelPlay, ARestartMidLevelShowsWhatWasUnlockedWithNoStepCurrent) {
     EXPECT_TRUE(Station("Station02") && Station("Station02")->gameObject()->activeInHierarchy());
     EXPECT_FALSE(Object("Level01/Station03")->activeSelf());
     EXPECT_FALSE(Object("Level01/UnLock01")->activeSelf());
-    EXPECT_TRUE(Object("Level01/UnLock02")->activeSelf()) << "shown by the step its purchase started";
-    EXPECT_EQ(Object("Level01/Process")->GetComponent<ProcessManager>()->currentProcess.get(), nullptr);
+    EXPECT_TRUE(Object("Level01/UnLock02")->activeSelf())
+        << "shown by the step its purchase started";
+    EXPECT_EQ(Object("Level01/Process")->GetComponent<ProcessManager>()->currentProcess.get(),
+              nullptr);
 }
 
 TEST_F(LevelPlay, OnlyTheLevelFinishedLastStaysParked) {

@@ -1,8 +1,9 @@
+#include "player/MainCameraController.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/render/VirtualCamera.h"
 #include "player/CameraFollow.h"
-#include "player/MainCameraController.h"
 #include "support/GameFixture.h"
 
 namespace {

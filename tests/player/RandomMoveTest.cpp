@@ -1,6 +1,7 @@
+#include "player/RandomMove.h"
+
 #include <gtest/gtest.h>
 
-#include "player/RandomMove.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -15,7 +16,8 @@ TEST_F(RandomMoveTest, WalksStraightToTheOriginAtItsSpeedFacingAway) {
     mover->transform()->SetLocalPosition({3, 0, 4});
     mover->AddComponent<RandomMove>()->speed = 0.5f;
     RunFor(5, 0.02);
-    EXPECT_NEAR(glm::distance(mover->transform()->localPosition(), glm::vec3(1.5f, 0, 2)), 0, 1e-3f) << "halfway";
+    EXPECT_NEAR(glm::distance(mover->transform()->localPosition(), glm::vec3(1.5f, 0, 2)), 0, 1e-3f)
+        << "halfway";
     EXPECT_NEAR(glm::distance(mover->transform()->forward(), glm::vec3(0.6f, 0, 0.8f)), 0, 1e-4f);
     RunFor(5.1, 0.02);
     EXPECT_NEAR(glm::length(mover->transform()->localPosition()), 0, 1e-4f);

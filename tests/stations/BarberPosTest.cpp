@@ -1,12 +1,12 @@
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "customers/Label.h"
 #include "levels/DataManager.h"
-#include "platform/render/Animator.h"
 #include "platform/core/MathUtil.h"
+#include "platform/render/Animator.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
 #include "platform/ui/Image.h"
@@ -23,7 +23,8 @@ std::string StationLevel(const std::string& kinds, const std::string& direction)
     return R"({"name": "Level07", "children": [
       {"name": "Pool", "components": [{"type": "MatchingManager"}]},
       {"name": "Chair", "components": [
-        {"type": "Barber_Pos", "barberDirection": ")" + direction + R"(", "barberKinds": )" + kinds + R"(,
+        {"type": "Barber_Pos", "barberDirection": ")" +
+           direction + R"(", "barberKinds": )" + kinds + R"(,
          "customerPos": "Chair/CustomerPos", "m_Sex": "Chair/Sign", "m_OutlineWidth": 6}],
        "children": [
         {"name": "Seat", "components": [
@@ -44,17 +45,22 @@ std::string StationLevel(const std::string& kinds, const std::string& direction)
 
 class BarberPosTest : public EngineFixture {
 protected:
-    Barber_Pos* Build(const std::string& kinds, const std::string& direction = "Left", bool open = true) {
+    Barber_Pos* Build(const std::string& kinds, const std::string& direction = "Left",
+                      bool open = true) {
         if (open) DataManager::SetKey("Level07Chair", 1);
         AddTemplate("Level07", StationLevel(kinds, direction));
         level = Instantiate(*library.Find("Level07"));
         Frames(1);
         return level->transform()->Find("Chair")->gameObject()->GetComponent<Barber_Pos>();
     }
-    GameObject* Part(const std::string& path) { return level->transform()->FindPath("Chair/" + path)->gameObject(); }
+    GameObject* Part(const std::string& path) {
+        return level->transform()->FindPath("Chair/" + path)->gameObject();
+    }
     Transform* BarberOf(Barber_Pos& station) { return station.barber.get(); }
     // The seat has no material of its own: all it draws are the outline's passes.
-    size_t OutlineMaterials() { return Part("Seat")->GetComponent<MeshRenderer>()->sharedMaterials.size(); }
+    size_t OutlineMaterials() {
+        return Part("Seat")->GetComponent<MeshRenderer>()->sharedMaterials.size();
+    }
 
     GameObject* level = nullptr;
 };
@@ -73,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(StoredKey, HiddenStations, ::testing::Values(-1, 0));
 TEST_F(BarberPosTest, AnOpenStationRegistersItsKindsOnceInOrder) {
     Barber_Pos* station = Build(R"(["Man", "Woman", "Man"])");
     EXPECT_TRUE(station->gameObject()->activeSelf());
-    EXPECT_EQ(MatchingManager::Instance()->barberKinds, (std::vector<BarberKind>{BarberKind::Man, BarberKind::Woman}));
+    EXPECT_EQ(MatchingManager::Instance()->barberKinds,
+              (std::vector<BarberKind>{BarberKind::Man, BarberKind::Woman}));
     EXPECT_TRUE(station->isMatching(BarberKind::Woman));
     EXPECT_FALSE(station->isMatching(BarberKind::WashHair));
     MatchingManager::Instance()->Init();
@@ -105,12 +112,13 @@ TEST_P(StationLooks, TheLastKindDecidesSignAndLabel) {
     EXPECT_EQ(Part("Label/Name")->GetComponent<Text>()->text, c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StationLooks, ::testing::Values(
-    LookCase{R"(["Man", "WashHair"])", false, true, true, ""},
-    LookCase{R"(["WashHair", "Man"])", true, false, true, ""},
-    LookCase{R"(["Rita"])", true, true, false, "Rita"},
-    LookCase{R"(["Woman"])", true, false, false, ""},
-    LookCase{R"(["None"])", false, false, false, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, StationLooks,
+    ::testing::Values(LookCase{R"(["Man", "WashHair"])", false, true, true, ""},
+                      LookCase{R"(["WashHair", "Man"])", true, false, true, ""},
+                      LookCase{R"(["Rita"])", true, true, false, "Rita"},
+                      LookCase{R"(["Woman"])", true, false, false, ""},
+                      LookCase{R"(["None"])", false, false, false, ""}));
 
 struct DirectionCase {
     const char* direction;
@@ -121,7 +129,8 @@ struct DirectionCase {
 
 void PrintTo(const DirectionCase& c, std::ostream* out) { *out << c.direction << " " << c.kinds; }
 
-class StationDirections : public BarberPosTest, public ::testing::WithParamInterface<DirectionCase> {};
+class StationDirections : public BarberPosTest,
+                          public ::testing::WithParamInterface<DirectionCase> {};
 
 TEST_P(StationDirections, BusyFromAssignmentUntilTheBarberIsBackThenTurnsToRest) {
     const DirectionCase& c = GetParam();
@@ -134,7 +143,9 @@ TEST_P(StationDirections, BusyFromAssignmentUntilTheBarberIsBackThenTurnsToRest)
     EXPECT_TRUE(station->m_Ani->GetBool("Walk"));
     RunFor(1.2);
     EXPECT_FALSE(station->m_Ani->GetBool("Walk"));
-    EXPECT_NEAR(glm::distance(BarberOf(*station)->position(), Part("BarberEndPos")->transform()->position()), 0, 1e-4);
+    EXPECT_NEAR(glm::distance(BarberOf(*station)->position(),
+                              Part("BarberEndPos")->transform()->position()),
+                0, 1e-4);
     EXPECT_NEAR(BarberOf(*station)->localEulerAngles().y, 270, 0.5) << "faces the chair";
 
     station->BarberIdelState();
@@ -146,10 +157,11 @@ TEST_P(StationDirections, BusyFromAssignmentUntilTheBarberIsBackThenTurnsToRest)
     EXPECT_NEAR(MathUtil::WrapDegrees(BarberOf(*station)->localEulerAngles().y), c.restYaw, 0.5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StationDirections, ::testing::Values(
-    DirectionCase{"Left", R"(["Man"])", {0, -90, 0}, 180},
-    DirectionCase{"Right", R"(["Man"])", {0, 90, 0}, 0},
-    DirectionCase{"Right", R"(["Man", "WashHair"])", {0, 90, 0}, 180}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, StationDirections,
+    ::testing::Values(DirectionCase{"Left", R"(["Man"])", {0, -90, 0}, 180},
+                      DirectionCase{"Right", R"(["Man"])", {0, 90, 0}, 0},
+                      DirectionCase{"Right", R"(["Man", "WashHair"])", {0, 90, 0}, 180}));
 
 TEST_F(BarberPosTest, OverlappingFlashesStackTheOutlineUntilTheSecondEnds) {
     Barber_Pos* station = Build(R"(["Man"])");
@@ -161,7 +173,8 @@ TEST_F(BarberPosTest, OverlappingFlashesStackTheOutlineUntilTheSecondEnds) {
     RunFor(0.07);
     EXPECT_EQ(OutlineMaterials(), 2u) << "the first flash took its pair away";
     const Outline* outline = Part("Seat")->GetComponent<Outline>();
-    EXPECT_EQ(outline->outlineFillMaterial->GetColor(Material::kOutlineColor), glm::vec4(0, 1, 0, 1))
+    EXPECT_EQ(outline->outlineFillMaterial->GetColor(Material::kOutlineColor),
+              glm::vec4(0, 1, 0, 1))
         << "drawn in the second flash's colour";
     RunFor(0.05);
     EXPECT_EQ(OutlineMaterials(), 0u);
@@ -177,7 +190,8 @@ TEST_F(BarberPosTest, HandsFollowOnlyTheirSetTargetsWhileIKIsOn) {
     Frames(1);
     EXPECT_EQ(animator->GetIKPositionWeight(AvatarIKGoal::RightHand), 1);
     EXPECT_EQ(animator->GetIKPositionWeight(AvatarIKGoal::LeftHand), 1);
-    EXPECT_EQ(animator->GetIKPosition(AvatarIKGoal::RightHand), Part("Hand")->transform()->position());
+    EXPECT_EQ(animator->GetIKPosition(AvatarIKGoal::RightHand),
+              Part("Hand")->transform()->position());
     EXPECT_EQ(animator->GetIKPosition(AvatarIKGoal::LeftHand), glm::vec3(0));
 }
 

@@ -1,11 +1,12 @@
-#include <set>
-#include <string>
+#include "stations/MatchingManager.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "economy/GameManager.h"
 #include "levels/LevelManager.h"
-#include "stations/MatchingManager.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -16,7 +17,9 @@ struct PoolCase {
     size_t kindsDrawn;
 };
 
-void PrintTo(const PoolCase& c, std::ostream* out) { *out << c.levelName << " with " << c.barberCount; }
+void PrintTo(const PoolCase& c, std::ostream* out) {
+    *out << c.levelName << " with " << c.barberCount;
+}
 
 class KindPool : public GameFixture, public ::testing::WithParamInterface<PoolCase> {};
 
@@ -25,8 +28,10 @@ TEST_P(KindPool, CustomersWantTheFirstKindUntilThreeStationsOutsideLevel02) {
     Start();
     MatchingManager& pool = *MatchingManager::Instance();
     pool.Init();
-    for (BarberKind kind : {BarberKind::Man, BarberKind::Woman, BarberKind::Man, BarberKind::Tony}) pool.AddKind(kind);
-    ASSERT_EQ(pool.barberKinds, (std::vector<BarberKind>{BarberKind::Man, BarberKind::Woman, BarberKind::Tony}));
+    for (BarberKind kind : {BarberKind::Man, BarberKind::Woman, BarberKind::Man, BarberKind::Tony})
+        pool.AddKind(kind);
+    ASSERT_EQ(pool.barberKinds,
+              (std::vector<BarberKind>{BarberKind::Man, BarberKind::Woman, BarberKind::Tony}));
     LevelManager::Instance()->CurrentLevel()->name = c.levelName;
     GameManager::Instance()->barberCount = c.barberCount;
     std::set<BarberKind> drawn;
@@ -35,9 +40,10 @@ TEST_P(KindPool, CustomersWantTheFirstKindUntilThreeStationsOutsideLevel02) {
     EXPECT_TRUE(drawn.count(BarberKind::Man));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, KindPool, ::testing::Values(
-    PoolCase{"Level01", 2, 1}, PoolCase{"Level01", 3, 3}, PoolCase{"Level03", 0, 1},
-    PoolCase{"Level02", 0, 3}, PoolCase{"Level02x", 2, 1}));
+INSTANTIATE_TEST_SUITE_P(Table, KindPool,
+                         ::testing::Values(PoolCase{"Level01", 2, 1}, PoolCase{"Level01", 3, 3},
+                                           PoolCase{"Level03", 0, 1}, PoolCase{"Level02", 0, 3},
+                                           PoolCase{"Level02x", 2, 1}));
 
 using KindPoolEmpty = GameFixture;
 

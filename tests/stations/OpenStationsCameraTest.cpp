@@ -1,14 +1,14 @@
 // The shop camera a game starts with, in the real game: a level with five open stations starts
 // in the wide view at once, one with fewer in the close one.
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "economy/GameManager.h"
 #include "platform/render/CameraBlender.h"
-#include "platform/store/SqliteSettingsStore.h"
 #include "platform/render/VirtualCamera.h"
+#include "platform/store/SqliteSettingsStore.h"
 #include "support/GameFixture.h"
 
 namespace {

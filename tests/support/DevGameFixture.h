@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "app/Game.h"
-#include "platform/input/Input.h"
-#include "platform/core/Log.h"
 #include "platform/backends/null/ScriptedInputBackend.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/render/WindowGameFixture.h"
 #include "support/GameFixture.h"
 

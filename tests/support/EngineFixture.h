@@ -2,15 +2,15 @@
 // A fresh engine per test with every component type registered, an in-memory store and the log
 // captured, plus a few helpers to build scenes from tiny JSON fixtures.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "app/Game.h"
 #include "platform/content/ContentLibrary.h"
-#include "platform/core/Engine.h"
 #include "platform/content/Instantiate.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 class EngineFixture : public ::testing::Test {

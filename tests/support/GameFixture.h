@@ -1,10 +1,10 @@
 #pragma once
 // The real game on a fresh data directory, stepped at a fixed frame duration.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "app/Game.h"
 #include "platform/android/AndroidBridge.h"

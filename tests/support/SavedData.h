@@ -10,9 +10,9 @@
 #include <string>
 
 struct Stored {
-    std::string integrity;                 // SQLite's verdict, "ok" when sound
+    std::string integrity;                  // SQLite's verdict, "ok" when sound
     std::map<std::string, long long> ints;  // every integer key
-    std::string everything;                // every key and value, as one text to compare runs
+    std::string everything;                 // every key and value, as one text to compare runs
 
     std::optional<long long> Int(const std::string& key) const {
         auto found = ints.find(key);
@@ -39,7 +39,8 @@ inline Stored ReadStore(const std::string& dataDir) {
     while (sqlite3_step(statement) == SQLITE_ROW)
         stored.integrity += reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
     sqlite3_finalize(statement);
-    sqlite3_prepare_v2(db, "SELECT key, typeof(value), value FROM settings ORDER BY key", -1, &statement, nullptr);
+    sqlite3_prepare_v2(db, "SELECT key, typeof(value), value FROM settings ORDER BY key", -1,
+                       &statement, nullptr);
     while (sqlite3_step(statement) == SQLITE_ROW) {
         const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
         const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));

@@ -2,23 +2,24 @@
 // The real game played through the pointer, as a person plays it: taps and holds at the screen
 // points where the main camera shows things, so the real ray cast decides what is hit.
 
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
 
-#include <glm/glm.hpp>
-
 #include "customers/CustomerController.h"
 #include "customers/CustomerWaitPosManager.h"
-#include "platform/render/Camera.h"
-#include "platform/input/Input.h"
 #include "platform/backends/null/ScriptedInputBackend.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "player/PlayerController.h"
 #include "stations/Barber_Pos.h"
 #include "support/GameFixture.h"
 
 class ShopFixture : public GameFixture {
 protected:
-    std::vector<CustomerController*> Customers() { return engine().scene.FindObjectsOfType<CustomerController>(); }
+    std::vector<CustomerController*> Customers() {
+        return engine().scene.FindObjectsOfType<CustomerController>();
+    }
     template <class Done>
     bool RunUntil(Done done, double limit) {
         const double end = engine().clock.time + limit;
@@ -48,7 +49,9 @@ protected:
     void TapCustomer(const CustomerController& customer) {
         TapWorld(customer.transform()->position() + glm::vec3(0, 0.9f, 0));
     }
-    void TapStation(const Barber_Pos& station) { TapWorld(station.transform()->position() + glm::vec3(0, 0.8f, 0)); }
+    void TapStation(const Barber_Pos& station) {
+        TapWorld(station.transform()->position() + glm::vec3(0, 0.8f, 0));
+    }
     Barber_Pos* Station(const std::string& name) {
         for (Barber_Pos* station : engine().scene.FindObjectsOfType<Barber_Pos>())
             if (station->gameObject()->name == name) return station;

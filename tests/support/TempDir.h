@@ -9,7 +9,8 @@
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "barbershop-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "barbershop-test-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary directory");
         path = pattern;
     }
@@ -20,7 +21,9 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    std::string operator/(const std::string& name) const { return (std::filesystem::path(path) / name).string(); }
+    std::string operator/(const std::string& name) const {
+        return (std::filesystem::path(path) / name).string();
+    }
 
     std::string path;
 };

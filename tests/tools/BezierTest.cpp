@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "tools/Bezier.h"
+
+#include <gtest/gtest.h>
 
 TEST(BezierPath, SamplesFifteenPointsEndingOnTheEnd) {
     const auto points = Bezier::Bezier2Path({0, 0, 0}, {1, 2, 0}, {2, 0, 0});

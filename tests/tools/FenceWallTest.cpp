@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "app/FenceWallCommand.h"
 #include "platform/content/ContentError.h"
@@ -52,7 +52,10 @@ TEST_F(FenceWalls, AClosedRectangleGetsFourWallsCentredOnItsSides) {
         const char* name;
         float length, x, z;
     };
-    const Expected expected[] = {{"P0->P1", 10.5f, 7, 1}, {"P1->P2", 6.5f, 12, 4}, {"P2->P3", 10.5f, 7, 7}, {"P3->P0", 6.5f, 2, 4}};
+    const Expected expected[] = {{"P0->P1", 10.5f, 7, 1},
+                                 {"P1->P2", 6.5f, 12, 4},
+                                 {"P2->P3", 10.5f, 7, 7},
+                                 {"P3->P0", 6.5f, 2, 4}};
     for (size_t i = 0; i < 4; ++i) {
         const Json& wall = walls[i];
         EXPECT_EQ(wall["name"], expected[i].name);
@@ -67,14 +70,16 @@ TEST_F(FenceWalls, AClosedRectangleGetsFourWallsCentredOnItsSides) {
         EXPECT_NEAR(wall["position"][0].get<double>(), expected[i].x, 1e-3);
         EXPECT_NEAR(wall["position"][2].get<double>(), expected[i].z, 1e-3);
     }
-    EXPECT_EQ(level["children"][1]["position"], Json::array({0.1, 0.2, 0.3})) << "everything else is kept";
+    EXPECT_EQ(level["children"][1]["position"], Json::array({0.1, 0.2, 0.3}))
+        << "everything else is kept";
 }
 
 TEST_F(FenceWalls, AnOpenChainLeavesOutTheClosingSideAndRebuildingReplaces) {
     EXPECT_EQ(Walls(Rebuild(false)).size(), 3u);
     const Json twice = Rebuild(true, 2);
     int containers = 0;
-    for (const Json& child : twice["children"][0]["children"]) containers += child["name"] == "FenceWall";
+    for (const Json& child : twice["children"][0]["children"])
+        containers += child["name"] == "FenceWall";
     EXPECT_EQ(containers, 1);
     EXPECT_EQ(Walls(twice).size(), 4u);
 }

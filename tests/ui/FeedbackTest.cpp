@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/android/AndroidBridge.h"
 #include "platform/android/DeviceInfo.h"
@@ -42,7 +42,9 @@ struct LevelCase {
     std::vector<std::string> pulses;
 };
 
-void PrintTo(const LevelCase& c, std::ostream* out) { *out << "api " << c.apiLevel << " level " << c.level; }
+void PrintTo(const LevelCase& c, std::ostream* out) {
+    *out << "api " << c.apiLevel << " level " << c.level;
+}
 
 class VibrationLevels : public Vibration, public ::testing::WithParamInterface<LevelCase> {};
 
@@ -55,10 +57,14 @@ TEST_P(VibrationLevels, BecomeBridgeCallsByApiLevel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, VibrationLevels,
-    ::testing::Values(LevelCase{26, 0, {"vibrate 20 ms amplitude 40"}}, LevelCase{26, 1, {"vibrate 20 ms amplitude 40"}},
-                      LevelCase{26, 3, {"vibrate 80 ms amplitude 255"}}, LevelCase{25, 3, {"vibrate 80 ms"}},
-                      LevelCase{25, 1, {"vibrate 20 ms"}},
-                      LevelCase{26, 6, {"vibrate waveform 0,40,20,40,20,80,20,20 amplitudes 0,120,0,120,0,255,0,40 repeat -1"}},
+    ::testing::Values(LevelCase{26, 0, {"vibrate 20 ms amplitude 40"}},
+                      LevelCase{26, 1, {"vibrate 20 ms amplitude 40"}},
+                      LevelCase{26, 3, {"vibrate 80 ms amplitude 255"}},
+                      LevelCase{25, 3, {"vibrate 80 ms"}}, LevelCase{25, 1, {"vibrate 20 ms"}},
+                      LevelCase{26,
+                                6,
+                                {"vibrate waveform 0,40,20,40,20,80,20,20 amplitudes "
+                                 "0,120,0,120,0,255,0,40 repeat -1"}},
                       LevelCase{25, 6, {"vibrate waveform 0,40,20,40,20,80,20,20 repeat -1"}},
                       LevelCase{26, 9, {}}));
 

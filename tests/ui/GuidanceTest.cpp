@@ -1,21 +1,21 @@
 // The hints that show the player what to do: the finger, the tap-to-start hand, the arrows over
 // the next thing to pay, and the guide beside the player.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <glm/glm.hpp>
-#include <gtest/gtest.h>
-
 #include "levels/DataManager.h"
-#include "platform/input/Input.h"
+#include "platform/backends/null/ScriptedInputBackend.h"
 #include "platform/core/Layers.h"
+#include "platform/input/Input.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/store/SqliteSettingsStore.h"
-#include "platform/backends/null/ScriptedInputBackend.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiFixture.h"
@@ -34,7 +34,8 @@ void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolera
 }
 
 std::string Vec(const glm::vec3& v) {
-    return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + "]";
+    return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) +
+           "]";
 }
 
 // A screen with input from a script and an event system over it.
@@ -52,7 +53,7 @@ protected:
 
 // --- FingerTips --------------------------------------------------------------------------------
 
-const glm::vec3 kPoints[9] = {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}, {3, -2, 1}, {4, 0, 2},
+const glm::vec3 kPoints[9] = {{0, 0, 0}, {1, 2, 0}, {2, 0, 0},  {3, -2, 1}, {4, 0, 2},
                               {5, 2, 3}, {6, 0, 4}, {7, -2, 3}, {8, 0, 2}};
 
 class FingerTipsTest : public PointerFixture {
@@ -61,11 +62,13 @@ protected:
         PointerFixture::SetUp();
         std::string children;
         for (int i = 0; i < 9; ++i) {
-            children += std::string(i ? ", " : "") + R"({"name": ")" + (i ? "P" + std::to_string(i) : "Finger") +
-                        R"(", "position": )" + Vec(kPoints[i]) +
+            children += std::string(i ? ", " : "") + R"({"name": ")" +
+                        (i ? "P" + std::to_string(i) : "Finger") + R"(", "position": )" +
+                        Vec(kPoints[i]) +
                         (i ? "}" : R"(, "components": [{"type": "FingerTips"}]})");
         }
-        hint = Instantiate(AddTemplate("Hint", R"({"name": "Hint", "children": [)" + children + "]}"));
+        hint =
+            Instantiate(AddTemplate("Hint", R"({"name": "Hint", "children": [)" + children + "]}"));
         finger = hint->transform()->Find("Finger");
     }
     GameObject* hint = nullptr;
@@ -87,7 +90,8 @@ TEST_F(FingerTipsTest, TracesFourCurvesThroughEveryOtherPointIn3Point2SecondsAnd
     ExpectNear(track[atP2 + 160], kPoints[6]);
     // The frame a loop ends may already show the next loop's start, so p8 is met on the way in.
     float nearP8 = 1e9f;
-    for (int i = atP2 + 230; i < atP2 + 240; ++i) nearP8 = std::min(nearP8, glm::distance(track[i], kPoints[8]));
+    for (int i = atP2 + 230; i < atP2 + 240; ++i)
+        nearP8 = std::min(nearP8, glm::distance(track[i], kPoints[8]));
     EXPECT_LT(nearP8, 0.05f);
     ExpectNear(track[atP2 + 320], kPoints[2]);  // 3.2 s later: the same loop again
     ExpectNear(track[atP2 + 400], kPoints[4]);
@@ -120,7 +124,8 @@ protected:
     void SetUp() override {
         PointerFixture::SetUp();
         Canvas* canvas = MakeCanvas("Canvas");
-        Image* image = AddImage(canvas->transform(), "Play", {0, 0}, {200, 200});  // pixels 220..320, 430..530
+        Image* image =
+            AddImage(canvas->transform(), "Play", {0, 0}, {200, 200});  // pixels 220..320, 430..530
         image->gameObject()->AddComponent<Button>();
         hint = Instantiate(AddTemplate("Hint", R"({"name": "Hint", "children": [
             {"name": "Hand", "position": [10, 0, 0], "components": [{"type": "TapToStart"}]}]})"));
@@ -139,7 +144,8 @@ TEST_F(TapToStartTest, SwingsToMinus122ThenTo138In045SecondsEachAndAgain) {
     }
     std::vector<std::pair<int, float>> ends;  // frame and value of each leg's end
     for (int i = 0; i < static_cast<int>(xs.size()); ++i)
-        if ((std::abs(xs[i] + 122) < 1e-3f || std::abs(xs[i] - 138) < 1e-3f) && (ends.empty() || ends.back().second != xs[i]))
+        if ((std::abs(xs[i] + 122) < 1e-3f || std::abs(xs[i] - 138) < 1e-3f) &&
+            (ends.empty() || ends.back().second != xs[i]))
             ends.emplace_back(i, xs[i]);
     ASSERT_GE(ends.size(), 4u);
     EXPECT_LE(ends[0].first, 9) << "the first leg starts at once";
@@ -211,7 +217,9 @@ protected:
         level = Instantiate(*library.Find("Level01"));
         return level;
     }
-    GameObject* Part(const std::string& name) { return level->transform()->Find(name)->gameObject(); }
+    GameObject* Part(const std::string& name) {
+        return level->transform()->Find(name)->gameObject();
+    }
     GameObject* level = nullptr;
 };
 
@@ -231,8 +239,8 @@ TEST_P(ArrowByKey, ShowsArrowAndTipOnlyWhileTheObjectKeyHoldsOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ArrowByKey,
-                         ::testing::Values(StoredCase{-1, false}, StoredCase{0, false}, StoredCase{1, true},
-                                           StoredCase{2, false}));
+                         ::testing::Values(StoredCase{-1, false}, StoredCase{0, false},
+                                           StoredCase{1, true}, StoredCase{2, false}));
 
 TEST_F(ArrowMarkTest, BobsToHeight1Point5AndBackOncePerMoveSpeedAndTurns10DegreesASecond) {
     DataManager::SetKey("Level01Arrow01", 1);
@@ -288,8 +296,8 @@ TEST_F(ArrowMarkTest, APlayerReachingItStoresZeroAndItStaysHiddenAfterARestart) 
 // --- Guide -------------------------------------------------------------------------------------
 
 struct PlacementCase {
-    glm::vec3 player;      // the target stands at the origin
-    glm::vec3 guideAt;     // where the guide sits (its own height is 0.7)
+    glm::vec3 player;   // the target stands at the origin
+    glm::vec3 guideAt;  // where the guide sits (its own height is 0.7)
     glm::vec3 facing;
 };
 
@@ -322,7 +330,8 @@ TEST_P(GuidePlacement, SitsOneUnitFromThePlayerTowardTheTargetAtItsOwnHeightFaci
 INSTANTIATE_TEST_SUITE_P(Table, GuidePlacement,
                          ::testing::Values(PlacementCase{{10, 0, 0}, {9, 0.7f, 0}, {-1, 0, 0}},
                                            PlacementCase{{0, 0, -10}, {0, 0.7f, -9}, {0, 0, 1}},
-                                           PlacementCase{{3, 0, 4}, {2.4f, 0.7f, 3.2f}, {-0.6f, 0, -0.8f}}));
+                                           PlacementCase{
+                                               {3, 0, 4}, {2.4f, 0.7f, 3.2f}, {-0.6f, 0, -0.8f}}));
 
 TEST_F(GuidePlacement, ShrinksToNothingWithinDistanceAndStaysIdleWithoutATarget) {
     player->SetPosition({10, 0, 0});
@@ -360,14 +369,17 @@ TEST_F(FirstLaunch, HintsShowUntilTheFirstTapArrowsOverThePadAndNeitherComesBack
     if (!finger) finger = Object("Level01/WaitArea01/FingerHint");
     ASSERT_NE(finger, nullptr);
     GameObject* level = finger->transform()->root()->gameObject();
-    auto part = [level](const std::string& path) { return level->transform()->FindPath(path)->gameObject(); };
+    auto part = [level](const std::string& path) {
+        return level->transform()->FindPath(path)->gameObject();
+    };
     EXPECT_TRUE(finger->activeInHierarchy());
     EXPECT_TRUE(part("GuideCanvas/TapHint")->activeInHierarchy());
     GameObject* arrow = part("UnLock01/Arrow01");
     EXPECT_TRUE(arrow->activeInHierarchy());
     EXPECT_TRUE(part("UnLock01/Arrow01/Tip")->activeInHierarchy());
     EXPECT_EQ(arrow->layer, Layers::FromName("Ignore Raycast")) << "taps go through to the pad";
-    EXPECT_FALSE(part("UnLock02/Arrow02")->activeInHierarchy()) << "the second pad waits for its step";
+    EXPECT_FALSE(part("UnLock02/Arrow02")->activeInHierarchy())
+        << "the second pad waits for its step";
 
     // A tap on the empty floor: the first press and the first touch-like press off the interface.
     TapWorld({0, 0, 0});
@@ -382,8 +394,10 @@ TEST_F(FirstLaunch, HintsShowUntilTheFirstTapArrowsOverThePadAndNeitherComesBack
     ASSERT_NE(again, nullptr);
     GameObject* restarted = again->transform()->root()->gameObject();
     EXPECT_FALSE(again->activeInHierarchy()) << "first launch only";
-    EXPECT_FALSE(restarted->transform()->FindPath("GuideCanvas/TapHint")->gameObject()->activeInHierarchy());
-    EXPECT_TRUE(restarted->transform()->FindPath("UnLock01/Arrow01")->gameObject()->activeInHierarchy())
+    EXPECT_FALSE(
+        restarted->transform()->FindPath("GuideCanvas/TapHint")->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(
+        restarted->transform()->FindPath("UnLock01/Arrow01")->gameObject()->activeInHierarchy())
         << "the pad is still unpaid";
 }
 

@@ -1,12 +1,12 @@
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "economy/ResManager.h"
 #include "levels/DataManager.h"
-#include "platform/render/Camera.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Screen.h"
+#include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -66,9 +66,11 @@ TEST_F(Panels, BulkChangesSkipElementsOfTheGivenName) {
     ASSERT_EQ(panel->textlist.size(), 2u);
     panel->UIToScale(glm::vec3(0), "SettingBtn");
     for (const auto& image : panel->imagelist)
-        EXPECT_EQ(image->transform()->localScale(), glm::vec3(image->gameObject()->name == "SettingBtn" ? 1 : 0));
+        EXPECT_EQ(image->transform()->localScale(),
+                  glm::vec3(image->gameObject()->name == "SettingBtn" ? 1 : 0));
     for (const auto& text : panel->textlist)
-        EXPECT_EQ(text->transform()->localScale(), glm::vec3(text->gameObject()->name == "SettingBtn" ? 1 : 0));
+        EXPECT_EQ(text->transform()->localScale(),
+                  glm::vec3(text->gameObject()->name == "SettingBtn" ? 1 : 0));
 
     const glm::vec4 red{1, 0, 0, 1};
     panel->UIToColor(red, "SettingBtn");
@@ -121,7 +123,8 @@ TEST_F(Panels, WorldPositionsMapToCanvasPositionsAroundTheCentre) {
     const glm::vec2 centre = TransformTools::WorldPosToCanvas({0, 0, 0});
     EXPECT_NEAR(centre.x, 0, 1e-3);
     EXPECT_NEAR(centre.y, 0, 1e-3);
-    const glm::vec3 rightEdge = camera->ScreenToWorldPoint({float(Screen::width()), Screen::height() * 0.5f, 10});
+    const glm::vec3 rightEdge =
+        camera->ScreenToWorldPoint({float(Screen::width()), Screen::height() * 0.5f, 10});
     const glm::vec2 edge = TransformTools::WorldPosToCanvas(rightEdge);
     EXPECT_NEAR(edge.x, size.x / 2, 1e-2);
     EXPECT_NEAR(edge.y, 0, 1e-2);
@@ -138,7 +141,8 @@ TEST_F(Panels, TheMoneyPanelCreditsTheSavedRecord) {
     engine->scene.CreateObject("data")->AddComponent<DataManager>();
     ui->GetPanel<ResManager>()->Calculate(10, 1.5f);
     EXPECT_EQ(DataManager::gameData->player.Money.ToString(), "95");
-    EXPECT_EQ(engine->settings().GetString("Data", ""), R"({"player":{"TurnSpeed":1.5,"Speed":4,"Money":95}})");
+    EXPECT_EQ(engine->settings().GetString("Data", ""),
+              R"({"player":{"TurnSpeed":1.5,"Speed":4,"Money":95}})");
 }
 
 }  // namespace

@@ -1,18 +1,19 @@
-#include <memory>
-#include <string>
+#include "ui/SettingBtn.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
 
 #include "framework/FuncManager.h"
 #include "framework/NameCode.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/input/Input.h"
 #include "platform/backends/null/ScriptedInputBackend.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "support/GameFixture.h"
 #include "ui/AudioManager.h"
-#include "ui/SettingBtn.h"
 #include "ui/VibratorManager.h"
 
 namespace {
@@ -26,7 +27,9 @@ protected:
         static_cast<ScriptedInputBackend*>(input->backend())->Tap(point);
         Frames(3);
     }
-    std::string Picture(const std::string& path) { return Object(path)->GetComponent<Image>()->sprite; }
+    std::string Picture(const std::string& path) {
+        return Object(path)->GetComponent<Image>()->sprite;
+    }
     int Stored(const std::string& key) { return engine().settings().GetInt(key, -1); }
 };
 
@@ -47,7 +50,8 @@ TEST_F(SettingsOnScreen, TheSwitchesFlipStoreAndSurviveARestart) {
     Tap("Canvas/SettingBtn/S-On-OFF");
     EXPECT_EQ(Stored(NameCode::PreSound), 0);
     EXPECT_EQ(Picture("Canvas/SettingBtn/S-On-OFF"), "sound_off");
-    for (const auto& source : FuncManager::GetManager<AudioManager>()->audioSources) EXPECT_EQ(source->volume, 0.0f);
+    for (const auto& source : FuncManager::GetManager<AudioManager>()->audioSources)
+        EXPECT_EQ(source->volume, 0.0f);
 
     Tap("Canvas/SettingBtn/V-On-OFF");
     EXPECT_EQ(Stored(NameCode::PreVibrator), 0);
@@ -64,7 +68,8 @@ TEST_F(SettingsOnScreen, TheSwitchesFlipStoreAndSurviveARestart) {
     EXPECT_EQ(Stored(NameCode::PreSound), 1);
     EXPECT_EQ(Stored(NameCode::PreVibrator), 1);
     EXPECT_TRUE(VibratorManager::VibratorEnable());
-    for (const auto& source : FuncManager::GetManager<AudioManager>()->audioSources) EXPECT_EQ(source->volume, 1.0f);
+    for (const auto& source : FuncManager::GetManager<AudioManager>()->audioSources)
+        EXPECT_EQ(source->volume, 1.0f);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // The interface is drawn by the UI camera: the real game in an off-screen window.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <gtest/gtest.h>
 
 #include "platform/render/WindowGameFixture.h"
 #include "platform/ui/Canvas.h"
@@ -18,8 +18,10 @@ protected:
     static int MagentaIn(const RgbaImage& image, const RectTransform& rect) {
         const RectTransform::Rect r = rect.ScreenRect();
         int count = 0;
-        for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(image.height, static_cast<int>(r.y + r.height)); ++y)
-            for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(image.width, static_cast<int>(r.x + r.width)); ++x) {
+        for (int y = std::max(0, static_cast<int>(r.y));
+             y < std::min(image.height, static_cast<int>(r.y + r.height)); ++y)
+            for (int x = std::max(0, static_cast<int>(r.x));
+                 x < std::min(image.width, static_cast<int>(r.x + r.width)); ++x) {
                 const glm::u8vec4 p = image.At(x, image.height - 1 - y);
                 count += p.r > 200 && p.g < 90 && p.b > 200;
             }
@@ -46,7 +48,8 @@ TEST_F(UICameraRender, TheMainCanvasIsDrawnThroughTheUICameraWhereItsElementsLie
     EXPECT_FALSE(frame.cameraQuads.empty());
     const RectTransform::Rect r = rect->ScreenRect();
     const int area = static_cast<int>(r.width * r.height);
-    EXPECT_GT(MagentaIn(throughCamera, *rect), area * 9 / 10) << "the marker is drawn where it lies";
+    EXPECT_GT(MagentaIn(throughCamera, *rect), area * 9 / 10)
+        << "the marker is drawn where it lies";
 
     // The same interface as an overlay lands on the same pixels.
     canvas->renderMode = Canvas::RenderMode::ScreenSpaceOverlay;

@@ -1,19 +1,19 @@
 // The small pieces between the shop and the screen: the UI camera's conversions and drops, the
 // world labels, the gentle bobs and the swinging pointer.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
 
-#include <glm/glm.hpp>
-#include <gtest/gtest.h>
-
 #include "economy/LPoolManager.h"
 #include "platform/android/AndroidBridge.h"
-#include "platform/render/Camera.h"
 #include "platform/android/DeviceInfo.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/UiFixture.h"
 #include "ui/AndroidTaptic.h"
 #include "ui/MsgTips.h"
@@ -46,8 +46,9 @@ TEST_P(MsgTipsScale, FullUpToTwoUnitsThenInverseSquareAndNothingBeyondMaxDis) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MsgTipsScale,
-                         ::testing::Values(ScaleCase{0, 0.05f}, ScaleCase{1, 0.05f}, ScaleCase{2, 0.05f},
-                                           ScaleCase{2.5f, 0.032f}, ScaleCase{3, 0.02222f}, ScaleCase{3.01f, 0},
+                         ::testing::Values(ScaleCase{0, 0.05f}, ScaleCase{1, 0.05f},
+                                           ScaleCase{2, 0.05f}, ScaleCase{2.5f, 0.032f},
+                                           ScaleCase{3, 0.02222f}, ScaleCase{3.01f, 0},
                                            ScaleCase{100, 0}));
 
 class MsgTipsLabel : public EngineFixture {
@@ -86,7 +87,7 @@ TEST_F(MsgTipsLabel, ShowsTheLabelOnItsAnchorFacingLikeTheCameraAndKeepsItsScale
 struct BobCase {
     const char* name;
     float rest, top;
-    std::function<void(GameObject&)> add;     // adds the bob with time 1, rest 0 and top 1
+    std::function<void(GameObject&)> add;  // adds the bob with time 1, rest 0 and top 1
     std::function<float(const Transform&)> read;
 };
 
@@ -133,26 +134,25 @@ TEST_P(Bobs, GoesOutInTimeAndBackIn0Point1LessThenRepeatsAndRestartsFromRestWhen
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Bobs,
-    ::testing::Values(
-        BobCase{"SlowPos", 0, 1,
-                [](GameObject& o) {
-                    auto* bob = o.AddComponent<SlowPos>();
-                    bob->startPosY = 0;
-                    bob->endPosY = 1;
-                    bob->time = 1;
-                    o.SetActive(false);
-                    o.SetActive(true);
-                },
-                [](const Transform& t) { return t.localPosition().y; }},
-        BobCase{"SlowScale", 1, 2,
-                [](GameObject& o) {
-                    auto* swell = o.AddComponent<SlowScale>();
-                    swell->endScale = glm::vec3(2.0f);
-                    swell->time = 1;
-                    o.SetActive(false);
-                    o.SetActive(true);
-                },
-                [](const Transform& t) { return t.localScale().y; }}),
+    ::testing::Values(BobCase{"SlowPos", 0, 1,
+                              [](GameObject& o) {
+                                  auto* bob = o.AddComponent<SlowPos>();
+                                  bob->startPosY = 0;
+                                  bob->endPosY = 1;
+                                  bob->time = 1;
+                                  o.SetActive(false);
+                                  o.SetActive(true);
+                              },
+                              [](const Transform& t) { return t.localPosition().y; }},
+                      BobCase{"SlowScale", 1, 2,
+                              [](GameObject& o) {
+                                  auto* swell = o.AddComponent<SlowScale>();
+                                  swell->endScale = glm::vec3(2.0f);
+                                  swell->time = 1;
+                                  o.SetActive(false);
+                                  o.SetActive(true);
+                              },
+                              [](const Transform& t) { return t.localScale().y; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- TurnTable ---------------------------------------------------------------------------------
@@ -176,9 +176,10 @@ TEST_P(TurnTableGrades, ReadsThreeFourOrFiveByThePointersYaw) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TurnTableGrades,
-                         ::testing::Values(GradeCase{120, 3}, GradeCase{150, 4}, GradeCase{180, 5}, GradeCase{210, 4},
-                                           GradeCase{240, 3}, GradeCase{100, 7}, GradeCase{125, 4},
-                                           GradeCase{156, 5}, GradeCase{197, 5}, GradeCase{228, 4}, GradeCase{247, 3},
+                         ::testing::Values(GradeCase{120, 3}, GradeCase{150, 4}, GradeCase{180, 5},
+                                           GradeCase{210, 4}, GradeCase{240, 3}, GradeCase{100, 7},
+                                           GradeCase{125, 4}, GradeCase{156, 5}, GradeCase{197, 5},
+                                           GradeCase{228, 4}, GradeCase{247, 3},
                                            GradeCase{250, 7}));
 
 class TurnTableSwing : public EngineFixture {};
@@ -234,8 +235,9 @@ protected:
         UiFixture::TearDown();
     }
     int Pulses() const {
-        return static_cast<int>(std::count_if(log->lines.begin(), log->lines.end(),
-                                              [](const std::string& l) { return l.rfind("vibrate", 0) == 0; }));
+        return static_cast<int>(
+            std::count_if(log->lines.begin(), log->lines.end(),
+                          [](const std::string& l) { return l.rfind("vibrate", 0) == 0; }));
     }
     UICameraController* controller = nullptr;
     Canvas* canvas = nullptr;
@@ -253,7 +255,8 @@ TEST_F(UICamera, TheCanvasCameraSeesScreenPixelsAndTheConversionsMeetTheMainCame
     EXPECT_NEAR(onUi.y, seen.y, 1e-2f);
 
     // Back from the UI's plane: on the main camera's ray through `world`, 1 unit in front.
-    const glm::vec3 back = controller->CanvasInUICameraToWorldPointInMainCamera({seen.x, seen.y, 0});
+    const glm::vec3 back =
+        controller->CanvasInUICameraToWorldPointInMainCamera({seen.x, seen.y, 0});
     const glm::vec3 backOnScreen = Camera::main()->WorldToScreenPoint(back);
     EXPECT_NEAR(backOnScreen.x, seen.x, 1e-2f);
     EXPECT_NEAR(backOnScreen.y, seen.y, 1e-2f);
@@ -268,14 +271,18 @@ class Drops : public UICamera, public ::testing::WithParamInterface<DropCase> {}
 
 TEST_P(Drops, FlyAlongTheCurveToTheTargetThenGoBackToThePoolAndVibrate) {
     AddTemplate("Drop", R"({"name": "Drop"})");
-    Instantiate(AddTemplate("Pools", R"({"name": "Pools", "components": [{"type": "LPoolManager", "pools": [
+    Instantiate(
+        AddTemplate("Pools", R"({"name": "Pools", "components": [{"type": "LPoolManager", "pools": [
         {"size": 1, "poolType": "Obj", "template": "Drop", "repeat": true}]}]})"));
     VibratorManager::SetVibratorEnable(true);
     RectTransform* icon = AddElement(canvas->transform(), "Icon", Layout{});
-    const glm::vec3 start = controller->CanvasInUICameraToWorldPointInMainCamera(icon->transform()->position());
+    const glm::vec3 start =
+        controller->CanvasInUICameraToWorldPointInMainCamera(icon->transform()->position());
     const glm::vec3 startOnScreen = Camera::main()->WorldToScreenPoint(start);
-    const glm::vec3 iconOnScreen = controller->UICamera->WorldToScreenPoint(icon->transform()->position());
-    EXPECT_NEAR(startOnScreen.x, iconOnScreen.x, 1e-2f) << "the drop starts where the icon is drawn";
+    const glm::vec3 iconOnScreen =
+        controller->UICamera->WorldToScreenPoint(icon->transform()->position());
+    EXPECT_NEAR(startOnScreen.x, iconOnScreen.x, 1e-2f)
+        << "the drop starts where the icon is drawn";
     EXPECT_NEAR(startOnScreen.y, iconOnScreen.y, 1e-2f);
     const glm::vec3 target{1, 0, 2};
     const glm::vec2 offset = GetParam().offset;

@@ -1,7 +1,6 @@
 #include "platform/android/Analytics.h"
 
 #include <memory>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"

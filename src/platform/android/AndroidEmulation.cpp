@@ -7,8 +7,8 @@
 
 #include "platform/android/AndroidBridge.h"
 #include "platform/android/DeviceInfo.h"
-#include "platform/core/Log.h"
 #include "platform/android/RumbleDevice.h"
+#include "platform/core/Log.h"
 
 namespace {
 // Android's own names for the classes and the levels they came with.

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "platform/audio/AudioDevice.h"
-#include "platform/core/Log.h"
 #include "platform/audio/NullAudioDevice.h"
+#include "platform/core/Log.h"
 
 namespace {
 struct AudioState {

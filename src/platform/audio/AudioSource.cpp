@@ -5,8 +5,8 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/AudioDevice.h"
-#include "platform/core/Engine.h"
 #include "platform/content/FieldTraits.h"
+#include "platform/core/Engine.h"
 
 namespace {
 double Now() { return Engine::HasCurrent() ? Engine::Current().clock.unscaledTime : 0.0; }

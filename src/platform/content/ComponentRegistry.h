@@ -14,8 +14,8 @@
 #include "platform/content/FieldTraits.h"
 
 struct ComponentType {
-    ComponentType(std::string name, std::type_index type, std::function<std::unique_ptr<Component>()> create,
-                  void* (*fieldsOf)(Component*))
+    ComponentType(std::string name, std::type_index type,
+                  std::function<std::unique_ptr<Component>()> create, void* (*fieldsOf)(Component*))
         : name(std::move(name)), type(type), create(std::move(create)), fieldsOf(fieldsOf) {}
 
     std::string name;
@@ -48,11 +48,13 @@ public:
         auto type = std::make_unique<ComponentType>(
             name, typeid(C), [] { return std::make_unique<C>(); },
             [](Component* c) -> void* { return static_cast<C*>(c); });
-        if constexpr (requires(FieldTableBuilder<C>& b) { C::Reflect(b); }) {
+        if constexpr (requires(FieldTableBuilder<C> & b) { C::Reflect(b); }) {
             FieldTableBuilder<C> builder(type->fields);
             C::Reflect(builder);
         }
-        if constexpr (requires(SceneCheck& scene, const SceneComponent& self) { C::CheckScene(scene, self); })
+        if constexpr (requires(SceneCheck & scene, const SceneComponent& self) {
+                          C::CheckScene(scene, self);
+                      })
             type->sceneRules.emplace_back(&C::CheckScene);
         byType.emplace(type->type, type.get());
         byName.emplace(name, std::move(type));
@@ -63,7 +65,8 @@ public:
     template <class C>
     void AddSceneRule(SceneRule rule) {
         auto found = byType.find(typeid(C));
-        if (found == byType.end()) throw std::logic_error("AddSceneRule: " + TypeNameOf<C>() + " is not registered");
+        if (found == byType.end())
+            throw std::logic_error("AddSceneRule: " + TypeNameOf<C>() + " is not registered");
         found->second->sceneRules.push_back(std::move(rule));
     }
 

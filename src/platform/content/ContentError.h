@@ -1,10 +1,9 @@
 #pragma once
 // One problem found in a content file: the file, the JSON location and what is wrong.
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 using Json = nlohmann::ordered_json;
 
@@ -14,7 +13,9 @@ struct ContentError {
     std::string message;
     bool unreadable = false;  // the file or folder could not be read at all, so nothing was checked
 
-    std::string ToString() const { return file + ": " + (pointer.empty() ? "/" : pointer) + ": " + message; }
+    std::string ToString() const {
+        return file + ": " + (pointer.empty() ? "/" : pointer) + ": " + message;
+    }
 };
 
 // Thrown when content turns out to be bad while the game is already running.

@@ -8,16 +8,17 @@
 #include <sstream>
 #include <system_error>
 
-#include "platform/core/Behaviour.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Behaviour.h"
 #include "platform/core/Layers.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::vector<std::string> kNodeKeys = {"name", "tag",        "layer",    "active",   "position", "rotation",
-                                            "scale", "components", "children", "template", "overrides"};
+const std::vector<std::string> kNodeKeys = {"name",     "tag",      "layer",    "active",
+                                            "position", "rotation", "scale",    "components",
+                                            "children", "template", "overrides"};
 
 std::string Pointer(const std::string& base, const std::string& key) {
     std::string escaped;
@@ -33,7 +34,9 @@ std::string Pointer(const std::string& base, const std::string& key) {
     return base + "/" + escaped;
 }
 
-std::string Pointer(const std::string& base, size_t index) { return base + "/" + std::to_string(index); }
+std::string Pointer(const std::string& base, size_t index) {
+    return base + "/" + std::to_string(index);
+}
 
 // Checking and building walk the hierarchy recursively; no real file comes near this depth.
 constexpr int kMaxNesting = 200;
@@ -80,12 +83,14 @@ bool Accepts(const ShapeComponent& component, bool (*accepts)(const Component*))
 }
 
 bool HasComponent(const ShapeNode& node, bool (*accepts)(const Component*)) {
-    return std::any_of(node.components.begin(), node.components.end(),
-                       [&](const ShapeComponent& component) { return Accepts(component, accepts); });
+    return std::any_of(
+        node.components.begin(), node.components.end(),
+        [&](const ShapeComponent& component) { return Accepts(component, accepts); });
 }
 
 // A folder or file that cannot be read at all; `error` tells why when the system said.
-ContentError Unreadable(const fs::path& path, const std::string& problem, const std::error_code& error = {}) {
+ContentError Unreadable(const fs::path& path, const std::string& problem,
+                        const std::error_code& error = {}) {
     return {path.string(), "", error ? problem + ": " + error.message() : problem, true};
 }
 
@@ -127,14 +132,17 @@ public:
                 context.Error(Pointer(pointer, key), "unknown key '" + key + "'");
         CheckPlacement(node, pointer);
         const Template* instance = CheckInstance(node, pointer);
-        if (node.contains("components")) CheckComponents(node["components"], Pointer(pointer, "components"));
-        if (node.contains("overrides")) CheckOverrides(node["overrides"], Pointer(pointer, "overrides"), instance);
+        if (node.contains("components"))
+            CheckComponents(node["components"], Pointer(pointer, "components"));
+        if (node.contains("overrides"))
+            CheckOverrides(node["overrides"], Pointer(pointer, "overrides"), instance);
         if (node.contains("children")) {
             const Json& children = node["children"];
             if (!children.is_array()) {
                 context.Error(Pointer(pointer, "children"), "expected a list of objects");
             } else {
-                for (size_t i = 0; i < children.size(); ++i) Check(children[i], Pointer(Pointer(pointer, "children"), i));
+                for (size_t i = 0; i < children.size(); ++i)
+                    Check(children[i], Pointer(Pointer(pointer, "children"), i));
             }
         }
     }
@@ -142,7 +150,8 @@ public:
 private:
     void CheckPlacement(const Json& node, const std::string& pointer) {
         auto expect = [&](const char* key, auto valid, const char* what) {
-            if (node.contains(key) && !valid(node[key])) context.Error(Pointer(pointer, key), std::string("expected ") + what);
+            if (node.contains(key) && !valid(node[key]))
+                context.Error(Pointer(pointer, key), std::string("expected ") + what);
         };
         auto isString = [](const Json& v) { return v.is_string(); };
         // Placements are floats: a number beyond a float's range would become infinite.
@@ -154,13 +163,15 @@ private:
         };
         expect("name", isString, "a string");
         expect("tag", isString, "a string");
-        expect("active", [](const Json& v) { return v.is_boolean(); }, "true or false");
+        expect(
+            "active", [](const Json& v) { return v.is_boolean(); }, "true or false");
         expect("position", isTriple, "an array of 3 numbers");
         expect("rotation", isTriple, "an array of 3 numbers (Euler degrees)");
         expect("scale", isTriple, "an array of 3 numbers");
         if (node.contains("layer")) {
             const Json& layer = node["layer"];
-            const bool ok = (layer.is_number_integer() && layer.get<int64_t>() >= 0 && layer.get<int64_t>() < Layers::Count) ||
+            const bool ok = (layer.is_number_integer() && layer.get<int64_t>() >= 0 &&
+                             layer.get<int64_t>() < Layers::Count) ||
                             (layer.is_string() && Layers::FromName(layer.get<std::string>()) >= 0);
             if (!ok) context.Error(Pointer(pointer, "layer"), "unknown layer " + layer.dump());
         }
@@ -168,7 +179,8 @@ private:
 
     const Template* CheckInstance(const Json& node, const std::string& pointer) {
         if (!node.contains("template")) {
-            if (node.contains("overrides")) context.Error(Pointer(pointer, "overrides"), "overrides need a template");
+            if (node.contains("overrides"))
+                context.Error(Pointer(pointer, "overrides"), "overrides need a template");
             return nullptr;
         }
         const Json& name = node["template"];
@@ -178,11 +190,13 @@ private:
         }
         const Template* instance = library.Find(name.get<std::string>());
         if (!instance) {
-            context.Error(Pointer(pointer, "template"), "unknown template '" + name.get<std::string>() + "'");
+            context.Error(Pointer(pointer, "template"),
+                          "unknown template '" + name.get<std::string>() + "'");
             return nullptr;
         }
         if (instance == &file || library.Instances(*instance, file)) {
-            context.Error(Pointer(pointer, "template"), "template '" + instance->name + "' contains an instance of itself");
+            context.Error(Pointer(pointer, "template"),
+                          "template '" + instance->name + "' contains an instance of itself");
             return nullptr;
         }
         return instance;
@@ -196,7 +210,8 @@ private:
         for (size_t i = 0; i < components.size(); ++i) {
             const Json& component = components[i];
             const std::string at = Pointer(pointer, i);
-            if (!component.is_object() || !component.contains("type") || !component["type"].is_string()) {
+            if (!component.is_object() || !component.contains("type") ||
+                !component["type"].is_string()) {
                 context.Error(at, "expected an object with a \"type\"");
                 continue;
             }
@@ -217,11 +232,13 @@ private:
         if (!values["enabled"].is_boolean()) {
             context.Error(Pointer(pointer, "enabled"), "expected true or false");
         } else if (!dynamic_cast<const Behaviour*>(type.Prototype())) {
-            context.Error(Pointer(pointer, "enabled"), "a " + type.name + " cannot be switched off");
+            context.Error(Pointer(pointer, "enabled"),
+                          "a " + type.name + " cannot be switched off");
         }
     }
 
-    void CheckOverrides(const Json& overrides, const std::string& pointer, const Template* instance) {
+    void CheckOverrides(const Json& overrides, const std::string& pointer,
+                        const Template* instance) {
         if (!instance) return;
         if (!overrides.is_object()) {
             context.Error(pointer, "expected an object of paths");
@@ -278,14 +295,17 @@ void FieldTable::Check(const Json& values, CheckContext& context, const std::str
     }
     if (whole)
         for (const FieldInfo& field : fields)
-            if (field.required && !values.contains(field.name)) context.Error(pointer, "missing field '" + field.name + "'");
+            if (field.required && !values.contains(field.name))
+                context.Error(pointer, "missing field '" + field.name + "'");
     for (const auto& [key, value] : values.items()) {
-        if (std::find(reservedKeys.begin(), reservedKeys.end(), key) != reservedKeys.end()) continue;
+        if (std::find(reservedKeys.begin(), reservedKeys.end(), key) != reservedKeys.end())
+            continue;
         const FieldInfo* field = Find(key);
         if (!field) {
             context.Error(Pointer(pointer, key), "unknown field '" + key + "'");
         } else if (!field->editor) {
-            context.Error(Pointer(pointer, key), "field '" + key + "' is set by the game, not by content");
+            context.Error(Pointer(pointer, key),
+                          "field '" + key + "' is set by the game, not by content");
         } else {
             field->check(value, context, Pointer(pointer, key));
         }
@@ -295,8 +315,10 @@ void FieldTable::Check(const Json& values, CheckContext& context, const std::str
 void FieldTable::Apply(void* object, const Json& values, ApplyContext& context,
                        const std::vector<std::string>& reservedKeys) const {
     for (const auto& [key, value] : values.items()) {
-        if (std::find(reservedKeys.begin(), reservedKeys.end(), key) != reservedKeys.end()) continue;
-        if (const FieldInfo* field = Find(key); field && field->editor) field->apply(object, value, context);
+        if (std::find(reservedKeys.begin(), reservedKeys.end(), key) != reservedKeys.end())
+            continue;
+        if (const FieldInfo* field = Find(key); field && field->editor)
+            field->apply(object, value, context);
     }
 }
 
@@ -306,7 +328,8 @@ Json FieldTable::Dump(const void* object) const {
     return out;
 }
 
-void CheckContext::CheckReference(const std::string& pointer, const std::string& path, const std::string& wanted,
+void CheckContext::CheckReference(const std::string& pointer, const std::string& path,
+                                  const std::string& wanted,
                                   bool (*accepts)(const Component*)) const {
     if (!fileShape) return;
     const ShapeNode* target = nullptr;
@@ -316,7 +339,8 @@ void CheckContext::CheckReference(const std::string& pointer, const std::string&
         target = path == "." || path.empty() ? fileShape : Resolve(*fileShape, path);
     }
     if (!target || (target == fileShape && fileIsScene)) {
-        errors.push_back({file, pointer, "dangling reference: no object '" + path + "' in this file"});
+        errors.push_back(
+            {file, pointer, "dangling reference: no object '" + path + "' in this file"});
         return;
     }
     if (wanted.empty() || HasComponent(*target, accepts)) return;
@@ -327,7 +351,8 @@ void CheckContext::CheckTemplateName(const std::string& pointer, const std::stri
     if (!library.Find(name)) errors.push_back({file, pointer, "unknown template '" + name + "'"});
 }
 
-bool CheckContext::TemplateRootHas(const std::string& name, bool (*accepts)(const Component*)) const {
+bool CheckContext::TemplateRootHas(const std::string& name,
+                                   bool (*accepts)(const Component*)) const {
     const Template* found = library.Find(name);
     const ShapeNode* root = found ? library.Shape(*found) : nullptr;
     return root && HasComponent(*root, accepts);
@@ -346,12 +371,16 @@ std::vector<ContentError> ContentLibrary::AddText(const std::string& name, const
         entry->root = Json::parse(text);
     } catch (const Json::parse_error& e) {
         std::string reason = e.what();
-        if (const size_t colon = reason.rfind(": "); colon != std::string::npos) reason = reason.substr(colon + 2);
-        return {{file, "", "malformed JSON at " + LineAndColumn(text, e.byte == 0 ? 0 : e.byte - 1) + ": " + reason}};
+        if (const size_t colon = reason.rfind(": "); colon != std::string::npos)
+            reason = reason.substr(colon + 2);
+        return {{file, "",
+                 "malformed JSON at " + LineAndColumn(text, e.byte == 0 ? 0 : e.byte - 1) + ": " +
+                     reason}};
     }
     if (const size_t deep = TooDeep(text); deep != std::string::npos)
-        return {{file, "", "nested deeper than " + std::to_string(kMaxNesting) + " levels at " +
-                               LineAndColumn(text, deep)}};
+        return {{file, "",
+                 "nested deeper than " + std::to_string(kMaxNesting) + " levels at " +
+                     LineAndColumn(text, deep)}};
     into.emplace(name, std::move(entry));
     return {};
 }
@@ -368,7 +397,8 @@ std::vector<ContentError> ContentLibrary::LoadFolder(const std::string& assetsDi
     // Only the calls that report through an error code: a symbolic-link loop or a file where a
     // folder belongs is a content error, not an exception that ends the program.
     std::error_code error;
-    if (!fs::is_directory(assetsDir, error)) return {Unreadable(assetsDir, "is not a content folder", error)};
+    if (!fs::is_directory(assetsDir, error))
+        return {Unreadable(assetsDir, "is not a content folder", error)};
     std::vector<ContentError> errors;
     for (const char* folder : {"scenes", "levels", "templates"}) {
         const fs::path dir = fs::path(assetsDir) / folder;
@@ -393,7 +423,9 @@ std::vector<ContentError> ContentLibrary::LoadFolder(const std::string& assetsDi
         }
     }
     // Checking the rest would only report what the unread files hold.
-    if (std::any_of(errors.begin(), errors.end(), [](const ContentError& e) { return e.unreadable; })) return errors;
+    if (std::any_of(errors.begin(), errors.end(),
+                    [](const ContentError& e) { return e.unreadable; }))
+        return errors;
     auto invalid = Validate();
     errors.insert(errors.end(), invalid.begin(), invalid.end());
     return errors;
@@ -409,19 +441,22 @@ const Template* ContentLibrary::FindScene(std::string_view name) const {
     return found == scenes.end() ? nullptr : found->second.get();
 }
 
-ShapeNode ContentLibrary::BuildShape(const Template& file, const Json& node, const std::string& pointer,
+ShapeNode ContentLibrary::BuildShape(const Template& file, const Json& node,
+                                     const std::string& pointer,
                                      const std::string& fallbackName) const {
     ShapeNode shape;
     if (!node.is_object()) return shape;
     if (node.contains("template") && node["template"].is_string()) {
         if (const Template* instance = Find(node["template"].get<std::string>()))
             if (const ShapeNode* inner = Shape(*instance)) shape = *inner;
-        // What the instance brings in is placed by this node; the values keep where they are written.
+        // What the instance brings in is placed by this node; the values keep where they are
+        // written.
         EachNode(shape, [&](ShapeNode& part) {
             for (ShapeComponent& component : part.components) component.at = {file.file, pointer};
         });
     }
-    if (node.contains("name") && node["name"].is_string()) shape.name = node["name"].get<std::string>();
+    if (node.contains("name") && node["name"].is_string())
+        shape.name = node["name"].get<std::string>();
     if (shape.name.empty()) shape.name = fallbackName;
     if (node.contains("tag") && node["tag"].is_string()) shape.tag = node["tag"].get<std::string>();
     if (node.contains("components") && node["components"].is_array()) {
@@ -429,8 +464,10 @@ ShapeNode ContentLibrary::BuildShape(const Template& file, const Json& node, con
         for (size_t i = 0; i < components.size(); ++i) {
             const Json& c = components[i];
             if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) continue;
-            ShapeComponent component{
-                c["type"].get<std::string>(), c, {file.file, Pointer(Pointer(pointer, "components"), i)}, {}};
+            ShapeComponent component{c["type"].get<std::string>(),
+                                     c,
+                                     {file.file, Pointer(Pointer(pointer, "components"), i)},
+                                     {}};
             component.values.erase("type");
             for (const auto& [key, value] : component.values.items())
                 component.fieldsAt[key] = {file.file, Pointer(component.at.pointer, key)};
@@ -444,8 +481,9 @@ ShapeNode ContentLibrary::BuildShape(const Template& file, const Json& node, con
             for (const auto& [type, values] : byType.items()) {
                 // clang 14 cannot capture a structured binding.
                 const std::string& overridden = type;
-                auto component = std::find_if(target->components.begin(), target->components.end(),
-                                              [&](const ShapeComponent& c) { return c.type == overridden; });
+                auto component =
+                    std::find_if(target->components.begin(), target->components.end(),
+                                 [&](const ShapeComponent& c) { return c.type == overridden; });
                 if (component == target->components.end() || !values.is_object()) continue;
                 const std::string at = Pointer(Pointer(Pointer(pointer, "overrides"), path), type);
                 for (const auto& [key, value] : values.items()) {
@@ -458,8 +496,8 @@ ShapeNode ContentLibrary::BuildShape(const Template& file, const Json& node, con
     if (node.contains("children") && node["children"].is_array()) {
         const Json& children = node["children"];
         for (size_t i = 0; i < children.size(); ++i)
-            shape.children.push_back(
-                BuildShape(file, children[i], Pointer(Pointer(pointer, "children"), i), "GameObject"));
+            shape.children.push_back(BuildShape(
+                file, children[i], Pointer(Pointer(pointer, "children"), i), "GameObject"));
     }
     return shape;
 }
@@ -470,10 +508,11 @@ const ShapeNode* ContentLibrary::Shape(const Template& file) const {
     shaping.insert(&file);
     auto shape = std::make_unique<ShapeNode>();
     if (file.isScene) {
-        if (file.root.is_object() && file.root.contains("objects") && file.root["objects"].is_array())
+        if (file.root.is_object() && file.root.contains("objects") &&
+            file.root["objects"].is_array())
             for (size_t i = 0; i < file.root["objects"].size(); ++i)
-                shape->children.push_back(
-                    BuildShape(file, file.root["objects"][i], Pointer("/objects", i), "GameObject"));
+                shape->children.push_back(BuildShape(file, file.root["objects"][i],
+                                                     Pointer("/objects", i), "GameObject"));
     } else {
         *shape = BuildShape(file, file.root, "", file.name);
     }
@@ -486,7 +525,8 @@ bool ContentLibrary::Instances(const Template& outer, const Template& inner) con
     return Reaches(outer, inner, seen);
 }
 
-bool ContentLibrary::Reaches(const Template& from, const Template& target, std::set<const Template*>& seen) const {
+bool ContentLibrary::Reaches(const Template& from, const Template& target,
+                             std::set<const Template*>& seen) const {
     if (!seen.insert(&from).second) return false;
     bool found = false;
     auto visit = [&](const Json& node, auto& self) -> void {
@@ -513,7 +553,8 @@ std::vector<ContentError> ContentLibrary::Validate() const {
     return errors;
 }
 
-void ContentLibrary::CollectLoaded(const ShapeNode& shape, std::vector<const Template*>& loaded) const {
+void ContentLibrary::CollectLoaded(const ShapeNode& shape,
+                                   std::vector<const Template*>& loaded) const {
     std::vector<std::string> names;
     EachNode(shape, [&](const ShapeNode& node) {
         for (const ShapeComponent& component : node.components)
@@ -544,7 +585,8 @@ void ContentLibrary::CheckScenes(std::vector<ContentError>& errors) const {
         for (const ShapeNode* extra : extras) {
             SceneCheck check(*this, objects, extra, found);
             for (const SceneComponent& each : check.Find([](const Component*) { return true; }))
-                for (const SceneRule& rule : ComponentRegistry::Instance().Find(each.component->type)->sceneRules)
+                for (const SceneRule& rule :
+                     ComponentRegistry::Instance().Find(each.component->type)->sceneRules)
                     rule(check, each);
         }
     }
@@ -565,8 +607,8 @@ SceneCheck::SceneCheck(const ContentLibrary& library, std::vector<const ShapeNod
         });
 }
 
-std::vector<SceneComponent> SceneCheck::Collect(const std::function<bool(const ShapeComponent&)>& match,
-                                                const ShapeNode* within) const {
+std::vector<SceneComponent> SceneCheck::Collect(
+    const std::function<bool(const ShapeComponent&)>& match, const ShapeNode* within) const {
     std::vector<SceneComponent> found;
     auto visit = [&](const ShapeNode& node) {
         for (const ShapeComponent& component : node.components)
@@ -584,8 +626,10 @@ std::vector<SceneComponent> SceneCheck::Find(std::string_view type, const ShapeN
     return Collect([&](const ShapeComponent& component) { return component.type == type; }, within);
 }
 
-std::vector<SceneComponent> SceneCheck::Find(bool (*accepts)(const Component*), const ShapeNode* within) const {
-    return Collect([&](const ShapeComponent& component) { return Accepts(component, accepts); }, within);
+std::vector<SceneComponent> SceneCheck::Find(bool (*accepts)(const Component*),
+                                             const ShapeNode* within) const {
+    return Collect([&](const ShapeComponent& component) { return Accepts(component, accepts); },
+                   within);
 }
 
 const ShapeNode* SceneCheck::Parent(const ShapeNode& object) const {
@@ -605,14 +649,16 @@ const ShapeNode* SceneCheck::Resolve(const ShapeNode& root, std::string_view pat
 
 Json SceneCheck::Value(const SceneComponent& at, std::string_view field) const {
     const ShapeComponent& component = *at.component;
-    if (auto written = component.values.find(std::string(field)); written != component.values.end()) return *written;
+    if (auto written = component.values.find(std::string(field)); written != component.values.end())
+        return *written;
     const ComponentType* type = ComponentRegistry::Instance().Find(component.type);
     const FieldInfo* info = type ? type->fields.Find(field) : nullptr;
     if (!info) return nullptr;
     return info->dump(type->fieldsOf(const_cast<Component*>(type->Prototype())));
 }
 
-void SceneCheck::Error(const SceneComponent& at, std::string_view field, const std::string& message) {
+void SceneCheck::Error(const SceneComponent& at, std::string_view field,
+                       const std::string& message) {
     if (field.empty()) {
         errors.push_back({at.component->at.file, at.component->at.pointer, message});
         return;
@@ -622,14 +668,16 @@ void SceneCheck::Error(const SceneComponent& at, std::string_view field, const s
     const std::string_view name = field.substr(0, slash);
     const ContentLocation& where = at.component->FieldAt(name);
     const bool written = at.component->fieldsAt.count(name) != 0;
-    const std::string inside = written && slash != std::string_view::npos ? std::string(field.substr(slash)) : "";
+    const std::string inside =
+        written && slash != std::string_view::npos ? std::string(field.substr(slash)) : "";
     errors.push_back({where.file, where.pointer + inside, message});
 }
 
 bool SceneCheck::AnyBeneath(std::string_view holder, std::string_view type) const {
     const std::vector<SceneComponent> holders = Find(holder);
-    return std::any_of(holders.begin(), holders.end(),
-                       [&](const SceneComponent& each) { return !Find(type, each.object).empty(); });
+    return std::any_of(holders.begin(), holders.end(), [&](const SceneComponent& each) {
+        return !Find(type, each.object).empty();
+    });
 }
 
 void SceneCheck::OnlyOne(const SceneComponent& self, const std::string& why) {
@@ -640,17 +688,18 @@ void SceneCheck::OnlyOne(const SceneComponent& self, const std::string& why) {
 void SceneCheck::OneOfEachClass(const std::vector<SceneComponent>& found, const std::string& where,
                                 const std::string& why) {
     for (auto it = found.begin(); it != found.end(); ++it) {
-        auto first = std::find_if(
-            found.begin(), it, [&](const SceneComponent& each) { return each.component->type == it->component->type; });
+        auto first = std::find_if(found.begin(), it, [&](const SceneComponent& each) {
+            return each.component->type == it->component->type;
+        });
         if (first != it) Second(*it, *first, where, why);
     }
 }
 
-void SceneCheck::Second(const SceneComponent& at, const SceneComponent& first, const std::string& where,
-                        const std::string& why) {
+void SceneCheck::Second(const SceneComponent& at, const SceneComponent& first,
+                        const std::string& where, const std::string& why) {
     Error(at, "",
-          "a second " + at.component->type + " " + where + " (the first is at " + first.component->at.ToString() +
-              "): " + why);
+          "a second " + at.component->type + " " + where + " (the first is at " +
+              first.component->at.ToString() + "): " + why);
 }
 
 void ContentLibrary::ValidateFile(const Template& file, std::vector<ContentError>& errors) const {
@@ -660,7 +709,8 @@ void ContentLibrary::ValidateFile(const Template& file, std::vector<ContentError
         checker.Check(file.root, "");
         return;
     }
-    if (!file.root.is_object() || !file.root.contains("objects") || !file.root["objects"].is_array()) {
+    if (!file.root.is_object() || !file.root.contains("objects") ||
+        !file.root["objects"].is_array()) {
         context.Error("", "a scene is an object with a list of \"objects\"");
         return;
     }

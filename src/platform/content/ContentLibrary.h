@@ -65,8 +65,8 @@ public:
     // error marked unreadable, and then nothing is checked.
     std::vector<ContentError> LoadFolder(const std::string& assetsDir);
     // Adds one file from text (tests build tiny fixtures this way); reports parse errors only.
-    std::vector<ContentError> AddText(const std::string& name, const std::string& file, const std::string& text,
-                                      bool isScene = false);
+    std::vector<ContentError> AddText(const std::string& name, const std::string& file,
+                                      const std::string& text, bool isScene = false);
     // Checks every file added so far, then, when each is valid on its own, every scene as it plays
     // (see SceneCheck).
     std::vector<ContentError> Validate() const;
@@ -88,7 +88,8 @@ private:
     void CheckScenes(std::vector<ContentError>& errors) const;
     // The templates that the fields of `shape`'s components name, and those that theirs name.
     void CollectLoaded(const ShapeNode& shape, std::vector<const Template*>& loaded) const;
-    bool Reaches(const Template& from, const Template& target, std::set<const Template*>& seen) const;
+    bool Reaches(const Template& from, const Template& target,
+                 std::set<const Template*>& seen) const;
 
     std::map<std::string, std::unique_ptr<Template>, std::less<>> templates;
     std::map<std::string, std::unique_ptr<Template>, std::less<>> scenes;

@@ -19,14 +19,20 @@ struct ShapeNode;
 // Validation of one file's values, before anything is instantiated.
 class CheckContext {
 public:
-    CheckContext(std::string file, const ContentLibrary& library, const ShapeNode* fileShape, bool fileIsScene,
-                 std::vector<ContentError>& errors)
-        : file(std::move(file)), library(library), fileShape(fileShape), fileIsScene(fileIsScene), errors(errors) {}
+    CheckContext(std::string file, const ContentLibrary& library, const ShapeNode* fileShape,
+                 bool fileIsScene, std::vector<ContentError>& errors)
+        : file(std::move(file)),
+          library(library),
+          fileShape(fileShape),
+          fileIsScene(fileIsScene),
+          errors(errors) {}
 
-    void Error(const std::string& pointer, const std::string& message) { errors.push_back({file, pointer, message}); }
+    void Error(const std::string& pointer, const std::string& message) {
+        errors.push_back({file, pointer, message});
+    }
     // Reports a dangling path, or a target without a component that `accepts`.
-    void CheckReference(const std::string& pointer, const std::string& path, const std::string& wanted,
-                        bool (*accepts)(const Component*)) const;
+    void CheckReference(const std::string& pointer, const std::string& path,
+                        const std::string& wanted, bool (*accepts)(const Component*)) const;
     void CheckTemplateName(const std::string& pointer, const std::string& name) const;
     // Whether the template called `name` has a component that `accepts` on its root.
     bool TemplateRootHas(const std::string& name, bool (*accepts)(const Component*)) const;
@@ -45,8 +51,12 @@ private:
 // Resolution of references while one file's objects are being instantiated.
 class ApplyContext {
 public:
-    ApplyContext(std::string file, const ContentLibrary& library, std::vector<GameObject*> roots, bool fileIsScene)
-        : file(std::move(file)), library(library), roots(std::move(roots)), fileIsScene(fileIsScene) {}
+    ApplyContext(std::string file, const ContentLibrary& library, std::vector<GameObject*> roots,
+                 bool fileIsScene)
+        : file(std::move(file)),
+          library(library),
+          roots(std::move(roots)),
+          fileIsScene(fileIsScene) {}
 
     // Template files: relative to the root ("." is the root). Scene files: from a root's name.
     GameObject* ResolvePath(const std::string& path) const;
@@ -75,16 +85,19 @@ struct SceneComponent {
 class SceneCheck {
 public:
     // `loaded` may be null: a scene that loads no template.
-    SceneCheck(const ContentLibrary& library, std::vector<const ShapeNode*> sceneObjects, const ShapeNode* loaded,
-               std::vector<ContentError>& errors);
+    SceneCheck(const ContentLibrary& library, std::vector<const ShapeNode*> sceneObjects,
+               const ShapeNode* loaded, std::vector<ContentError>& errors);
 
     // The components of exactly class `type`, or of a class that `accepts` takes, in hierarchy
     // order: in the whole scene, or on `within` and beneath it.
-    std::vector<SceneComponent> Find(std::string_view type, const ShapeNode* within = nullptr) const;
-    std::vector<SceneComponent> Find(bool (*accepts)(const Component*), const ShapeNode* within = nullptr) const;
+    std::vector<SceneComponent> Find(std::string_view type,
+                                     const ShapeNode* within = nullptr) const;
+    std::vector<SceneComponent> Find(bool (*accepts)(const Component*),
+                                     const ShapeNode* within = nullptr) const;
     template <class T>
     std::vector<SceneComponent> FindKind(const ShapeNode* within = nullptr) const {
-        return Find([](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }, within);
+        return Find([](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; },
+                    within);
     }
     // Null for a root: the scene's objects and the loaded template's root.
     const ShapeNode* Parent(const ShapeNode& object) const;
@@ -106,7 +119,8 @@ public:
     // one does.
     void OnlyOne(const SceneComponent& self, const std::string& why);
     // Reports each of `found` after the first of its class: "a second <class> <where> ...: <why>".
-    void OneOfEachClass(const std::vector<SceneComponent>& found, const std::string& where, const std::string& why);
+    void OneOfEachClass(const std::vector<SceneComponent>& found, const std::string& where,
+                        const std::string& why);
 
     const ContentLibrary& library;
 
@@ -128,9 +142,10 @@ using FieldCheck = std::function<void(const Json&, CheckContext&, const std::str
 
 struct FieldInfo {
     std::string name;
-    bool editor = true;     // false: state the game sets, dumped but never loaded
-    bool required = false;  // must be written where its component is declared (an override may leave it out)
-    FieldCheck check;       // the value's kind, then the field's own rules
+    bool editor = true;  // false: state the game sets, dumped but never loaded
+    bool required =
+        false;  // must be written where its component is declared (an override may leave it out)
+    FieldCheck check;  // the value's kind, then the field's own rules
     std::function<void(void* object, const Json&, ApplyContext&)> apply;
     std::function<Json(const void* object)> dump;
     // Adds the names of the templates that a valid value names.
@@ -149,6 +164,7 @@ struct FieldTable {
     // some of its fields, so every required field must be among them.
     void Check(const Json& values, CheckContext& context, const std::string& pointer,
                const std::vector<std::string>& reservedKeys, bool whole) const;
-    void Apply(void* object, const Json& values, ApplyContext& context, const std::vector<std::string>& reservedKeys) const;
+    void Apply(void* object, const Json& values, ApplyContext& context,
+               const std::vector<std::string>& reservedKeys) const;
     Json Dump(const void* object) const;
 };

@@ -7,6 +7,8 @@
 // list's length, that it must be written, or a check of its own.
 
 #include <cmath>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <limits>
 #include <span>
 #include <stdexcept>
@@ -15,17 +17,14 @@
 #include <utility>
 #include <vector>
 
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-
-#include "platform/core/Component.h"
 #include "platform/content/EnumEntry.h"
 #include "platform/content/FieldTable.h"
+#include "platform/content/Template.h"
+#include "platform/content/TemplateRef.h"
+#include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/Ref.h"
-#include "platform/content/Template.h"
-#include "platform/content/TemplateRef.h"
 
 template <class T, class = void>
 struct FieldTraits;
@@ -43,7 +42,8 @@ constexpr bool kIsList<std::vector<T>> = true;
 // The template names in a value of type F, for the kinds that name templates.
 template <class F>
 void Templates(const Json& v, std::vector<std::string>& names) {
-    if constexpr (requires { FieldTraits<F>::Templates(v, names); }) FieldTraits<F>::Templates(v, names);
+    if constexpr (requires { FieldTraits<F>::Templates(v, names); })
+        FieldTraits<F>::Templates(v, names);
 }
 // A number that a field of type F holds as a finite value (1e300 would be an infinite float).
 template <class F>
@@ -72,8 +72,8 @@ struct FieldTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<
     }
     static void Check(const Json& v, CheckContext& c, const std::string& p) {
         if (!Fits(v))
-            c.Error(p, "expected an integer from " + std::to_string(std::numeric_limits<I>::min()) + " to " +
-                           std::to_string(std::numeric_limits<I>::max()) + ", found " +
+            c.Error(p, "expected an integer from " + std::to_string(std::numeric_limits<I>::min()) +
+                           " to " + std::to_string(std::numeric_limits<I>::max()) + ", found " +
                            (v.is_number() ? v.dump() : field_detail::Kind(v)));
     }
     static void Apply(const Json& v, I& out, ApplyContext&) { out = v.get<I>(); }
@@ -84,7 +84,8 @@ template <class F>
 struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static void Check(const Json& v, CheckContext& c, const std::string& p) {
         if (!field_detail::FitsFloat<F>(v))
-            c.Error(p, "expected a number, found " + (v.is_number() ? v.dump() : field_detail::Kind(v)));
+            c.Error(p, "expected a number, found " +
+                           (v.is_number() ? v.dump() : field_detail::Kind(v)));
     }
     static void Apply(const Json& v, F& out, ApplyContext&) { out = v.get<F>(); }
     static Json Dump(const F& v) { return v; }
@@ -95,7 +96,9 @@ struct FieldTraits<std::string> {
     static void Check(const Json& v, CheckContext& c, const std::string& p) {
         if (!v.is_string()) c.Error(p, "expected a string, found " + field_detail::Kind(v));
     }
-    static void Apply(const Json& v, std::string& out, ApplyContext&) { out = v.get<std::string>(); }
+    static void Apply(const Json& v, std::string& out, ApplyContext&) {
+        out = v.get<std::string>();
+    }
     static Json Dump(const std::string& v) { return v; }
 };
 
@@ -141,15 +144,18 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static std::span<const EnumEntry> Entries() { return EnumEntries(E{}); }
     static void Check(const Json& v, CheckContext& c, const std::string& p) {
         for (const EnumEntry& e : Entries())
-            if ((v.is_string() && v.get<std::string>() == e.name) || (v.is_number_integer() && v.get<int64_t>() == e.value))
+            if ((v.is_string() && v.get<std::string>() == e.name) ||
+                (v.is_number_integer() && v.get<int64_t>() == e.value))
                 return;
         std::string names;
-        for (const EnumEntry& e : Entries()) names += (names.empty() ? "" : ", ") + std::string(e.name);
+        for (const EnumEntry& e : Entries())
+            names += (names.empty() ? "" : ", ") + std::string(e.name);
         c.Error(p, "unknown " + TypeNameOf<E>() + " " + v.dump() + " (one of: " + names + ")");
     }
     static void Apply(const Json& v, E& out, ApplyContext&) {
         for (const EnumEntry& e : Entries())
-            if ((v.is_string() && v.get<std::string>() == e.name) || (v.is_number_integer() && v.get<int64_t>() == e.value))
+            if ((v.is_string() && v.get<std::string>() == e.name) ||
+                (v.is_number_integer() && v.get<int64_t>() == e.value))
                 out = static_cast<E>(e.value);
     }
     static Json Dump(const E& v) {
@@ -175,7 +181,8 @@ struct FieldTraits<Ref<T>> {
             return;
         }
         const bool anyObject = std::is_same_v<T, GameObject> || std::is_same_v<T, Transform>;
-        c.CheckReference(p, v.get<std::string>(), anyObject ? std::string() : TypeNameOf<T>(), &Accepts);
+        c.CheckReference(p, v.get<std::string>(), anyObject ? std::string() : TypeNameOf<T>(),
+                         &Accepts);
     }
     static void Apply(const Json& v, Ref<T>& out, ApplyContext& context) {
         out = nullptr;
@@ -225,7 +232,8 @@ struct FieldTraits<std::vector<T>> {
             c.Error(p, "expected a list, found " + field_detail::Kind(v));
             return;
         }
-        for (size_t i = 0; i < v.size(); ++i) FieldTraits<T>::Check(v[i], c, p + "/" + std::to_string(i));
+        for (size_t i = 0; i < v.size(); ++i)
+            FieldTraits<T>::Check(v[i], c, p + "/" + std::to_string(i));
     }
     static void Apply(const Json& v, std::vector<T>& out, ApplyContext& context) {
         out.clear();
@@ -248,21 +256,26 @@ template <class S>
 const FieldTable& StructFieldTable();
 
 template <class S>
-struct FieldTraits<S, std::enable_if_t<std::is_class_v<S> && requires(FieldTableBuilder<S>& b) { S::Reflect(b); }>> {
-    static void Check(const Json& v, CheckContext& c, const std::string& p) {
-        if (!v.is_object()) {
-            c.Error(p, "expected an object, found " + field_detail::Kind(v));
-            return;
-        }
-        StructFieldTable<S>().Check(v, c, p, {}, true);
-    }
-    static void Apply(const Json& v, S& out, ApplyContext& context) { StructFieldTable<S>().Apply(&out, v, context, {}); }
-    static Json Dump(const S& v) { return StructFieldTable<S>().Dump(&v); }
-    static void Templates(const Json& v, std::vector<std::string>& names) {
-        for (const FieldInfo& field : StructFieldTable<S>().fields)
-            if (field.templates && v.is_object() && v.contains(field.name)) field.templates(v[field.name], names);
-    }
-};
+    struct FieldTraits < S,
+    std::enable_if_t < std::is_class_v<S>&& requires(FieldTableBuilder<S>& b) {
+    S::Reflect(b);
+} >> {static void Check(const Json& v, CheckContext& c, const std::string& p){
+         if (!v.is_object()){c.Error(p, "expected an object, found " + field_detail::Kind(v));
+return;
+}
+StructFieldTable<S>().Check(v, c, p, {}, true);
+}
+static void Apply(const Json& v, S& out, ApplyContext& context) {
+    StructFieldTable<S>().Apply(&out, v, context, {});
+}
+static Json Dump(const S& v) { return StructFieldTable<S>().Dump(&v); }
+static void Templates(const Json& v, std::vector<std::string>& names) {
+    for (const FieldInfo& field : StructFieldTable<S>().fields)
+        if (field.templates && v.is_object() && v.contains(field.name))
+            field.templates(v[field.name], names);
+}
+}
+;
 
 template <class C>
 class FieldTableBuilder {
@@ -287,7 +300,9 @@ public:
         FieldInfo info;
         info.name = name;
         info.editor = false;
-        info.dump = [getter](const void* object) { return Json(getter(*static_cast<const C*>(object))); };
+        info.dump = [getter](const void* object) {
+            return Json(getter(*static_cast<const C*>(object)));
+        };
         table.fields.push_back(std::move(info));
         return *this;
     }
@@ -303,7 +318,8 @@ public:
         return Rule([low = static_cast<double>(min), high = static_cast<double>(max), bounds](
                         const Json& v, CheckContext& c, const std::string& p) {
             const double value = v.get<double>();
-            if (value < low || value > high) c.Error(p, "expected a number from " + bounds + ", found " + v.dump());
+            if (value < low || value > high)
+                c.Error(p, "expected a number from " + bounds + ", found " + v.dump());
         });
     }
     // A list of `min` to `max` entries.
@@ -311,8 +327,8 @@ public:
         LastEditorField(lastIsList, "Count");
         return Rule([min, max](const Json& v, CheckContext& c, const std::string& p) {
             if (v.size() < min || v.size() > max)
-                c.Error(p, "expected a list of " + std::to_string(min) + " to " + std::to_string(max) +
-                               " entries, found " + std::to_string(v.size()));
+                c.Error(p, "expected a list of " + std::to_string(min) + " to " +
+                               std::to_string(max) + " entries, found " + std::to_string(v.size()));
         });
     }
     // Written wherever its component is declared; the default would break play.
@@ -323,8 +339,8 @@ public:
     // Any further check of the value.
     FieldTableBuilder& Rule(FieldCheck rule) {
         FieldInfo& field = LastEditorField(true, "Rule");
-        field.check = [ofKind = std::move(field.check), rule = std::move(rule)](const Json& v, CheckContext& c,
-                                                                              const std::string& p) {
+        field.check = [ofKind = std::move(field.check), rule = std::move(rule)](
+                          const Json& v, CheckContext& c, const std::string& p) {
             const size_t before = c.ErrorCount();
             ofKind(v, c, p);
             if (c.ErrorCount() == before) rule(v, c, p);
@@ -336,8 +352,9 @@ private:
     // A rule given to the wrong field is a mistake in the field table, found at registration.
     FieldInfo& LastEditorField(bool fits, const char* rule) {
         if (table.fields.empty() || !table.fields.back().editor || !fits)
-            throw std::logic_error(std::string(rule) + " does not fit the field declared before it" +
-                                   (table.fields.empty() ? "" : " ('" + table.fields.back().name + "')"));
+            throw std::logic_error(
+                std::string(rule) + " does not fit the field declared before it" +
+                (table.fields.empty() ? "" : " ('" + table.fields.back().name + "')"));
         return table.fields.back();
     }
 
@@ -348,11 +365,15 @@ private:
         FieldInfo info;
         info.name = name;
         info.editor = editor;
-        info.check = [](const Json& v, CheckContext& c, const std::string& p) { FieldTraits<F>::Check(v, c, p); };
+        info.check = [](const Json& v, CheckContext& c, const std::string& p) {
+            FieldTraits<F>::Check(v, c, p);
+        };
         info.apply = [member](void* object, const Json& v, ApplyContext& context) {
             FieldTraits<F>::Apply(v, static_cast<C*>(object)->*member, context);
         };
-        info.dump = [member](const void* object) { return FieldTraits<F>::Dump(static_cast<const C*>(object)->*member); };
+        info.dump = [member](const void* object) {
+            return FieldTraits<F>::Dump(static_cast<const C*>(object)->*member);
+        };
         info.templates = &field_detail::Templates<F>;
         table.fields.push_back(std::move(info));
     }

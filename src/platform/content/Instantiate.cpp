@@ -2,9 +2,9 @@
 
 #include <deque>
 
-#include "platform/core/Behaviour.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/ContentLibrary.h"
+#include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
 
@@ -17,7 +17,9 @@ struct PendingFields {
     ApplyContext* context;
 };
 
-glm::vec3 Triple(const Json& v) { return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()}; }
+glm::vec3 Triple(const Json& v) {
+    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+}
 
 // Builds detached objects first and applies every field once all objects of all files exist.
 class Builder {
@@ -34,7 +36,8 @@ public:
     std::vector<GameObject*> BuildSceneRoots(const Template& source) {
         ApplyContext& context = NewContext(source);
         std::vector<GameObject*> roots;
-        for (const Json& node : source.root["objects"]) roots.push_back(BuildNode(node, source, nullptr, context, "GameObject"));
+        for (const Json& node : source.root["objects"])
+            roots.push_back(BuildNode(node, source, nullptr, context, "GameObject"));
         context.SetRoots(roots);
         return roots;
     }
@@ -44,18 +47,20 @@ public:
         for (const PendingFields& p : pending) {
             p.type->fields.Apply(p.type->fieldsOf(p.component), *p.values, *p.context, kReserved);
             if (p.values->contains("enabled"))
-                if (auto* behaviour = dynamic_cast<Behaviour*>(p.component)) behaviour->SetEnabled((*p.values)["enabled"].get<bool>());
+                if (auto* behaviour = dynamic_cast<Behaviour*>(p.component))
+                    behaviour->SetEnabled((*p.values)["enabled"].get<bool>());
         }
     }
 
 private:
     ApplyContext& NewContext(const Template& source) {
-        contexts.emplace_back(source.file, *source.library, std::vector<GameObject*>{}, source.isScene);
+        contexts.emplace_back(source.file, *source.library, std::vector<GameObject*>{},
+                              source.isScene);
         return contexts.back();
     }
 
-    GameObject* BuildNode(const Json& node, const Template& file, Transform* parent, ApplyContext& context,
-                          const std::string& fallbackName) {
+    GameObject* BuildNode(const Json& node, const Template& file, Transform* parent,
+                          ApplyContext& context, const std::string& fallbackName) {
         GameObject* object = nullptr;
         if (node.contains("template")) {
             const std::string name = node["template"].get<std::string>();
@@ -69,7 +74,8 @@ private:
         if (node.contains("tag")) object->tag = node["tag"].get<std::string>();
         if (node.contains("layer")) {
             const Json& layer = node["layer"];
-            object->layer = layer.is_string() ? Layers::FromName(layer.get<std::string>()) : layer.get<int>();
+            object->layer =
+                layer.is_string() ? Layers::FromName(layer.get<std::string>()) : layer.get<int>();
         }
         if (node.contains("active")) object->SetActive(node["active"].get<bool>());
         Transform* t = object->transform();
@@ -81,7 +87,8 @@ private:
             for (const Json& spec : node["components"]) {
                 const std::string type = spec["type"].get<std::string>();
                 const ComponentType* registered = ComponentRegistry::Instance().Find(type);
-                if (!registered) throw ContentException({file.file, "", "unknown component '" + type + "'"});
+                if (!registered)
+                    throw ContentException({file.file, "", "unknown component '" + type + "'"});
                 Component* component = object->AddComponent(registered->create());
                 pending.push_back({component, registered, &spec, &context});
             }
@@ -89,18 +96,22 @@ private:
         if (node.contains("overrides")) {
             for (const auto& [path, byType] : node["overrides"].items()) {
                 Transform* target = path == "." ? t : t->FindPath(path);
-                if (!target) throw ContentException({file.file, "", "no object '" + path + "' to override"});
+                if (!target)
+                    throw ContentException({file.file, "", "no object '" + path + "' to override"});
                 for (const auto& [type, values] : byType.items()) {
                     Component* component = FindComponent(*target->gameObject(), type);
                     const ComponentType* registered = ComponentRegistry::Instance().Find(type);
                     if (!component || !registered)
-                        throw ContentException({file.file, "", "object '" + path + "' has no component '" + type + "'"});
+                        throw ContentException(
+                            {file.file, "",
+                             "object '" + path + "' has no component '" + type + "'"});
                     pending.push_back({component, registered, &values, &context});
                 }
             }
         }
         if (node.contains("children"))
-            for (const Json& child : node["children"]) BuildNode(child, file, t, context, "GameObject");
+            for (const Json& child : node["children"])
+                BuildNode(child, file, t, context, "GameObject");
         return object;
     }
 
@@ -161,14 +172,15 @@ GameObject* Instantiate(const Template& source, Transform* parent) {
     return root;
 }
 
-GameObject* Instantiate(const Template& source, const glm::vec3& position, const glm::quat& rotation,
-                        Transform* parent) {
+GameObject* Instantiate(const Template& source, const glm::vec3& position,
+                        const glm::quat& rotation, Transform* parent) {
     Scene& scene = Engine::Current().scene;
     GameObject* root = BuildInstance(scene, source);
     // World placement against the parent the object is about to join.
     Transform* t = root->transform();
     t->SetLocalPosition(parent ? parent->InverseTransformPoint(position) : position);
-    t->SetLocalRotation(parent ? glm::normalize(glm::inverse(parent->rotation()) * rotation) : rotation);
+    t->SetLocalRotation(parent ? glm::normalize(glm::inverse(parent->rotation()) * rotation)
+                               : rotation);
     scene.AttachBuilt(root, parent);
     return root;
 }

@@ -11,7 +11,9 @@ public:
     const Template* operator->() const { return target; }
     const Template& operator*() const { return *target; }
     explicit operator bool() const { return target != nullptr; }
-    friend bool operator==(const TemplateRef& a, const TemplateRef& b) { return a.target == b.target; }
+    friend bool operator==(const TemplateRef& a, const TemplateRef& b) {
+        return a.target == b.target;
+    }
 
 private:
     const Template* target = nullptr;

@@ -55,7 +55,7 @@ private:
     friend class RoutineScheduler;
     void NoteLacking(uint8_t step);
 
-    int liveRoutines = 0;  // lets deactivation skip the scheduler when nothing runs
+    int liveRoutines = 0;     // lets deactivation skip the scheduler when nothing runs
     uint32_t orderIndex = 0;  // place in the scene's hierarchy order of stepped behaviours
     bool isEnabled = true;
     bool awoken = false;

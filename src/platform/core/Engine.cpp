@@ -17,7 +17,8 @@ Engine* current = nullptr;
 constexpr double kStepEpsilon = 1e-9;
 }  // namespace
 
-Engine::Engine(uint64_t seed) : random(seed), settingsStore(std::make_unique<MemorySettingsStore>()) {
+Engine::Engine(uint64_t seed)
+    : random(seed), settingsStore(std::make_unique<MemorySettingsStore>()) {
     LiveEngines().push_back(this);
     current = this;
 }
@@ -81,10 +82,10 @@ void Engine::RunRound(Round round) {
     }
     // A copy: callbacks may create or reorder objects; those join from the next round on. It
     // leaves out the behaviours known to lack this round's step.
-    const uint8_t lacking = round == Round::FixedUpdate ? Behaviour::kLacksFixedUpdate
-                            : round == Round::Update    ? Behaviour::kLacksUpdate
+    const uint8_t lacking = round == Round::FixedUpdate  ? Behaviour::kLacksFixedUpdate
+                            : round == Round::Update     ? Behaviour::kLacksUpdate
                             : round == Round::LateUpdate ? Behaviour::kLacksLateUpdate
-                                                        : 0;
+                                                         : 0;
     const std::vector<Behaviour*>& stepped = scene.SteppedInOrder();
     const std::vector<uint8_t>& lacks = scene.SteppedLacking();
     roundBuffer.clear();
@@ -107,13 +108,16 @@ void Engine::RunRound(Round round) {
                 }
                 break;
             case Round::FixedUpdate:
-                if (behaviour->started) Guarded(*behaviour, "FixedUpdate", [behaviour] { behaviour->FixedUpdate(); });
+                if (behaviour->started)
+                    Guarded(*behaviour, "FixedUpdate", [behaviour] { behaviour->FixedUpdate(); });
                 break;
             case Round::Update:
-                if (behaviour->started) Guarded(*behaviour, "Update", [behaviour] { behaviour->Update(); });
+                if (behaviour->started)
+                    Guarded(*behaviour, "Update", [behaviour] { behaviour->Update(); });
                 break;
             case Round::LateUpdate:
-                if (behaviour->started) Guarded(*behaviour, "LateUpdate", [behaviour] { behaviour->LateUpdate(); });
+                if (behaviour->started)
+                    Guarded(*behaviour, "LateUpdate", [behaviour] { behaviour->LateUpdate(); });
                 break;
         }
     }

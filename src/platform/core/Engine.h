@@ -10,8 +10,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Scene.h"
-#include "platform/store/SettingsStore.h"
 #include "platform/core/Time.h"
+#include "platform/store/SettingsStore.h"
 
 class Engine {
 public:

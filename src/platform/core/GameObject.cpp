@@ -27,6 +27,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 
 std::string GameObject::ScenePath() const {
     std::string path = name;
-    for (Transform* t = transformComponent->parent(); t; t = t->parent()) path = t->gameObject()->name + "/" + path;
+    for (Transform* t = transformComponent->parent(); t; t = t->parent())
+        path = t->gameObject()->name + "/" + path;
     return path;
 }

@@ -95,7 +95,8 @@ private:
 };
 
 template <class T>
-void GameObject::CollectInChildren(std::vector<T*>& found, bool includeInactive, bool firstOnly) const {
+void GameObject::CollectInChildren(std::vector<T*>& found, bool includeInactive,
+                                   bool firstOnly) const {
     if (!includeInactive && !hierarchyActive) return;
     for (const auto& c : components) {
         if (auto* typed = dynamic_cast<T*>(c.get())) {

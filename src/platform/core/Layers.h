@@ -1,8 +1,8 @@
 #pragma once
 // Layer names and numbers shared by content, ray casts and the navigation's obstacle rule.
 
-#include <string>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 namespace Layers {

@@ -22,7 +22,8 @@ void StderrLogSink::Write(std::string_view line) {
     std::fputc('\n', stderr);
 }
 
-FileLogSink::FileLogSink(const std::string& path, std::uintmax_t limitBytes) : out(path, limitBytes) {
+FileLogSink::FileLogSink(const std::string& path, std::uintmax_t limitBytes)
+    : out(path, limitBytes) {
     if (!out.IsOpen()) throw std::runtime_error("cannot open log file " + path);
 }
 

@@ -34,7 +34,8 @@ glm::vec3 QuatToEuler(const glm::quat& rotation) {
         y = std::atan2(-m[0][2], m[0][0]);
         z = 0;
     }
-    return {WrapDegrees(glm::degrees(x)), WrapDegrees(glm::degrees(y)), WrapDegrees(glm::degrees(z))};
+    return {WrapDegrees(glm::degrees(x)), WrapDegrees(glm::degrees(y)),
+            WrapDegrees(glm::degrees(z))};
 }
 
 glm::quat LookRotation(const glm::vec3& direction, const glm::vec3& up) {
@@ -74,12 +75,24 @@ glm::vec3 HSVToRGB(const glm::vec3& hsv) {
     const float base = hsv.z - chroma;
     glm::vec3 rgb;
     switch (static_cast<int>(hue) % 6) {
-        case 0: rgb = {chroma, second, 0}; break;
-        case 1: rgb = {second, chroma, 0}; break;
-        case 2: rgb = {0, chroma, second}; break;
-        case 3: rgb = {0, second, chroma}; break;
-        case 4: rgb = {second, 0, chroma}; break;
-        default: rgb = {chroma, 0, second}; break;
+        case 0:
+            rgb = {chroma, second, 0};
+            break;
+        case 1:
+            rgb = {second, chroma, 0};
+            break;
+        case 2:
+            rgb = {0, chroma, second};
+            break;
+        case 3:
+            rgb = {0, second, chroma};
+            break;
+        case 4:
+            rgb = {second, 0, chroma};
+            break;
+        default:
+            rgb = {chroma, 0, second};
+            break;
     }
     return rgb + base;
 }

@@ -11,7 +11,8 @@
 
 class MissingReferenceError : public std::logic_error {
 public:
-    MissingReferenceError() : std::logic_error("the object of this reference is missing or destroyed") {}
+    MissingReferenceError()
+        : std::logic_error("the object of this reference is missing or destroyed") {}
 };
 
 template <class T>
@@ -23,7 +24,8 @@ public:
     Ref(const Ref& other) : ptr(other.ptr), token(other.token) {
         if (token) token->Retain();
     }
-    Ref(Ref&& other) noexcept : ptr(std::exchange(other.ptr, nullptr)), token(std::exchange(other.token, nullptr)) {}
+    Ref(Ref&& other) noexcept
+        : ptr(std::exchange(other.ptr, nullptr)), token(std::exchange(other.token, nullptr)) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) {
         Reset(other.get());

@@ -122,8 +122,8 @@ private:
 struct RoutineWait {
     enum class Kind { None, Frame, Seconds, RealtimeSeconds, PhysicsStep, Until, External };
     Kind kind = Kind::None;
-    double until = 0;          // game or unscaled time to reach
-    uint64_t stamp = 0;        // frame or physics step in which the wait began
+    double until = 0;    // game or unscaled time to reach
+    uint64_t stamp = 0;  // frame or physics step in which the wait began
     bool (*check)(const void*) = nullptr;
     const void* checkArg = nullptr;
 };

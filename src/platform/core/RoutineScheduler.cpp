@@ -16,7 +16,9 @@ RoutineRunner* RunnerOf(Routine::Handle h) { return h.promise().runner; }
 
 void Routine::await_suspend(Handle parent) { RoutineScheduler::PushChild(parent, Release()); }
 
-void SetRoutineWait(Routine::Handle h, const RoutineWait& wait) { RoutineScheduler::SetWait(h, wait); }
+void SetRoutineWait(Routine::Handle h, const RoutineWait& wait) {
+    RoutineScheduler::SetWait(h, wait);
+}
 uint64_t CurrentFrameCount() { return Engine::Current().clock.frameCount; }
 
 void WaitForSeconds::await_suspend(Routine::Handle h) const {
@@ -101,7 +103,9 @@ void RoutineScheduler::Step(RoutineRunner& runner) {
             } catch (...) {
             }
             std::string where = "a routine";
-            if (runner.owner) where = runner.owner->gameObject()->ScenePath() + " (" + runner.owner->TypeName() + ")";
+            if (runner.owner)
+                where =
+                    runner.owner->gameObject()->ScenePath() + " (" + runner.owner->TypeName() + ")";
             Log::Write("Exception in a routine of " + where + ": " + what);
             break;
         }
@@ -177,7 +181,8 @@ void RoutineScheduler::ResumePhysicsWaiters() {
     ++resumeDepth;
     for (size_t i = 0; i < runners.size(); ++i) {
         RoutineRunner& runner = *runners[i];
-        if (runner.finished || runner.running || runner.wait.kind != RoutineWait::Kind::PhysicsStep) continue;
+        if (runner.finished || runner.running || runner.wait.kind != RoutineWait::Kind::PhysicsStep)
+            continue;
         if (clock.physicsStepCount > runner.wait.stamp) Step(runner);
     }
     --resumeDepth;
@@ -193,11 +198,20 @@ void RoutineScheduler::ResumeFrameWaiters() {
         if (clock.frameCount <= wait.stamp) continue;  // never in the frame the wait began
         bool due = false;
         switch (wait.kind) {
-            case RoutineWait::Kind::Frame: due = true; break;
-            case RoutineWait::Kind::Seconds: due = clock.time + kTimeEpsilon >= wait.until; break;
-            case RoutineWait::Kind::RealtimeSeconds: due = clock.unscaledTime + kTimeEpsilon >= wait.until; break;
-            case RoutineWait::Kind::Until: due = wait.check(wait.checkArg); break;
-            default: break;
+            case RoutineWait::Kind::Frame:
+                due = true;
+                break;
+            case RoutineWait::Kind::Seconds:
+                due = clock.time + kTimeEpsilon >= wait.until;
+                break;
+            case RoutineWait::Kind::RealtimeSeconds:
+                due = clock.unscaledTime + kTimeEpsilon >= wait.until;
+                break;
+            case RoutineWait::Kind::Until:
+                due = wait.check(wait.checkArg);
+                break;
+            default:
+                break;
         }
         if (due) Step(runner);
     }
@@ -207,7 +221,9 @@ void RoutineScheduler::ResumeFrameWaiters() {
 
 void RoutineScheduler::Wake(uint64_t runnerId) {
     RoutineRunner* runner = Find(runnerId);
-    if (!runner || runner->finished || runner->running || runner->wait.kind != RoutineWait::Kind::External) return;
+    if (!runner || runner->finished || runner->running ||
+        runner->wait.kind != RoutineWait::Kind::External)
+        return;
     ++resumeDepth;
     Step(*runner);
     --resumeDepth;
@@ -215,12 +231,14 @@ void RoutineScheduler::Wake(uint64_t runnerId) {
 
 void RoutineScheduler::Sweep() {
     if (resumeDepth > 0) return;
-    runners.erase(std::remove_if(runners.begin(), runners.end(),
-                                 [](const std::unique_ptr<RoutineRunner>& r) { return r->finished; }),
-                  runners.end());
+    runners.erase(
+        std::remove_if(runners.begin(), runners.end(),
+                       [](const std::unique_ptr<RoutineRunner>& r) { return r->finished; }),
+        runners.end());
 }
 
 size_t RoutineScheduler::LiveCount() const {
-    return static_cast<size_t>(std::count_if(runners.begin(), runners.end(),
-                                             [](const std::unique_ptr<RoutineRunner>& r) { return !r->finished; }));
+    return static_cast<size_t>(
+        std::count_if(runners.begin(), runners.end(),
+                      [](const std::unique_ptr<RoutineRunner>& r) { return !r->finished; }));
 }

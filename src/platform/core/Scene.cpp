@@ -90,7 +90,8 @@ bool Scene::ShouldBeActive(const GameObject& object) {
 
 void Scene::CollectSubtree(GameObject* root, std::vector<GameObject*>& into) {
     into.push_back(root);
-    for (Transform* child : root->transform()->Children()) CollectSubtree(child->gameObject(), into);
+    for (Transform* child : root->transform()->Children())
+        CollectSubtree(child->gameObject(), into);
 }
 
 void Scene::RefreshActive(GameObject* subtreeRoot) {
@@ -199,11 +200,14 @@ void Scene::DestroyNow(Component* component) {
             NoteEnabledChange(*behaviour);
             Guarded(*behaviour, "OnDisable", [behaviour] { behaviour->OnDisable(); });
         }
-        if (behaviour->awoken) Guarded(*behaviour, "OnDestroy", [behaviour] { behaviour->OnDestroy(); });
+        if (behaviour->awoken)
+            Guarded(*behaviour, "OnDestroy", [behaviour] { behaviour->OnDestroy(); });
     }
     auto& components = object->components;
     components.erase(std::remove_if(components.begin(), components.end(),
-                                    [component](const std::unique_ptr<Component>& c) { return c.get() == component; }),
+                                    [component](const std::unique_ptr<Component>& c) {
+                                        return c.get() == component;
+                                    }),
                      components.end());
     orderDirty = true;
 }
@@ -232,7 +236,8 @@ void Scene::DestroyNow(GameObject* object) {
             if (!behaviour || behaviour->destroyed) continue;
             behaviour->destroyed = true;
             routines.StopAll(behaviour);
-            if (behaviour->awoken) Guarded(*behaviour, "OnDestroy", [behaviour] { behaviour->OnDestroy(); });
+            if (behaviour->awoken)
+                Guarded(*behaviour, "OnDestroy", [behaviour] { behaviour->OnDestroy(); });
         }
     }
     Transform* t = object->transform();
@@ -315,7 +320,9 @@ bool Scene::AwaitsStart() {
 }
 
 std::pair<size_t, bool> Scene::SteppedPlace(const Behaviour& behaviour) const {
-    const auto byOrder = [](const Behaviour* a, const Behaviour* b) { return a->orderIndex < b->orderIndex; };
+    const auto byOrder = [](const Behaviour* a, const Behaviour* b) {
+        return a->orderIndex < b->orderIndex;
+    };
     const auto at = std::lower_bound(stepped.begin(), stepped.end(), &behaviour, byOrder);
     return {static_cast<size_t>(at - stepped.begin()), at != stepped.end() && *at == &behaviour};
 }
@@ -337,5 +344,6 @@ void Scene::NoteEnabledChange(Behaviour& behaviour) {
 
 void Scene::NoteLacking(Behaviour& behaviour) {
     if (orderDirty || !behaviour.TakesFrameSteps()) return;
-    if (const auto [place, listed] = SteppedPlace(behaviour); listed) steppedLacking[place] = behaviour.lacking;
+    if (const auto [place, listed] = SteppedPlace(behaviour); listed)
+        steppedLacking[place] = behaviour.lacking;
 }

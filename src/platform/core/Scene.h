@@ -65,7 +65,8 @@ public:
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
         for (Transform* root : roots)
-            if (T* found = root->gameObject()->GetComponentInChildren<T>(includeInactive)) return found;
+            if (T* found = root->gameObject()->GetComponentInChildren<T>(includeInactive))
+                return found;
         return nullptr;
     }
 
@@ -108,8 +109,8 @@ private:
     // Where `behaviour` is or would be in `stepped`, and whether it is there.
     std::pair<size_t, bool> SteppedPlace(const Behaviour& behaviour) const;
 
-    std::vector<Behaviour*> ordered;  // every behaviour taking frame steps, in hierarchy order
-    std::vector<Behaviour*> stepped;  // the enabled ones of `ordered`, by their orderIndex
+    std::vector<Behaviour*> ordered;      // every behaviour taking frame steps, in hierarchy order
+    std::vector<Behaviour*> stepped;      // the enabled ones of `ordered`, by their orderIndex
     std::vector<uint8_t> steppedLacking;  // each one's Behaviour::lacking
     bool orderDirty = true;
     bool awaitingStart = true;

@@ -3,9 +3,9 @@
 #include <exception>
 #include <optional>
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Behaviour.h"
-#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
@@ -30,7 +30,8 @@ void DumpObject(const GameObject& object, Json& into) {
         if (c.get() == t) continue;
         Json component = Json::object();
         component["type"] = c->TypeName();
-        if (const auto* behaviour = dynamic_cast<const Behaviour*>(c.get())) component["enabled"] = behaviour->enabled();
+        if (const auto* behaviour = dynamic_cast<const Behaviour*>(c.get()))
+            component["enabled"] = behaviour->enabled();
         const Component& dumped = *c;
         if (const ComponentType* type = ComponentRegistry::Instance().Find(typeid(dumped))) {
             try {
@@ -62,7 +63,8 @@ Json DumpState(const Scene& scene) {
 }
 
 bool WriteStateDump(const Scene& scene, const std::string& file) {
-    const std::string text = DumpState(scene).dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
+    const std::string text =
+        DumpState(scene).dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
     if (const std::optional<std::string> problem = AtomicFile::Write(file, text)) {
         Log::Write("cannot write the state dump to " + file + " (" + *problem + ")");
         return false;

@@ -5,10 +5,10 @@
 #include <cstdint>
 
 struct GameClock {
-    double time = 0;              // game time since start
+    double time = 0;  // game time since start
     double unscaledTime = 0;
-    double fixedTime = 0;         // game time of the last physics step
-    float deltaTime = 0;          // scaled, capped duration of this frame
+    double fixedTime = 0;  // game time of the last physics step
+    float deltaTime = 0;   // scaled, capped duration of this frame
     float unscaledDeltaTime = 0;
     float timeScale = 1;
     float fixedDeltaTime = 0.02f;

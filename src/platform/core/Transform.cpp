@@ -1,16 +1,16 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
-#include <stdexcept>
-
 #include <glm/gtc/matrix_transform.hpp>
+#include <stdexcept>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/Scene.h"
 
 int Transform::GetSiblingIndex() const {
-    const auto& siblings = parentTransform ? parentTransform->children : gameObject()->scene().Roots();
+    const auto& siblings =
+        parentTransform ? parentTransform->children : gameObject()->scene().Roots();
     auto found = std::find(siblings.begin(), siblings.end(), this);
     return found == siblings.end() ? -1 : static_cast<int>(found - siblings.begin());
 }
@@ -41,7 +41,9 @@ Transform* Transform::FindPath(std::string_view path) const {
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parentTransform) return;
     for (Transform* t = newParent; t; t = t->parentTransform)
-        if (t == this) throw std::logic_error("cannot parent " + gameObject()->name + " under its own descendant");
+        if (t == this)
+            throw std::logic_error("cannot parent " + gameObject()->name +
+                                   " under its own descendant");
     const glm::vec3 worldPosition = position();
     const glm::quat worldRotation = rotation();
     const glm::vec3 worldScale = lossyScale();
@@ -49,7 +51,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
-        const glm::vec3 parentScale = parentTransform ? parentTransform->lossyScale() : glm::vec3(1.0f);
+        const glm::vec3 parentScale =
+            parentTransform ? parentTransform->lossyScale() : glm::vec3(1.0f);
         SetLocalScale(glm::vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : 0,
                                 parentScale.y != 0 ? worldScale.y / parentScale.y : 0,
                                 parentScale.z != 0 ? worldScale.z / parentScale.z : 0));
@@ -64,8 +67,9 @@ glm::mat4 Transform::localToWorldMatrix() const {
 }
 
 glm::vec3 Transform::position() const {
-    return parentTransform ? glm::vec3(parentTransform->localToWorldMatrix() * glm::vec4(ownPosition, 1.0f))
-                           : ownPosition;
+    return parentTransform
+               ? glm::vec3(parentTransform->localToWorldMatrix() * glm::vec4(ownPosition, 1.0f))
+               : ownPosition;
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
@@ -77,14 +81,19 @@ glm::quat Transform::rotation() const {
 }
 
 void Transform::SetRotation(const glm::quat& world) {
-    SetLocalRotation(parentTransform ? glm::normalize(glm::inverse(parentTransform->rotation()) * world)
-                                     : glm::normalize(world));
+    SetLocalRotation(parentTransform
+                         ? glm::normalize(glm::inverse(parentTransform->rotation()) * world)
+                         : glm::normalize(world));
 }
 
 glm::vec3 Transform::eulerAngles() const { return MathUtil::QuatToEuler(rotation()); }
-void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(MathUtil::EulerToQuat(degrees)); }
+void Transform::SetEulerAngles(const glm::vec3& degrees) {
+    SetRotation(MathUtil::EulerToQuat(degrees));
+}
 glm::vec3 Transform::localEulerAngles() const { return MathUtil::QuatToEuler(ownRotation); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(MathUtil::EulerToQuat(degrees)); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    SetLocalRotation(MathUtil::EulerToQuat(degrees));
+}
 
 glm::vec3 Transform::lossyScale() const {
     return parentTransform ? parentTransform->lossyScale() * ownScale : ownScale;

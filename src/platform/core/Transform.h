@@ -2,11 +2,10 @@
 // Placement of a scene object in its parent's space, and its place in the hierarchy.
 
 #include <cstdint>
-#include <string_view>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string_view>
+#include <vector>
 
 #include "platform/core/Component.h"
 
@@ -15,11 +14,20 @@ enum class Space { Self, World };
 class Transform final : public Component {
 public:
     const glm::vec3& localPosition() const { return ownPosition; }
-    void SetLocalPosition(const glm::vec3& value) { ownPosition = value; Touch(); }
+    void SetLocalPosition(const glm::vec3& value) {
+        ownPosition = value;
+        Touch();
+    }
     const glm::quat& localRotation() const { return ownRotation; }
-    void SetLocalRotation(const glm::quat& value) { ownRotation = value; Touch(); }
+    void SetLocalRotation(const glm::quat& value) {
+        ownRotation = value;
+        Touch();
+    }
     const glm::vec3& localScale() const { return ownScale; }
-    void SetLocalScale(const glm::vec3& value) { ownScale = value; Touch(); }
+    void SetLocalScale(const glm::vec3& value) {
+        ownScale = value;
+        Touch();
+    }
     // Grows with every change of the local placement or of the parent, so that a cache of
     // something placed by this transform can tell with one comparison that it still holds
     // (given that the parent's own version is unchanged too).

@@ -19,11 +19,10 @@
 // Physics steps and Start run before step 5, so there they still see the previous frame.
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/FrameService.h"
 #include "platform/input/InputBackend.h"

@@ -11,9 +11,8 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 // clang-format off
 enum class KeyCode : uint8_t {

@@ -6,9 +6,9 @@
 
 #include "platform/content/FieldTraits.h"
 #include "platform/core/MathUtil.h"
-#include "platform/nav/Path.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/nav/Path.h"
 
 void AIPath::Reflect(FieldTableBuilder<AIPath>& fields) {
     fields.Field("maxSpeed", &AIPath::maxSpeed)

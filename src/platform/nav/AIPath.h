@@ -6,9 +6,8 @@
 // It moves in the physics step: the game judges arrival there, by distance, once per step, so
 // each check sees the position of the same step, and a run does not depend on frame durations.
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/core/Behaviour.h"
 

@@ -1,10 +1,10 @@
 #include "platform/nav/NavFlatField.h"
 
+#include <recastnavigation/RecastAlloc.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
-
-#include <recastnavigation/RecastAlloc.h>
 
 namespace {
 
@@ -44,8 +44,7 @@ bool NavFlatField::Fill(const std::vector<std::array<glm::vec3, 4>>& floors,
         ++spanCount;
         for (int dir = 0; dir < 4; ++dir) {
             const int near = tops[c + step[dir]];
-            if (near >= 0 && std::abs(near - tops[c]) <= cfg.walkableClimb)
-                links[c] |= 1 << dir;
+            if (near >= 0 && std::abs(near - tops[c]) <= cfg.walkableClimb) links[c] |= 1 << dir;
         }
     }
     return true;
@@ -72,8 +71,7 @@ void NavFlatField::MarkObstacle(const NavObstacleOutline& obstacle, float agentH
                                    cfg.bmin[2] + (static_cast<float>(z) + 0.5f) * cfg.cs};
             bool inside = true;
             for (size_t i = 0; i < n && inside; ++i)
-                inside =
-                    NavCross2(obstacle.outline[i], obstacle.outline[(i + 1) % n], centre) >= 0;
+                inside = NavCross2(obstacle.outline[i], obstacle.outline[(i + 1) % n], centre) >= 0;
             if (inside) areas[c] = RC_NULL_AREA;
         }
     }
@@ -212,8 +210,7 @@ RecastPtr<rcCompactHeightfield> NavFlatField::ToCompact() const {
     const auto spans = static_cast<size_t>(spanCount);
     chf->cells = static_cast<rcCompactCell*>(
         rcAlloc(sizeof(rcCompactCell) * static_cast<size_t>(w * h), RC_ALLOC_PERM));
-    chf->spans =
-        static_cast<rcCompactSpan*>(rcAlloc(sizeof(rcCompactSpan) * spans, RC_ALLOC_PERM));
+    chf->spans = static_cast<rcCompactSpan*>(rcAlloc(sizeof(rcCompactSpan) * spans, RC_ALLOC_PERM));
     chf->areas = static_cast<unsigned char*>(rcAlloc(spans, RC_ALLOC_PERM));
     if (!chf->cells || !chf->spans || !chf->areas) return nullptr;
     unsigned int next = 0;
@@ -227,9 +224,8 @@ RecastPtr<rcCompactHeightfield> NavFlatField::ToCompact() const {
             rcCompactSpan& span = chf->spans[next];
             span.y = static_cast<unsigned short>(tops[c]);
             span.reg = regions[c];
-            span.h = 0xff;  // nothing above: all the headroom there is
-            unsigned int con =
-                0;  // six bits a direction: 0 the neighbour's only span, 0x3f none
+            span.h = 0xff;         // nothing above: all the headroom there is
+            unsigned int con = 0;  // six bits a direction: 0 the neighbour's only span, 0x3f none
             for (int dir = 0; dir < 4; ++dir)
                 if (!Linked(c, dir))
                     con |= static_cast<unsigned int>(RC_NOT_CONNECTED) << (dir * 6);
@@ -459,8 +455,7 @@ void NavFlatField::MergeAndFilter(size_t count, int minArea, int mergeArea) {
         for (size_t i = 0; i < count; ++i) {
             Region& region = all[i];
             if (region.id == 0 || region.spanCount == 0) continue;
-            const bool onEdge = std::find(region.connections.begin(),
-                                          region.connections.end(),
+            const bool onEdge = std::find(region.connections.begin(), region.connections.end(),
                                           0) != region.connections.end();
             if (region.spanCount > mergeArea && onEdge) continue;
             int smallest = 0xfffffff;

@@ -4,13 +4,13 @@
 // Recast's general versions walk span lists and unpack links at every step and cost most of a
 // rebuild.
 
+#include <recastnavigation/Recast.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
-#include <recastnavigation/Recast.h>
+#include <vector>
 
 #include "platform/nav/NavMeshConfig.h"
 
@@ -112,9 +112,9 @@ private:
     int spanCount = 0;
     std::vector<int16_t> tops;  // floor height in cells (at most RC_SPAN_MAX_HEIGHT), -1 for none
     std::vector<unsigned char> areas;
-    std::vector<unsigned char> links;  // bit `dir`: the neighbour that way is within a climb
-    std::vector<unsigned short> dist;  // blurred distance to an area's edge
-    unsigned short maxDistance = 0;    // before the blur, as Recast keeps it
+    std::vector<unsigned char> links;        // bit `dir`: the neighbour that way is within a climb
+    std::vector<unsigned short> dist;        // blurred distance to an area's edge
+    unsigned short maxDistance = 0;          // before the blur, as Recast keeps it
     std::vector<unsigned short> regions;     // 0: none
     std::vector<unsigned short> regionDist;  // expansion steps from the region's flooded core
     unsigned short regionCount = 0;

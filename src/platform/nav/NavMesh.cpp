@@ -1,15 +1,15 @@
 #include "platform/nav/NavMesh.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-#include <utility>
-
 #include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 #include <recastnavigation/Recast.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
 
 #include "platform/nav/NavFlatField.h"
 #include "platform/nav/NavMeshConfig.h"
@@ -142,11 +142,11 @@ std::vector<NavObstacleOutline> NavObstacleOutlines(const std::vector<NavFootpri
     for (const NavFootprint& box : boxes) {
         NavObstacleOutline obstacle;
         obstacle.outline = FootprintOutline(box, obstacle.bottom, obstacle.top);
-        const bool finite = std::isfinite(obstacle.bottom) && std::isfinite(obstacle.top) &&
-                            std::all_of(obstacle.outline.begin(), obstacle.outline.end(),
-                                        [](const glm::vec2& p) {
-                                            return std::isfinite(p.x) && std::isfinite(p.y);
-                                        });
+        const bool finite =
+            std::isfinite(obstacle.bottom) && std::isfinite(obstacle.top) &&
+            std::all_of(obstacle.outline.begin(), obstacle.outline.end(), [](const glm::vec2& p) {
+                return std::isfinite(p.x) && std::isfinite(p.y);
+            });
         if (finite && obstacle.outline.size() >= 3) obstacles.push_back(std::move(obstacle));
     }
     return obstacles;
@@ -237,8 +237,8 @@ bool NavMesh::Build(const NavMeshInput& input) {
         compact = flat.ToCompact();
     } else {
         compact = BuildLayeredNavField(context, input.floors, obstacles, cfg, s.agentHeight);
-        if (compact && !rcBuildRegions(&context, *compact, 0, cfg.minRegionArea,
-                                       cfg.mergeRegionArea))
+        if (compact &&
+            !rcBuildRegions(&context, *compact, 0, cfg.minRegionArea, cfg.mergeRegionArea))
             return false;
     }
     if (!compact) return false;

@@ -4,9 +4,8 @@
 // it what is active at a scan.
 
 #include <array>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/nav/NavObstacleSource.h"
 #include "platform/nav/Path.h"

@@ -3,16 +3,16 @@
 // floors, the floor cells, the obstacles' outlines, and Recast's own route for any floors.
 // Defined with NavMesh; tests hold NavFlatField to the Recast route through the same.
 
+#include <recastnavigation/Recast.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <glm/glm.hpp>
 #include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <recastnavigation/Recast.h>
 
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavObstacleSource.h"
@@ -77,8 +77,9 @@ bool ForEachFloorCell(const std::vector<std::array<glm::vec3, 4>>& floors, const
             zHigh = std::max(zHigh, corner.z);
         }
         const auto TopAt = [&](float xc, float zc) {
-            const float y = floor[0].y - (normal.x * (xc - floor[0].x) +
-                                          normal.z * (zc - floor[0].z)) / normal.y;
+            const float y =
+                floor[0].y -
+                (normal.x * (xc - floor[0].x) + normal.z * (zc - floor[0].z)) / normal.y;
             return static_cast<int>(std::clamp(std::ceil((y - cfg.bmin[1]) * ich), 0.0f,
                                                static_cast<float>(RC_SPAN_MAX_HEIGHT)));
         };

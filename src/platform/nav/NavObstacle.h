@@ -3,9 +3,8 @@
 // pot). It obeys the same rule as colliders: it counts only while enabled, on an active object,
 // on an obstacle layer, and only from the next scan on.
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/core/Behaviour.h"
 #include "platform/nav/NavObstacleSource.h"

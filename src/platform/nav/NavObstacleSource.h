@@ -3,10 +3,9 @@
 // obstacle layers and the explicit NavObstacle. A component that implements this interface is
 // found by the scan on its own; nothing registers it.
 
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <vector>
 
 // An oriented box in world space. The floor under it is blocked where the box reaches down to
 // within an agent's height of the floor.

@@ -3,7 +3,6 @@
 // navigation mesh covers. Several surfaces join into one mesh where they touch.
 
 #include <array>
-
 #include <glm/glm.hpp>
 
 #include "platform/core/Behaviour.h"

@@ -9,14 +9,13 @@
 // until the next Scan(): the mesh is rebuilt whole, never patched.
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <vector>
 
-#include <glm/glm.hpp>
-
 #include "platform/core/FrameService.h"
+#include "platform/core/Ref.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/Path.h"
-#include "platform/core/Ref.h"
 
 class Seeker;
 

@@ -2,9 +2,8 @@
 // A computed walking path: the corner points an agent walks through in order, from the start it
 // was asked for to the end (or, when the end cannot be reached, to the reachable point nearest it).
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 struct Path {
     glm::vec3 requestedStart{0.0f};

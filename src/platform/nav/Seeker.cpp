@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "platform/nav/AIPath.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Guard.h"
+#include "platform/nav/AIPath.h"
 #include "platform/nav/Navigation.h"
 
 void Seeker::Start() { hasStarted = true; }

@@ -3,8 +3,8 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/physics/Collider.h"
 #include "platform/nav/NavObstacleSource.h"
+#include "platform/physics/Collider.h"
 
 // A solid box on an obstacle layer (stations, walls, fences) also blocks walking; a trigger
 // box does not.

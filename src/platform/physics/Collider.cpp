@@ -1,9 +1,9 @@
 #include "platform/physics/Collider.h"
 
+#include "platform/content/PropertyFieldTraits.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterController.h"
-#include "platform/content/PropertyFieldTraits.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/SphereCollider.h"
 

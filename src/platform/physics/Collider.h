@@ -4,11 +4,10 @@
 // the current engine's physics world (Physics) knows it.
 
 #include <cstdint>
-
 #include <glm/glm.hpp>
 
-#include "platform/core/Behaviour.h"
 #include "platform/content/PropertyField.h"
+#include "platform/core/Behaviour.h"
 
 class Physics;
 class Transform;

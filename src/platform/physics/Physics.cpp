@@ -6,15 +6,15 @@
 #include <memory>
 
 #include "platform/core/Behaviour.h"
-#include "platform/physics/BoxCollider.h"
-#include "platform/render/Camera.h"
-#include "platform/physics/CapsuleCollider.h"
-#include "platform/physics/CharacterController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Guard.h"
-#include "platform/physics/SphereCollider.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/Camera.h"
 
 namespace {
 
@@ -612,11 +612,13 @@ Physics::Params Physics::ParamsOf(const Collider& collider) {
         case Collider::Form::Box:
             return {collider.center(), static_cast<const BoxCollider&>(collider).size(), 0};
         case Collider::Form::Sphere:
-            return {
-                collider.center(), {static_cast<const SphereCollider&>(collider).radius(), 0, 0}, 0};
+            return {collider.center(),
+                    {static_cast<const SphereCollider&>(collider).radius(), 0, 0},
+                    0};
         case Collider::Form::Capsule: {
             const auto& capsule = static_cast<const CapsuleCollider&>(collider);
-            return {collider.center(), {capsule.radius(), capsule.height(), 0}, capsule.direction()};
+            return {
+                collider.center(), {capsule.radius(), capsule.height(), 0}, capsule.direction()};
         }
         case Collider::Form::CharacterController: {
             const auto& controller = static_cast<const CharacterController&>(collider);

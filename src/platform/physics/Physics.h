@@ -12,17 +12,16 @@
 // chain above each parent once per query.
 
 #include <cstdint>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <limits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-
-#include "platform/physics/Collider.h"
 #include "platform/core/FrameService.h"
 #include "platform/core/Ref.h"
+#include "platform/physics/Collider.h"
 
 class GameObject;
 class Transform;

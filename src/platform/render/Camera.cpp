@@ -4,12 +4,11 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
-#include <glm/gtc/matrix_transform.hpp>
-
-#include "platform/core/Engine.h"
 #include "platform/content/FieldTraits.h"
+#include "platform/core/Engine.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Screen.h"
@@ -41,7 +40,8 @@ private:
             if (length == 0) return false;
             const Transform* at = &t;
             for (size_t i = 0; i < length; ++i, at = at->parent())
-                if (!at || at != chain[i].get() || at->placementVersion() != versions[i]) return false;
+                if (!at || at != chain[i].get() || at->placementVersion() != versions[i])
+                    return false;
             return at == nullptr;
         }
         void Fill(const Transform& t) {
@@ -88,7 +88,8 @@ Camera* Camera::main() {
     static const std::string kMainCameraTag = "MainCamera";
     const Scene& running = Engine::Current().scene;
     for (Camera* camera : Enabled())
-        if (&camera->gameObject()->scene() == &running && camera->gameObject()->CompareTag(kMainCameraTag))
+        if (&camera->gameObject()->scene() == &running &&
+            camera->gameObject()->CompareTag(kMainCameraTag))
             return camera;
     return nullptr;
 }
@@ -102,7 +103,8 @@ void Camera::FaceLikeMain(Transform& target) {
     static glm::quat lastTurn{1, 0, 0, 0};
     const glm::vec3 forward = camera->transform()->forward();
     if (glm::length(forward) < 1e-6f) return;
-    if (std::memcmp(&forward, &lastForward, sizeof forward) != 0) {  // bit for bit: -0 turns differently
+    if (std::memcmp(&forward, &lastForward, sizeof forward) !=
+        0) {  // bit for bit: -0 turns differently
         lastTurn = MathUtil::LookRotation(forward);
         lastForward = forward;
     }
@@ -131,7 +133,8 @@ float Camera::aspect() const {
 
 glm::mat4 Camera::worldToCameraMatrix() const {
     const Transform* t = transform();
-    const glm::mat4 placement = glm::translate(glm::mat4(1.0f), t->position()) * glm::mat4_cast(t->rotation());
+    const glm::mat4 placement =
+        glm::translate(glm::mat4(1.0f), t->position()) * glm::mat4_cast(t->rotation());
     return glm::inverse(placement);
 }
 
@@ -139,7 +142,8 @@ glm::mat4 Camera::projectionMatrix() const {
     if (orthographic) {
         const float halfHeight = orthographicSize;
         const float halfWidth = halfHeight * aspect();
-        return glm::orthoLH_NO(-halfWidth, halfWidth, -halfHeight, halfHeight, nearClipPlane, farClipPlane);
+        return glm::orthoLH_NO(-halfWidth, halfWidth, -halfHeight, halfHeight, nearClipPlane,
+                               farClipPlane);
     }
     return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect(), nearClipPlane, farClipPlane);
 }
@@ -155,13 +159,16 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
         ndc = {local.x / (z * tanHalf * aspect()), local.y / (z * tanHalf)};
     }
     const glm::vec2 size = ViewportSize();
-    const glm::vec2 origin{rect.x * static_cast<float>(Screen::width()), rect.y * static_cast<float>(Screen::height())};
-    return {origin.x + (ndc.x + 1.0f) * 0.5f * size.x, origin.y + (ndc.y + 1.0f) * 0.5f * size.y, local.z};
+    const glm::vec2 origin{rect.x * static_cast<float>(Screen::width()),
+                           rect.y * static_cast<float>(Screen::height())};
+    return {origin.x + (ndc.x + 1.0f) * 0.5f * size.x, origin.y + (ndc.y + 1.0f) * 0.5f * size.y,
+            local.z};
 }
 
 glm::vec2 Camera::ScreenToNdc(const glm::vec2& screen) const {
     const glm::vec2 size = ViewportSize();
-    const glm::vec2 origin{rect.x * static_cast<float>(Screen::width()), rect.y * static_cast<float>(Screen::height())};
+    const glm::vec2 origin{rect.x * static_cast<float>(Screen::width()),
+                           rect.y * static_cast<float>(Screen::height())};
     return (screen - origin) / size * 2.0f - 1.0f;
 }
 
@@ -184,7 +191,8 @@ Ray Camera::ScreenPointToRay(const glm::vec2& screen) const {
         ray.direction = transform()->forward();
     } else {
         ray.origin = ScreenToWorldPoint({screen.x, screen.y, nearClipPlane});
-        ray.direction = glm::normalize(ScreenToWorldPoint({screen.x, screen.y, 1.0f}) - transform()->position());
+        ray.direction = glm::normalize(ScreenToWorldPoint({screen.x, screen.y, 1.0f}) -
+                                       transform()->position());
     }
     return ray;
 }

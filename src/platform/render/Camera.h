@@ -2,9 +2,8 @@
 // A camera: orthographic or perspective lens, clip planes and a viewport, and the conversions
 // between world points and screen points (pixels, origin at the bottom left).
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/core/Behaviour.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/render/Camera.h"
 #include "platform/content/FieldTraits.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
 
 namespace {
 constexpr std::array<EnumEntry, 3> kStyles{{

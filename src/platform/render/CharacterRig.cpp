@@ -1,19 +1,22 @@
 #include "platform/render/CharacterRig.h"
 
 #include <cmath>
-
 #include <glm/gtc/constants.hpp>
 
-#include "platform/render/Animator.h"
 #include "platform/content/FieldTraits.h"
 #include "platform/core/GameObject.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Animator.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace {
-glm::quat AboutX(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0)); }
-glm::quat AboutY(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
+glm::quat AboutX(float degrees) {
+    return glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0));
+}
+glm::quat AboutY(float degrees) {
+    return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0));
+}
 
 // The shortest turn from unit vector a to unit vector b.
 glm::quat FromTo(const glm::vec3& a, const glm::vec3& b) {
@@ -81,14 +84,15 @@ const Animator* CharacterRig::Driving() {
     const size_t own = gameObject()->Components().size();
     const size_t parentComponents = parent ? parent->gameObject()->Components().size() : 0;
     const Animator* current = driver.animator.get();
-    if (!driver.looked || (driver.hadAnimator && !current) || parent != driver.parent || own != driver.ownComponents ||
-        parentComponents != driver.parentComponents) {
+    if (!driver.looked || (driver.hadAnimator && !current) || parent != driver.parent ||
+        own != driver.ownComponents || parentComponents != driver.parentComponents) {
         Animator* found = animator();
         driver = Driver{true, found != nullptr, found, parent, own, parentComponents};
         current = found;
     }
     if (current && current->bools().size() != driver.parameters) {
-        static constexpr std::string_view kNames[ParameterCount] = {"Walk", "Sit", "Lie", "Anger_Man", "Anger_Woman"};
+        static constexpr std::string_view kNames[ParameterCount] = {"Walk", "Sit", "Lie",
+                                                                    "Anger_Man", "Anger_Woman"};
         const auto& bools = current->bools();
         for (int i = 0; i < ParameterCount; ++i) {
             const auto found = bools.find(kNames[i]);
@@ -106,10 +110,13 @@ MeshRenderer* CharacterRig::TintedRenderer() const {
 
 void CharacterRig::Awake() {
     for (int limb = 0; limb < LimbCount; ++limb)
-        if (Transform* t = LimbTransform(limb)) rest[limb] = {t->localPosition(), t->localRotation(), true};
+        if (Transform* t = LimbTransform(limb))
+            rest[limb] = {t->localPosition(), t->localRotation(), true};
     attachmentRest.clear();
     for (const Ref<Transform>& attachment : headAttachments)
-        attachmentRest.push_back(attachment ? Rest{attachment->localPosition(), attachment->localRotation(), true} : Rest{});
+        attachmentRest.push_back(
+            attachment ? Rest{attachment->localPosition(), attachment->localRotation(), true}
+                       : Rest{});
     headRest.known = HeadPlacement(headRest.position, headRest.rotation);
 }
 
@@ -118,8 +125,8 @@ bool CharacterRig::HeadPlacement(glm::vec3& position, glm::quat& rotation) const
     const glm::mat4 placement = transform()->worldToLocalMatrix() * head->localToWorldMatrix();
     position = glm::vec3(placement[3]);
     const glm::mat3 turn(placement);
-    rotation = glm::normalize(glm::quat_cast(glm::mat3(glm::normalize(turn[0]), glm::normalize(turn[1]),
-                                                       glm::normalize(turn[2]))));
+    rotation = glm::normalize(glm::quat_cast(
+        glm::mat3(glm::normalize(turn[0]), glm::normalize(turn[1]), glm::normalize(turn[2]))));
     return true;
 }
 
@@ -131,7 +138,8 @@ void CharacterRig::MoveAttachments() {
     for (size_t i = 0; i < headAttachments.size() && i < attachmentRest.size(); ++i) {
         Transform* attachment = headAttachments[i].get();
         if (!attachment || !attachmentRest[i].known) continue;
-        attachment->SetLocalPosition(position + turn * (attachmentRest[i].position - headRest.position));
+        attachment->SetLocalPosition(position +
+                                     turn * (attachmentRest[i].position - headRest.position));
         attachment->SetLocalRotation(turn * attachmentRest[i].rotation);
     }
 }
@@ -162,7 +170,8 @@ void CharacterRig::OnDisable() {
 void CharacterRig::ReachFor(int limb, const glm::vec3& goal, float weight) {
     Transform* arm = LimbTransform(limb);
     if (!arm || !rest[limb].known || weight <= 0) return;
-    const glm::quat parentRotation = arm->parent() ? arm->parent()->rotation() : glm::quat(1, 0, 0, 0);
+    const glm::quat parentRotation =
+        arm->parent() ? arm->parent()->rotation() : glm::quat(1, 0, 0, 0);
     const glm::quat restWorld = parentRotation * rest[limb].rotation;
     const glm::vec3 hangs = restWorld * glm::vec3(0, -1, 0);  // an arm hangs along its own -y
     const glm::vec3 toGoal = goal - arm->position();
@@ -202,7 +211,8 @@ void CharacterRig::LateUpdate() {
         rotation[LeftLeg] = rest[LeftLeg].rotation * AboutX(-sitLegAngle);
         rotation[RightLeg] = rest[RightLeg].rotation * AboutX(-sitLegAngle);
     } else if (walking && strideSeconds > 0) {
-        phase = std::fmod(phase + dt * static_cast<double>(speed) * glm::two_pi<double>() / static_cast<double>(strideSeconds),
+        phase = std::fmod(phase + dt * static_cast<double>(speed) * glm::two_pi<double>() /
+                                      static_cast<double>(strideSeconds),
                           glm::two_pi<double>());
         const auto swing = static_cast<float>(std::sin(phase));
         rotation[LeftLeg] = rest[LeftLeg].rotation * AboutX(strideAngle * swing);
@@ -213,7 +223,8 @@ void CharacterRig::LateUpdate() {
     }
     if (angry) {
         shakeTime += dt;
-        const auto shake = static_cast<float>(std::sin(shakeTime * glm::two_pi<double>() * static_cast<double>(shakeHz)));
+        const auto shake = static_cast<float>(
+            std::sin(shakeTime * glm::two_pi<double>() * static_cast<double>(shakeHz)));
         rotation[Body] = rotation[Body] * AboutY(shakeAngle * shake);
     } else {
         shakeTime = 0;
@@ -226,7 +237,8 @@ void CharacterRig::LateUpdate() {
             t->SetLocalRotation(rotation[limb]);
         }
     if (driver) {
-        ReachFor(LeftArm, driver->GetIKPosition(AvatarIKGoal::LeftHand), driver->GetIKPositionWeight(AvatarIKGoal::LeftHand));
+        ReachFor(LeftArm, driver->GetIKPosition(AvatarIKGoal::LeftHand),
+                 driver->GetIKPositionWeight(AvatarIKGoal::LeftHand));
         ReachFor(RightArm, driver->GetIKPosition(AvatarIKGoal::RightHand),
                  driver->GetIKPositionWeight(AvatarIKGoal::RightHand));
     }

@@ -8,14 +8,14 @@
 // Each limb is a transform whose origin is its joint (hip, shoulder, neck); the rig remembers
 // every limb's local placement at its creation step and each late step sets the pose on top of
 // that rest placement, so a figure with no parameter set stands exactly as authored. Any limb
-// may be left empty. Head attachments keep their placement relative to the head. Game-visible state, deterministic, the same headless: it runs in the late
-// step, after the Animator's IK pass when it comes after the Animator on the same object.
+// may be left empty. Head attachments keep their placement relative to the head. Game-visible
+// state, deterministic, the same headless: it runs in the late step, after the Animator's IK pass
+// when it comes after the Animator on the same object.
 
 #include <array>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <vector>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
@@ -40,14 +40,14 @@ public:
     // Children of this object that move as if fixed to the head (hair styles kept beside the
     // figure, where the look's Customer expects them).
     std::vector<Ref<Transform>> headAttachments;
-    float strideSeconds = 0.6f;      // one swing forward and back of a leg, at Animator speed 1
-    float strideAngle = 28;          // degrees of leg swing each way; arms swing 0.6 of it
-    float bobHeight = 0.04f;         // metres the body rises twice per stride
-    float sitDrop = 0.38f;           // metres the body is lowered to sit
-    float sitLegAngle = 85;          // degrees the legs come forward to sit
-    float lieAngle = 70;             // degrees the body tilts back to lie
-    float lieRaise = 0.1f;           // metres the body rises to lie on a chair
-    float shakeAngle = 9;            // degrees of the angry shake each way
+    float strideSeconds = 0.6f;  // one swing forward and back of a leg, at Animator speed 1
+    float strideAngle = 28;      // degrees of leg swing each way; arms swing 0.6 of it
+    float bobHeight = 0.04f;     // metres the body rises twice per stride
+    float sitDrop = 0.38f;       // metres the body is lowered to sit
+    float sitLegAngle = 85;      // degrees the legs come forward to sit
+    float lieAngle = 70;         // degrees the body tilts back to lie
+    float lieRaise = 0.1f;       // metres the body rises to lie on a chair
+    float shakeAngle = 9;        // degrees of the angry shake each way
     float shakeHz = 9;
     glm::vec4 angerColor{0.95f, 0.25f, 0.2f, 1};
     float angerTint = 0.65f;  // how far the body's colour goes to angerColor
@@ -87,7 +87,9 @@ private:
     Transform* LimbTransform(int limb) const;
     // The Animator to follow this late step, or null; brings `driver` up to date.
     const Animator* Driving();
-    bool Get(Parameter parameter) const { return driver.values[parameter] && *driver.values[parameter]; }
+    bool Get(Parameter parameter) const {
+        return driver.values[parameter] && *driver.values[parameter];
+    }
     MeshRenderer* TintedRenderer() const;
     void ReachFor(int limb, const glm::vec3& goal, float weight);
     void SetTint(bool on);
@@ -98,7 +100,7 @@ private:
     Driver driver;
     std::array<Rest, LimbCount> rest{};
     std::vector<Rest> attachmentRest;
-    Rest headRest;  // in this object's space
+    Rest headRest;     // in this object's space
     double phase = 0;  // radians of the stride
     double shakeTime = 0;
     // The still pose (standing, sitting, lying) applied in the last frame, or -1 while moving:

@@ -3,17 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/render/Camera.h"
 #include "platform/core/GameObject.h"
-#include "platform/render/Material.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/ParticleEffect.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
 #include "platform/render/MeshGeometry.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/render/UiAtlas.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -28,12 +27,16 @@ namespace {
 const glm::vec3 kToLight = glm::normalize(glm::vec3(0.35f, 1.0f, -0.45f));
 
 // A quad's four corners (bottom left, top left, top right, bottom right) from local corners.
-void PushQuad(std::vector<QuadVertex>& quads, const glm::mat4& toWorld, glm::vec2 min, glm::vec2 max,
-              glm::vec2 uvMin, glm::vec2 uvMax, const glm::vec4& color, glm::vec2 localMin = {0, 0},
-              glm::vec2 localMax = {1, 1}, const glm::vec4& fill = glm::vec4(0.0f)) {
+void PushQuad(std::vector<QuadVertex>& quads, const glm::mat4& toWorld, glm::vec2 min,
+              glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, const glm::vec4& color,
+              glm::vec2 localMin = {0, 0}, glm::vec2 localMax = {1, 1},
+              const glm::vec4& fill = glm::vec4(0.0f)) {
     const glm::vec2 corners[4] = {{min.x, min.y}, {min.x, max.y}, {max.x, max.y}, {max.x, min.y}};
-    const glm::vec2 uvs[4] = {{uvMin.x, uvMax.y}, {uvMin.x, uvMin.y}, {uvMax.x, uvMin.y}, {uvMax.x, uvMax.y}};
-    const glm::vec2 locals[4] = {{localMin.x, localMin.y}, {localMin.x, localMax.y}, {localMax.x, localMax.y},
+    const glm::vec2 uvs[4] = {
+        {uvMin.x, uvMax.y}, {uvMin.x, uvMin.y}, {uvMax.x, uvMin.y}, {uvMax.x, uvMax.y}};
+    const glm::vec2 locals[4] = {{localMin.x, localMin.y},
+                                 {localMin.x, localMax.y},
+                                 {localMax.x, localMax.y},
                                  {localMax.x, localMin.y}};
     for (int i = 0; i < 4; ++i) {
         QuadVertex v;
@@ -48,7 +51,8 @@ void PushQuad(std::vector<QuadVertex>& quads, const glm::mat4& toWorld, glm::vec
 
 // Hashes to [0, 1) for the particles' fixed directions and speeds.
 float Hash01(uint64_t a, uint64_t b, uint64_t c) {
-    uint64_t x = a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full ^ c * 0x165667B19E3779F9ull;
+    uint64_t x = a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full ^
+                 c * 0x165667B19E3779F9ull;
     x ^= x >> 31;
     x *= 0xBF58476D1CE4E5B9ull;
     x ^= x >> 27;
@@ -66,13 +70,16 @@ bool CanvasHides(const GameObject& object) {
 
 FrameBuilder::FrameBuilder(const UiAtlas& uiAtlas) : atlas(uiAtlas) {}
 
-float FrameBuilder::DepthOf(const glm::vec3& world) const { return glm::dot(world - cameraPosition, cameraForward); }
+float FrameBuilder::DepthOf(const glm::vec3& world) const {
+    return glm::dot(world - cameraPosition, cameraForward);
+}
 
 int FrameBuilder::SegmentsOnScreen(PrimitiveType primitive, const glm::mat4& model) const {
     // The unit shapes are half a unit round. The segments go round the y axis, so only a
     // sphere's curve also runs along y; a capsule's caps are as round as its girth.
     float across = std::max(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[2])));
-    if (primitive == PrimitiveType::Sphere) across = std::max(across, glm::length(glm::vec3(model[1])));
+    if (primitive == PrimitiveType::Sphere)
+        across = std::max(across, glm::length(glm::vec3(model[1])));
     const float radius = 0.5f * across;
     const float w = (viewProjection * model[3]).w;
     if (w <= 1e-4f) return MeshGeometry::kSegments;  // at or behind the eye: nothing to go by
@@ -93,8 +100,10 @@ void FrameBuilder::Build(Scene& scene, glm::ivec2 viewport, RenderList& out) {
         out.projection = camera->projectionMatrix();
         viewProjection = out.projection * out.view;
         // Pixels per world unit at clip w = 1 (the whole view of an orthographic camera).
-        pixelsPerUnitAtOne = std::max(std::abs(out.projection[0][0]) * static_cast<float>(viewport.x),
-                                      std::abs(out.projection[1][1]) * static_cast<float>(viewport.y)) * 0.5f;
+        pixelsPerUnitAtOne =
+            std::max(std::abs(out.projection[0][0]) * static_cast<float>(viewport.x),
+                     std::abs(out.projection[1][1]) * static_cast<float>(viewport.y)) *
+            0.5f;
         const Transform* t = camera->transform();
         cameraPosition = t->position();
         cameraForward = t->forward();
@@ -106,14 +115,18 @@ void FrameBuilder::Build(Scene& scene, glm::ivec2 viewport, RenderList& out) {
         AddWorldCanvases();
         AddTexts3D();
         // Far to near; a stable sort keeps equal depths in scene order.
-        std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.depth > b.depth; });
+        std::stable_sort(groups.begin(), groups.end(),
+                         [](const Group& a, const Group& b) { return a.depth > b.depth; });
         for (const Group& group : groups)
-            out.worldQuads.insert(out.worldQuads.end(), scratch.begin() + static_cast<std::ptrdiff_t>(group.begin),
+            out.worldQuads.insert(out.worldQuads.end(),
+                                  scratch.begin() + static_cast<std::ptrdiff_t>(group.begin),
                                   scratch.begin() + static_cast<std::ptrdiff_t>(group.end));
     }
 
     canvases.assign(Canvas::AllEnabled().begin(), Canvas::AllEnabled().end());
-    std::erase_if(canvases, [](const Canvas* c) { return !c->isRootOverlay() || !c->gameObject()->activeInHierarchy(); });
+    std::erase_if(canvases, [](const Canvas* c) {
+        return !c->isRootOverlay() || !c->gameObject()->activeInHierarchy();
+    });
     std::sort(canvases.begin(), canvases.end(), Canvas::DrawsBefore);
     for (Canvas* canvas : canvases) {
         const Camera* uiCamera = canvas->drawingCamera();
@@ -121,11 +134,13 @@ void FrameBuilder::Build(Scene& scene, glm::ivec2 viewport, RenderList& out) {
             AddElements(*canvas->transform(), *canvas, out.overlayQuads);
             continue;
         }
-        const glm::mat4 viewProjection = uiCamera->projectionMatrix() * uiCamera->worldToCameraMatrix();
+        const glm::mat4 viewProjection =
+            uiCamera->projectionMatrix() * uiCamera->worldToCameraMatrix();
         if (out.cameraPasses.empty() || out.cameraPasses.back().viewProjection != viewProjection)
             out.cameraPasses.push_back({viewProjection, out.cameraQuads.size(), 0});
         AddElements(*canvas->transform(), *canvas, out.cameraQuads);
-        out.cameraPasses.back().corners = out.cameraQuads.size() - out.cameraPasses.back().firstCorner;
+        out.cameraPasses.back().corners =
+            out.cameraQuads.size() - out.cameraPasses.back().firstCorner;
     }
 }
 
@@ -153,7 +168,8 @@ void FrameBuilder::CollectDrawn(const GameObject& object) {
         if (kind & kParticles) particles.push_back(static_cast<ParticleEffect*>(component.get()));
         if (kind & kText3D) texts.push_back(static_cast<Text3D*>(component.get()));
     }
-    for (const Transform* child : object.transform()->Children()) CollectDrawn(*child->gameObject());
+    for (const Transform* child : object.transform()->Children())
+        CollectDrawn(*child->gameObject());
 }
 
 void FrameBuilder::AddMeshes(RenderList& out) {
@@ -164,11 +180,13 @@ void FrameBuilder::AddMeshes(RenderList& out) {
         if (description.primitive == PrimitiveType::Plane) size.y = 1;
         MeshKey key{description.primitive, 0};
         if (description.primitive == PrimitiveType::Capsule)
-            key.capsuleAspectCenti = static_cast<int>(std::lround(MeshGeometry::CapsuleAspect(size) * 100.0f));
+            key.capsuleAspectCenti =
+                static_cast<int>(std::lround(MeshGeometry::CapsuleAspect(size) * 100.0f));
         const glm::mat4 model = glm::scale(renderer->transform()->localToWorldMatrix(), size);
         const glm::mat3 linear(model);
         if (std::abs(glm::determinant(linear)) < 1e-12f) continue;  // scaled to nothing
-        if (MeshGeometry::IsRound(description.primitive)) key.segments = SegmentsOnScreen(description.primitive, model);
+        if (MeshGeometry::IsRound(description.primitive))
+            key.segments = SegmentsOnScreen(description.primitive, model);
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
         const float depth = DepthOf(glm::vec3(model[3]));
         for (const std::shared_ptr<Material>& material : renderer->sharedMaterials) {
@@ -176,14 +194,19 @@ void FrameBuilder::AddMeshes(RenderList& out) {
             switch (material->shader) {
                 case MaterialShader::Lit:
                 case MaterialShader::Unlit: {
-                    MeshDraw draw{key, model, normalMatrix, material->color(), material->shader == MaterialShader::Lit,
+                    MeshDraw draw{key,
+                                  model,
+                                  normalMatrix,
+                                  material->color(),
+                                  material->shader == MaterialShader::Lit,
                                   depth};
                     if (draw.color.a <= 0.0f) break;
                     (draw.color.a < 0.999f ? out.transparent : out.opaque).push_back(draw);
                     break;
                 }
                 case MaterialShader::OutlineMask:
-                    out.outlineMasks.push_back({key, model, normalMatrix, material->mode, glm::vec4(0.0f), 0});
+                    out.outlineMasks.push_back(
+                        {key, model, normalMatrix, material->mode, glm::vec4(0.0f), 0});
                     break;
                 case MaterialShader::OutlineFill:
                     out.outlineFills.push_back({key, model, normalMatrix, material->mode,
@@ -204,12 +227,15 @@ void FrameBuilder::CloseGroup(float depth, size_t begin) {
 void FrameBuilder::AddParticles() {
     const UiAtlas::Sprite& sprite = atlas.FindSprite("particle");
     for (ParticleEffect* effect : particles) {
-        if (!effect->enabled() || !effect->isPlaying() || effect->count <= 0 || effect->duration <= 0) continue;
+        if (!effect->enabled() || !effect->isPlaying() || effect->count <= 0 ||
+            effect->duration <= 0)
+            continue;
         const double now = effect->time();
         const auto seed = static_cast<uint64_t>(std::llround((Time::time() - now) * 1000.0));
         const glm::vec3 origin = effect->transform()->position();
-        const glm::vec4 tint = effect->color *
-                               (effect->sharedMaterial ? effect->sharedMaterial->color() : glm::vec4(1.0f));
+        const glm::vec4 tint =
+            effect->color *
+            (effect->sharedMaterial ? effect->sharedMaterial->color() : glm::vec4(1.0f));
         const auto duration = static_cast<double>(effect->duration);
         const size_t begin = scratch.size();
         for (int i = 0; i < effect->count; ++i) {
@@ -227,11 +253,13 @@ void FrameBuilder::AddParticles() {
             const auto index = static_cast<uint64_t>(i);
             const float yaw = Hash01(seed, index, cycle * 3) * 6.2831853f;
             const float rise = 0.25f + 0.75f * Hash01(seed, index, cycle * 3 + 1);
-            const float speed = effect->startSpeed * (0.5f + 0.5f * Hash01(seed, index, cycle * 3 + 2));
-            const glm::vec3 direction =
-                glm::normalize(glm::vec3(std::cos(yaw) * (1 - rise * 0.5f), rise, std::sin(yaw) * (1 - rise * 0.5f)));
+            const float speed =
+                effect->startSpeed * (0.5f + 0.5f * Hash01(seed, index, cycle * 3 + 2));
+            const glm::vec3 direction = glm::normalize(glm::vec3(
+                std::cos(yaw) * (1 - rise * 0.5f), rise, std::sin(yaw) * (1 - rise * 0.5f)));
             const auto t = static_cast<float>(age);
-            const glm::vec3 centre = origin + direction * speed * t + glm::vec3(0, -1.5f, 0) * t * t * 0.5f;
+            const glm::vec3 centre =
+                origin + direction * speed * t + glm::vec3(0, -1.5f, 0) * t * t * 0.5f;
             const float half = effect->startSize * (1.0f - 0.5f * life) * 0.5f;
             glm::vec4 color = tint;
             color.a *= 1.0f - life * life;
@@ -240,7 +268,8 @@ void FrameBuilder::AddParticles() {
             facing[1] = glm::vec4(cameraUp, 0);
             facing[2] = glm::vec4(cameraForward, 0);
             facing[3] = glm::vec4(centre, 1);
-            PushQuad(scratch, facing, {-half, -half}, {half, half}, sprite.uvMin, sprite.uvMax, color);
+            PushQuad(scratch, facing, {-half, -half}, {half, half}, sprite.uvMin, sprite.uvMax,
+                     color);
         }
         CloseGroup(DepthOf(origin), begin);
     }
@@ -261,9 +290,11 @@ void FrameBuilder::AddTexts3D() {
     for (Text3D* text : texts) {
         if (text->text.empty() || text->color.a <= 0) continue;
         const float size = text->fontSize > 0 ? static_cast<float>(text->fontSize) : kText3DOwnSize;
-        const glm::mat4 toWorld = glm::scale(text->transform()->localToWorldMatrix(), glm::vec3(text->characterSize));
+        const glm::mat4 toWorld =
+            glm::scale(text->transform()->localToWorldMatrix(), glm::vec3(text->characterSize));
         glyphs.clear();
-        LayoutText(atlas.font(text->bold), text->text, size, TextBox{}, text->anchor, false, glyphs);
+        LayoutText(atlas.font(text->bold), text->text, size, TextBox{}, text->anchor, false,
+                   glyphs);
         const size_t begin = scratch.size();
         AddGlyphs(text->bold, text->color, toWorld, scratch);
         CloseGroup(DepthOf(text->transform()->position()), begin);
@@ -279,7 +310,8 @@ void FrameBuilder::AddElements(Transform& at, const Canvas& root, std::vector<Qu
         const glm::mat4 toWorld = at.localToWorldMatrix();
         if (const Image* image = object.GetComponent<Image>(); image && image->color.a > 0)
             AddImage(*image, toWorld, quads);
-        if (const Text* text = object.GetComponent<Text>(); text && !text->text.empty() && text->color.a > 0) {
+        if (const Text* text = object.GetComponent<Text>();
+            text && !text->text.empty() && text->color.a > 0) {
             const RectTransform::Rect r = rect->rect();
             glyphs.clear();
             LayoutText(atlas.font(text->bold), text->text, static_cast<float>(text->fontSize),
@@ -290,20 +322,22 @@ void FrameBuilder::AddElements(Transform& at, const Canvas& root, std::vector<Qu
     for (Transform* child : at.Children()) AddElements(*child, root, quads);
 }
 
-void FrameBuilder::AddImage(const Image& image, const glm::mat4& toWorld, std::vector<QuadVertex>& quads) {
+void FrameBuilder::AddImage(const Image& image, const glm::mat4& toWorld,
+                            std::vector<QuadVertex>& quads) {
     const RectTransform::Rect r = image.rectTransform()->rect();
     if (r.width <= 0 || r.height <= 0) return;
     const std::string& name = image.activeSprite();
-    const UiAtlas::Sprite& sprite = atlas.FindSprite(name.empty() ? std::string_view("white") : std::string_view(name));
+    const UiAtlas::Sprite& sprite =
+        atlas.FindSprite(name.empty() ? std::string_view("white") : std::string_view(name));
     glm::vec4 fill(0.0f);
     if (image.type == Image::Type::Filled) {
         if (image.fillAmount() <= 0) return;
-        fill = {static_cast<float>(image.fillMethod) + 1.0f, image.fillAmount(), static_cast<float>(image.fillOrigin),
-                image.fillClockwise ? 1.0f : 0.0f};
+        fill = {static_cast<float>(image.fillMethod) + 1.0f, image.fillAmount(),
+                static_cast<float>(image.fillOrigin), image.fillClockwise ? 1.0f : 0.0f};
     }
     if (sprite.border <= 0) {
-        PushQuad(quads, toWorld, {r.x, r.y}, {r.x + r.width, r.y + r.height}, sprite.uvMin, sprite.uvMax, image.color,
-                 {0, 0}, {1, 1}, fill);
+        PushQuad(quads, toWorld, {r.x, r.y}, {r.x + r.width, r.y + r.height}, sprite.uvMin,
+                 sprite.uvMax, image.color, {0, 0}, {1, 1}, fill);
         return;
     }
     // Nine slices: the corners keep their size, the edges and middle stretch.
@@ -311,21 +345,24 @@ void FrameBuilder::AddImage(const Image& image, const glm::mat4& toWorld, std::v
     const float xs[4] = {r.x, r.x + border, r.x + r.width - border, r.x + r.width};
     const float ys[4] = {r.y, r.y + border, r.y + r.height - border, r.y + r.height};
     const glm::vec2 du = (sprite.uvMax - sprite.uvMin) * sprite.border;
-    const float us[4] = {sprite.uvMin.x, sprite.uvMin.x + du.x, sprite.uvMax.x - du.x, sprite.uvMax.x};
-    const float vs[4] = {sprite.uvMax.y, sprite.uvMax.y - du.y, sprite.uvMin.y + du.y, sprite.uvMin.y};  // bottom up
+    const float us[4] = {sprite.uvMin.x, sprite.uvMin.x + du.x, sprite.uvMax.x - du.x,
+                         sprite.uvMax.x};
+    const float vs[4] = {sprite.uvMax.y, sprite.uvMax.y - du.y, sprite.uvMin.y + du.y,
+                         sprite.uvMin.y};  // bottom up
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
             if (xs[col + 1] - xs[col] <= 0 || ys[row + 1] - ys[row] <= 0) continue;
             const glm::vec2 min{xs[col], ys[row]}, max{xs[col + 1], ys[row + 1]};
             const glm::vec2 localMin{(min.x - r.x) / r.width, (min.y - r.y) / r.height};
             const glm::vec2 localMax{(max.x - r.x) / r.width, (max.y - r.y) / r.height};
-            PushQuad(quads, toWorld, min, max, {us[col], vs[row + 1]}, {us[col + 1], vs[row]}, image.color, localMin,
-                     localMax, fill);
+            PushQuad(quads, toWorld, min, max, {us[col], vs[row + 1]}, {us[col + 1], vs[row]},
+                     image.color, localMin, localMax, fill);
         }
 }
 
-void FrameBuilder::AddGlyphs(bool bold, const glm::vec4& color, const glm::mat4& toWorld, std::vector<QuadVertex>& quads) {
+void FrameBuilder::AddGlyphs(bool bold, const glm::vec4& color, const glm::mat4& toWorld,
+                             std::vector<QuadVertex>& quads) {
     for (const GlyphQuad& glyph : glyphs)
-        PushQuad(quads, toWorld, glyph.min, glyph.max, atlas.GlyphUv(bold, glyph.uvMin), atlas.GlyphUv(bold, glyph.uvMax),
-                 color);
+        PushQuad(quads, toWorld, glyph.min, glyph.max, atlas.GlyphUv(bold, glyph.uvMin),
+                 atlas.GlyphUv(bold, glyph.uvMax), color);
 }

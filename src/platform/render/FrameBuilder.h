@@ -2,15 +2,15 @@
 // Reads the scene after its late step and writes what the frame draws (RenderList): the main
 // camera, every active renderer with its materials (outline passes included), particle effects
 // as camera-facing quads, world-space canvases and Text3D in the scene, the screen-camera
-// canvases with their UI cameras' view-projections, and the overlay canvases in screen pixels. Pure CPU work; it changes nothing in the scene and draws no random numbers.
+// canvases with their UI cameras' view-projections, and the overlay canvases in screen pixels. Pure
+// CPU work; it changes nothing in the scene and draws no random numbers.
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/render/GlyphAtlas.h"
 #include "platform/render/RenderList.h"

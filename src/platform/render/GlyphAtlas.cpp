@@ -1,10 +1,10 @@
 #include "platform/render/GlyphAtlas.h"
 
+#include <stb_truetype.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-
-#include <stb_truetype.h>
 
 namespace {
 
@@ -14,7 +14,8 @@ constexpr uint32_t kReplacement = 0xFFFD;
 std::vector<uint8_t> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
 }
 
 struct Line {
@@ -22,7 +23,9 @@ struct Line {
     float width = 0;
 };
 
-float Advance(const GlyphAtlas& atlas, uint32_t c, float scale) { return atlas.Get(c).advance * scale; }
+float Advance(const GlyphAtlas& atlas, uint32_t c, float scale) {
+    return atlas.Get(c).advance * scale;
+}
 
 float Width(const GlyphAtlas& atlas, const std::vector<uint32_t>& codepoints, float scale) {
     float width = 0;
@@ -67,7 +70,8 @@ bool GlyphAtlas::Load(const std::string& fontPath, float height, int startSide) 
     problem.clear();
     const std::vector<uint8_t> font = ReadFile(fontPath);
     stbtt_fontinfo info;
-    if (font.empty() || !stbtt_InitFont(&info, font.data(), stbtt_GetFontOffsetForIndex(font.data(), 0))) {
+    if (font.empty() ||
+        !stbtt_InitFont(&info, font.data(), stbtt_GetFontOffsetForIndex(font.data(), 0))) {
         problem = "cannot read the font " + fontPath;
         return false;
     }
@@ -76,7 +80,8 @@ bool GlyphAtlas::Load(const std::string& fontPath, float height, int startSide) 
     grown = 0;
     for (int side = std::max(16, startSide);; side *= 2) {
         if (side > kMaxSide) {
-            problem = "the glyphs of " + fontPath + " do not fit a " + std::to_string(kMaxSide) + " pixel atlas";
+            problem = "the glyphs of " + fontPath + " do not fit a " + std::to_string(kMaxSide) +
+                      " pixel atlas";
             return false;
         }
         bitmap.assign(static_cast<size_t>(side) * static_cast<size_t>(side), 0);
@@ -125,7 +130,7 @@ std::vector<uint32_t> DecodeUtf8(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const int extra = lead < 0x80          ? 0
+        const int extra = lead < 0x80           ? 0
                           : (lead >> 5) == 0x6  ? 1
                           : (lead >> 4) == 0xE  ? 2
                           : (lead >> 3) == 0x1E ? 3
@@ -156,8 +161,9 @@ std::vector<uint32_t> DecodeUtf8(std::string_view text) {
     return out;
 }
 
-glm::vec2 LayoutText(const GlyphAtlas& atlas, std::string_view utf8, float fontSize, const TextBox& box,
-                     TextAnchor anchor, bool wrap, std::vector<GlyphQuad>& out) {
+glm::vec2 LayoutText(const GlyphAtlas& atlas, std::string_view utf8, float fontSize,
+                     const TextBox& box, TextAnchor anchor, bool wrap,
+                     std::vector<GlyphQuad>& out) {
     if (atlas.pixelHeight() <= 0 || fontSize <= 0) return glm::vec2(0.0f);
     const float scale = fontSize / atlas.pixelHeight();
     const std::vector<uint32_t> codepoints = DecodeUtf8(utf8);
@@ -182,8 +188,8 @@ glm::vec2 LayoutText(const GlyphAtlas& atlas, std::string_view utf8, float fontS
 
     const float ascent = atlas.ascent() * scale;
     const float lineHeight = (atlas.ascent() + atlas.descent() + atlas.lineGap()) * scale;
-    const float blockHeight =
-        (atlas.ascent() + atlas.descent()) * scale + lineHeight * static_cast<float>(lines.size() - 1);
+    const float blockHeight = (atlas.ascent() + atlas.descent()) * scale +
+                              lineHeight * static_cast<float>(lines.size() - 1);
     float blockWidth = 0;
     for (const Line& line : lines) blockWidth = std::max(blockWidth, line.width);
 

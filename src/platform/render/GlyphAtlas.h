@@ -8,18 +8,17 @@
 // by that height plus the font's line gap.
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/ui/TextAnchor.h"
 
 class GlyphAtlas {
 public:
-    static constexpr uint32_t kFirst = 32;   // space
-    static constexpr uint32_t kLast = 255;   // the end of Latin-1
+    static constexpr uint32_t kFirst = 32;  // space
+    static constexpr uint32_t kLast = 255;  // the end of Latin-1
     static constexpr uint32_t kMissing = '?';
 
     struct Glyph {
@@ -69,8 +68,8 @@ struct TextBox {
 // Lays `utf8` out in `box` at `fontSize`, placed in the box by `anchor`; lines break at '\n'
 // and, when `wrap` and the box has a width, between words that would pass its right edge.
 // Appends to `out`; returns the size of the laid-out block.
-glm::vec2 LayoutText(const GlyphAtlas& atlas, std::string_view utf8, float fontSize, const TextBox& box,
-                     TextAnchor anchor, bool wrap, std::vector<GlyphQuad>& out);
+glm::vec2 LayoutText(const GlyphAtlas& atlas, std::string_view utf8, float fontSize,
+                     const TextBox& box, TextAnchor anchor, bool wrap, std::vector<GlyphQuad>& out);
 
 // The codepoints of a UTF-8 text; a malformed byte reads as one U+FFFD.
 std::vector<uint32_t> DecodeUtf8(std::string_view text);

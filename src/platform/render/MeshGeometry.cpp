@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 #include <map>
 #include <tuple>
-
-#include <glm/gtc/constants.hpp>
 
 namespace {
 
@@ -59,10 +58,11 @@ public:
         const auto first = static_cast<uint32_t>(mesh.vertices.size());
         for (const ProfilePoint& p : profile) {
             for (int s = 0; s < ring; ++s) {
-                const float angle = glm::two_pi<float>() * static_cast<float>(s) /
-                                    static_cast<float>(segments);
+                const float angle =
+                    glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
                 const float cs = std::cos(angle), sn = std::sin(angle);
-                Vertex({p.radius * cs, p.y, p.radius * sn}, {p.normal.x * cs, p.normal.y, p.normal.x * sn});
+                Vertex({p.radius * cs, p.y, p.radius * sn},
+                       {p.normal.x * cs, p.normal.y, p.normal.x * sn});
             }
         }
         for (size_t r = 0; r + 1 < profile.size(); ++r) {
@@ -82,12 +82,13 @@ public:
         const uint32_t centre = Vertex({0, y, 0}, n);
         const auto first = static_cast<uint32_t>(mesh.vertices.size());
         for (int s = 0; s <= segments; ++s) {
-            const float angle = glm::two_pi<float>() * static_cast<float>(s) /
-                                static_cast<float>(segments);
+            const float angle =
+                glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
             Vertex({0.5f * std::cos(angle), y, 0.5f * std::sin(angle)}, n);
         }
         for (int s = 0; s < segments; ++s)
-            Triangle(centre, first + static_cast<uint32_t>(s), first + static_cast<uint32_t>(s + 1));
+            Triangle(centre, first + static_cast<uint32_t>(s),
+                     first + static_cast<uint32_t>(s + 1));
     }
 
     // Averages the normals of the vertices that share a position.
@@ -95,7 +96,8 @@ public:
         using Key = std::tuple<int, int, int>;
         std::map<Key, glm::vec3> sums;
         auto key = [](const glm::vec3& p) {
-            return Key{static_cast<int>(std::lround(p.x * 1e4f)), static_cast<int>(std::lround(p.y * 1e4f)),
+            return Key{static_cast<int>(std::lround(p.x * 1e4f)),
+                       static_cast<int>(std::lround(p.y * 1e4f)),
                        static_cast<int>(std::lround(p.z * 1e4f))};
         };
         // Each distinct normal counts once per position, so a box corner weighs its three faces
@@ -121,7 +123,8 @@ private:
     const int segments;
 };
 
-std::vector<ProfilePoint> SphereProfile(float capHeight, float centreOffset, bool upper, int segments) {
+std::vector<ProfilePoint> SphereProfile(float capHeight, float centreOffset, bool upper,
+                                        int segments) {
     // A quarter ellipse of radial half-axis 0.5 and height `capHeight`, centred at
     // y = ±centreOffset; normals of the ellipse, not of the circle.
     std::vector<ProfilePoint> points;
@@ -132,7 +135,8 @@ std::vector<ProfilePoint> SphereProfile(float capHeight, float centreOffset, boo
         const float sign = upper ? 1.0f : -1.0f;
         const float r = 0.5f * std::cos(phi);
         const float y = sign * (centreOffset + capHeight * std::sin(phi));
-        const glm::vec2 n = glm::normalize(glm::vec2(std::cos(phi) / 0.5f, sign * std::sin(phi) / capHeight));
+        const glm::vec2 n =
+            glm::normalize(glm::vec2(std::cos(phi) / 0.5f, sign * std::sin(phi) / capHeight));
         points.push_back({r, y, n});
     }
     return points;
@@ -152,7 +156,8 @@ bool MeshGeometry::IsRound(PrimitiveType primitive) {
 
 int MeshGeometry::SegmentsFor(float radiusPixels) {
     for (auto it = std::rbegin(kSegmentChoices); it != std::rend(kSegmentChoices); ++it) {
-        const float stray = radiusPixels * (1.0f - std::cos(glm::pi<float>() / static_cast<float>(*it)));
+        const float stray =
+            radiusPixels * (1.0f - std::cos(glm::pi<float>() / static_cast<float>(*it)));
         if (stray <= 1.0f) return *it;
     }
     return kSegments;

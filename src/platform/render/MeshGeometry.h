@@ -9,9 +9,8 @@
 // same position, so that the outline's extrusion keeps hard-edged shapes closed.
 
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/render/MeshRenderer.h"
 
@@ -36,7 +35,8 @@ public:
     // `capsuleAspect` is the capsule's height over its diameter (the caps stay round once the
     // model matrix scales the unit extent to the renderer's size); `segments` one of
     // kSegmentChoices. Shapes without a round side ignore both.
-    static MeshData Build(PrimitiveType primitive, float capsuleAspect = 2.0f, int segments = kSegments);
+    static MeshData Build(PrimitiveType primitive, float capsuleAspect = 2.0f,
+                          int segments = kSegments);
     // The fewest segments whose outline strays from the true circle by at most a pixel (edges
     // are drawn without antialiasing, so their own steps are that large), for a round shape of
     // `radiusPixels` on the screen: small shapes are most of a frame's triangles, and a

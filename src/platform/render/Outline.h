@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
-#include "platform/render/Material.h"
 #include "platform/core/Ref.h"
+#include "platform/render/Material.h"
 
 class MeshRenderer;
 

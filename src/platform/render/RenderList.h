@@ -11,16 +11,15 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <vector>
 
-#include <glm/glm.hpp>
-
-#include "platform/render/MeshRenderer.h"
 #include "platform/render/MeshGeometry.h"
+#include "platform/render/MeshRenderer.h"
 
 struct MeshKey {
     PrimitiveType primitive = PrimitiveType::Box;
-    int capsuleAspectCenti = 0;  // capsules only: MeshGeometry::CapsuleAspect × 100
+    int capsuleAspectCenti = 0;              // capsules only: MeshGeometry::CapsuleAspect × 100
     int segments = MeshGeometry::kSegments;  // round shapes only: MeshGeometry::SegmentsFor
 
     auto operator<=>(const MeshKey&) const = default;

@@ -8,12 +8,15 @@
 #include "platform/render/RenderDevice.h"
 #include "platform/render/UiAtlas.h"
 
-Renderer::Renderer(RenderSurface& target, std::unique_ptr<UiAtlas> atlas, std::unique_ptr<RenderDevice> backEnd)
+Renderer::Renderer(RenderSurface& target, std::unique_ptr<UiAtlas> atlas,
+                   std::unique_ptr<RenderDevice> backEnd)
     : surface(target), uiAtlas(std::move(atlas)), device(std::move(backEnd)), builder(*uiAtlas) {}
 
 Renderer::~Renderer() = default;
 
-void Renderer::RequestCapture(std::function<void(const RgbaImage&)> done) { captures.push_back(std::move(done)); }
+void Renderer::RequestCapture(std::function<void(const RgbaImage&)> done) {
+    captures.push_back(std::move(done));
+}
 
 void Renderer::Render() {
     const auto start = std::chrono::steady_clock::now();

@@ -19,7 +19,8 @@ class UiAtlas;
 
 class Renderer final : public FrameService {
 public:
-    Renderer(RenderSurface& surface, std::unique_ptr<UiAtlas> atlas, std::unique_ptr<RenderDevice> device);
+    Renderer(RenderSurface& surface, std::unique_ptr<UiAtlas> atlas,
+             std::unique_ptr<RenderDevice> device);
     ~Renderer() override;
 
     // Step 10: builds the frame from the scene, draws it, serves the captures asked for, shows it.

@@ -4,11 +4,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <glm/glm.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 // A captured frame, rows top-down, four bytes per pixel.
 struct RgbaImage {
@@ -18,7 +17,8 @@ struct RgbaImage {
 
     // Row 0 is the top of the picture; x, y must lie inside it.
     glm::u8vec4 At(int x, int y) const {
-        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+        const size_t i =
+            (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
         return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
     }
 };

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <functional>
 #include <future>
-
 #include <glm/gtc/constants.hpp>
 
 namespace {
@@ -34,7 +33,7 @@ float Polygon(glm::vec2 p, const std::vector<glm::vec2>& v) {
         const glm::vec2 e = v[j] - v[i], w = p - v[i];
         const glm::vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
         d = std::min(d, glm::dot(b, b));
-        const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -94,7 +93,9 @@ public:
 private:
     std::function<float(glm::vec2)> Cover(std::function<float(glm::vec2)> sdf) const {
         const float pixel = px;
-        return [sdf = std::move(sdf), pixel](glm::vec2 p) { return std::clamp(0.5f - sdf(p) / pixel, 0.0f, 1.0f); };
+        return [sdf = std::move(sdf), pixel](glm::vec2 p) {
+            return std::clamp(0.5f - sdf(p) / pixel, 0.0f, 1.0f);
+        };
     }
 
     float px;
@@ -113,11 +114,15 @@ std::vector<glm::vec2> Star(glm::vec2 c, float outer, float inner) {
 
 void Speaker(Painter& p) {
     p.Paint([](glm::vec2 q) { return RoundBox(q, {-0.55f, 0}, {0.17f, 0.24f}, 0.05f); });
-    p.Paint([](glm::vec2 q) { return Polygon(q, {{-0.45f, -0.24f}, {0.05f, -0.62f}, {0.05f, 0.62f}, {-0.45f, 0.24f}}); });
+    p.Paint([](glm::vec2 q) {
+        return Polygon(q, {{-0.45f, -0.24f}, {0.05f, -0.62f}, {0.05f, 0.62f}, {-0.45f, 0.24f}});
+    });
 }
 
 void Phone(Painter& p) {
-    p.Paint([](glm::vec2 q) { return std::abs(RoundBox(q, {0, 0}, {0.34f, 0.62f}, 0.12f)) - 0.06f; });
+    p.Paint([](glm::vec2 q) {
+        return std::abs(RoundBox(q, {0, 0}, {0.34f, 0.62f}, 0.12f)) - 0.06f;
+    });
     p.Paint([](glm::vec2 q) { return Circle(q, {0, -0.44f}, 0.06f); });
 }
 
@@ -141,7 +146,8 @@ struct SpriteRecipe {
 };
 
 // The bold glyph `c` filling a box of height `h` centred at `centre`, as coverage.
-std::function<float(glm::vec2)> GlyphCoverage(const GlyphAtlas& font, uint32_t c, glm::vec2 centre, float h) {
+std::function<float(glm::vec2)> GlyphCoverage(const GlyphAtlas& font, uint32_t c, glm::vec2 centre,
+                                              float h) {
     const GlyphAtlas::Glyph g = font.Get(c);
     const float scale = h / std::max(1.0f, g.size.y);  // sprite units per glyph pixel
     const glm::vec2 half = g.size * scale * 0.5f;
@@ -157,7 +163,10 @@ std::function<float(glm::vec2)> GlyphCoverage(const GlyphAtlas& font, uint32_t c
         auto at = [&](int xi, int yi) {
             xi = std::clamp(xi, 0, side - 1);
             yi = std::clamp(yi, 0, side - 1);
-            return static_cast<float>((*bitmap)[static_cast<size_t>(yi) * static_cast<size_t>(side) + static_cast<size_t>(xi)]) / 255.0f;
+            return static_cast<float>(
+                       (*bitmap)[static_cast<size_t>(yi) * static_cast<size_t>(side) +
+                                 static_cast<size_t>(xi)]) /
+                   255.0f;
         };
         const float top = at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx;
         const float bottom = at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx;
@@ -169,21 +178,36 @@ std::vector<SpriteRecipe> Recipes() {
     using G = const GlyphAtlas&;
     return {
         {"white", [](Painter& p, G) { p.Paint([](glm::vec2) { return -10.0f; }); }},
-        {"rounded", [](Painter& p, G) { p.Paint([](glm::vec2 q) { return RoundBox(q, {0, 0}, {1, 1}, 0.5f); }); },
+        {"rounded",
+         [](Painter& p, G) {
+             p.Paint([](glm::vec2 q) { return RoundBox(q, {0, 0}, {1, 1}, 0.5f); });
+         },
          0.25f, 24},
-        {"circle", [](Painter& p, G) { p.Paint([](glm::vec2 q) { return Circle(q, {0, 0}, 0.98f); }); }},
-        {"ring", [](Painter& p, G) { p.Paint([](glm::vec2 q) { return std::abs(Circle(q, {0, 0}, 0.84f)) - 0.14f; }); }},
+        {"circle",
+         [](Painter& p, G) { p.Paint([](glm::vec2 q) {
+                                 return Circle(q, {0, 0}, 0.98f);
+                             }); }},
+        {"ring",
+         [](Painter& p, G) {
+             p.Paint([](glm::vec2 q) { return std::abs(Circle(q, {0, 0}, 0.84f)) - 0.14f; });
+         }},
         {"particle",
          [](Painter& p, G) {
-             p.PaintCoverage([](glm::vec2 q) {
-                 const float r2 = std::min(1.0f, glm::dot(q, q));
-                 return std::pow(1 - r2, 1.5f);
-             }, 1);
+             p.PaintCoverage(
+                 [](glm::vec2 q) {
+                     const float r2 = std::min(1.0f, glm::dot(q, q));
+                     return std::pow(1 - r2, 1.5f);
+                 },
+                 1);
          }},
         {"money",
          [](Painter& p, G bold) {
              p.Paint([](glm::vec2 q) { return RoundBox(q, {0, 0}, {0.98f, 0.62f}, 0.14f); });
-             p.Paint([](glm::vec2 q) { return std::abs(RoundBox(q, {0, 0}, {0.82f, 0.47f}, 0.08f)) - 0.03f; }, 0.72f);
+             p.Paint(
+                 [](glm::vec2 q) {
+                     return std::abs(RoundBox(q, {0, 0}, {0.82f, 0.47f}, 0.08f)) - 0.03f;
+                 },
+                 0.72f);
              p.Paint([](glm::vec2 q) { return Circle(q, {0, 0}, 0.34f); }, 0.85f);
              p.PaintCoverage(GlyphCoverage(bold, '$', {0, 0}, 0.62f), 0.45f);
          }},
@@ -215,19 +239,26 @@ std::vector<SpriteRecipe> Recipes() {
                                  Segment(q, {0.3f, 0.25f}, {0.8f, -0.25f}, 0.07f));
              });
          }},
-        {"vibration_on", [](Painter& p, G) {
+        {"vibration_on",
+         [](Painter& p, G) {
              Phone(p);
              Waves(p);
          }},
         {"vibration_off",
          [](Painter& p, G) {
              Phone(p);
-             p.Erase([](glm::vec2 q) { return Segment(q, {-0.75f, 0.75f}, {0.75f, -0.75f}, 0.16f); });
-             p.Paint([](glm::vec2 q) { return Segment(q, {-0.75f, 0.75f}, {0.75f, -0.75f}, 0.07f); });
+             p.Erase([](glm::vec2 q) {
+                 return Segment(q, {-0.75f, 0.75f}, {0.75f, -0.75f}, 0.16f);
+             });
+             p.Paint([](glm::vec2 q) {
+                 return Segment(q, {-0.75f, 0.75f}, {0.75f, -0.75f}, 0.07f);
+             });
          }},
         {"arrow",
          [](Painter& p, G) {
-             p.Paint([](glm::vec2 q) { return Polygon(q, {{0, 0.95f}, {0.75f, 0.15f}, {-0.75f, 0.15f}}) - 0.03f; });
+             p.Paint([](glm::vec2 q) {
+                 return Polygon(q, {{0, 0.95f}, {0.75f, 0.15f}, {-0.75f, 0.15f}}) - 0.03f;
+             });
              p.Paint([](glm::vec2 q) { return RoundBox(q, {0, -0.35f}, {0.28f, 0.55f}, 0.08f); });
          }},
         {"man",
@@ -239,7 +270,9 @@ std::vector<SpriteRecipe> Recipes() {
          [](Painter& p, G) {
              p.Paint([](glm::vec2 q) { return Circle(q, {0, 0.38f}, 0.42f); }, 0.7f);
              p.Paint([](glm::vec2 q) { return Circle(q, {0, 0.42f}, 0.28f); });
-             p.Paint([](glm::vec2 q) { return Polygon(q, {{0, 0.05f}, {0.6f, -0.95f}, {-0.6f, -0.95f}}) - 0.04f; });
+             p.Paint([](glm::vec2 q) {
+                 return Polygon(q, {{0, 0.05f}, {0.6f, -0.95f}, {-0.6f, -0.95f}}) - 0.04f;
+             });
          }},
         {"wash",
          [](Painter& p, G) {
@@ -256,7 +289,8 @@ std::vector<SpriteRecipe> Recipes() {
                                  Polygon(q, {{-0.2f, -0.4f}, {0.25f, -0.4f}, {0, -0.95f}}));
              });
          }},
-        {"star", [](Painter& p, G) {
+        {"star",
+         [](Painter& p, G) {
              const std::vector<glm::vec2> star = Star({0, -0.05f}, 0.98f, 0.42f);
              p.Paint([star](glm::vec2 q) { return Polygon(q, star); });
          }},
@@ -269,7 +303,9 @@ std::vector<SpriteRecipe> Recipes() {
          }},
         {"lock",
          [](Painter& p, G) {
-             p.Paint([](glm::vec2 q) { return Arc(q, {0, 0.2f}, 0.38f, 10.0f, 0.1f) + (q.y < 0.2f ? 1.0f : 0.0f); });
+             p.Paint([](glm::vec2 q) {
+                 return Arc(q, {0, 0.2f}, 0.38f, 10.0f, 0.1f) + (q.y < 0.2f ? 1.0f : 0.0f);
+             });
              p.Paint([](glm::vec2 q) { return Segment(q, {-0.38f, 0.2f}, {-0.38f, -0.1f}, 0.1f); });
              p.Paint([](glm::vec2 q) { return Segment(q, {0.38f, 0.2f}, {0.38f, -0.1f}, 0.1f); });
              p.Paint([](glm::vec2 q) { return RoundBox(q, {0, -0.45f}, {0.62f, 0.48f}, 0.12f); });
@@ -277,26 +313,33 @@ std::vector<SpriteRecipe> Recipes() {
          }},
         {"hand",
          [](Painter& p, G) {
-             p.Paint([](glm::vec2 q) { return RoundBox(q, {0.05f, -0.42f}, {0.5f, 0.45f}, 0.25f); });
+             p.Paint([](glm::vec2 q) {
+                 return RoundBox(q, {0.05f, -0.42f}, {0.5f, 0.45f}, 0.25f);
+             });
              p.Paint([](glm::vec2 q) { return Segment(q, {-0.2f, -0.1f}, {-0.2f, 0.8f}, 0.17f); });
-             p.Paint([](glm::vec2 q) { return Segment(q, {-0.45f, -0.55f}, {-0.75f, -0.1f}, 0.14f); });
+             p.Paint([](glm::vec2 q) {
+                 return Segment(q, {-0.45f, -0.55f}, {-0.75f, -0.1f}, 0.14f);
+             });
          }},
     };
 }
 
-void PaintCell(const SpriteRecipe& recipe, const GlyphAtlas& font, std::vector<uint8_t>& pixels, int atlasWidth,
-               glm::ivec2 cell) {
+void PaintCell(const SpriteRecipe& recipe, const GlyphAtlas& font, std::vector<uint8_t>& pixels,
+               int atlasWidth, glm::ivec2 cell) {
     const float pixel = 2.0f / static_cast<float>(UiAtlas::kSpriteCell);
     Painter painter(pixel);
     recipe.draw(painter, font);
     for (int y = 0; y < UiAtlas::kSpriteCell; ++y)
         for (int x = 0; x < UiAtlas::kSpriteCell; ++x) {
-            const glm::vec2 p{(static_cast<float>(x) + 0.5f) * pixel - 1.0f, 1.0f - (static_cast<float>(y) + 0.5f) * pixel};
+            const glm::vec2 p{(static_cast<float>(x) + 0.5f) * pixel - 1.0f,
+                              1.0f - (static_cast<float>(y) + 0.5f) * pixel};
             const glm::vec2 ga = painter.At(p);
             const size_t to = (static_cast<size_t>(cell.y + y) * static_cast<size_t>(atlasWidth) +
-                               static_cast<size_t>(cell.x + x)) * UiAtlas::kChannels;
+                               static_cast<size_t>(cell.x + x)) *
+                              UiAtlas::kChannels;
             pixels[to] = static_cast<uint8_t>(std::lround(std::clamp(ga.x, 0.0f, 1.0f) * 255.0f));
-            pixels[to + 1] = static_cast<uint8_t>(std::lround(std::clamp(ga.y, 0.0f, 1.0f) * 255.0f));
+            pixels[to + 1] =
+                static_cast<uint8_t>(std::lround(std::clamp(ga.y, 0.0f, 1.0f) * 255.0f));
         }
 }
 
@@ -306,9 +349,12 @@ void UiAtlas::PlaceFont(const GlyphAtlas& font, int x, FontPlace& place) {
     const int side = font.side();
     for (int row = 0; row < side; ++row)
         for (int col = 0; col < side; ++col) {
-            const size_t to = (static_cast<size_t>(row) * static_cast<size_t>(atlasWidth) + static_cast<size_t>(x + col)) * kChannels;
+            const size_t to = (static_cast<size_t>(row) * static_cast<size_t>(atlasWidth) +
+                               static_cast<size_t>(x + col)) *
+                              kChannels;
             pixels[to] = 255;
-            pixels[to + 1] = font.pixels()[static_cast<size_t>(row) * static_cast<size_t>(side) + static_cast<size_t>(col)];
+            pixels[to + 1] = font.pixels()[static_cast<size_t>(row) * static_cast<size_t>(side) +
+                                           static_cast<size_t>(col)];
         }
     place.offset = {static_cast<float>(x) / static_cast<float>(atlasWidth), 0.0f};
     place.scale = {static_cast<float>(side) / static_cast<float>(atlasWidth),
@@ -330,15 +376,17 @@ void UiAtlas::DrawSprites(int top) {
         const float inset = 0.5f;
         sprite.uvMin = {(static_cast<float>(cellX) + inset) / static_cast<float>(atlasWidth),
                         (static_cast<float>(cellY) + inset) / static_cast<float>(atlasHeight)};
-        sprite.uvMax = {(static_cast<float>(cellX + kSpriteCell) - inset) / static_cast<float>(atlasWidth),
-                        (static_cast<float>(cellY + kSpriteCell) - inset) / static_cast<float>(atlasHeight)};
+        sprite.uvMax = {
+            (static_cast<float>(cellX + kSpriteCell) - inset) / static_cast<float>(atlasWidth),
+            (static_cast<float>(cellY + kSpriteCell) - inset) / static_cast<float>(atlasHeight)};
         sprite.border = recipes[i].border;
         sprite.borderUnits = recipes[i].borderUnits;
         spriteList.push_back(std::move(sprite));
     }
     // Each sprite fills a cell of its own, so two threads share the painting.
     auto paint = [&](size_t first) {
-        for (size_t i = first; i < recipes.size(); i += 2) PaintCell(recipes[i], boldFont, pixels, atlasWidth, cells[i]);
+        for (size_t i = first; i < recipes.size(); i += 2)
+            PaintCell(recipes[i], boldFont, pixels, atlasWidth, cells[i]);
     };
     std::future<void> odd = std::async(std::launch::async, paint, 1);
     paint(0);
@@ -349,7 +397,8 @@ bool UiAtlas::Build(const std::string& regularPath, const std::string& boldPath)
     problem.clear();
     // The atlas is the longest step of a start: the fonts bake at once, and the glyphs are
     // copied while the sprites are painted.
-    std::future<bool> regular = std::async(std::launch::async, [&] { return regularFont.Load(regularPath, kGlyphPixels); });
+    std::future<bool> regular =
+        std::async(std::launch::async, [&] { return regularFont.Load(regularPath, kGlyphPixels); });
     const bool boldLoaded = boldFont.Load(boldPath, kGlyphPixels);
     if (!regular.get()) {
         problem = regularFont.error();
@@ -362,10 +411,12 @@ bool UiAtlas::Build(const std::string& regularPath, const std::string& boldPath)
     const size_t spriteCount = Recipes().size();
     atlasWidth = regularFont.side() + boldFont.side();
     const int perRow = atlasWidth / kCellStride;
-    const int rows = static_cast<int>((spriteCount + static_cast<size_t>(perRow) - 1) / static_cast<size_t>(perRow));
+    const int rows = static_cast<int>((spriteCount + static_cast<size_t>(perRow) - 1) /
+                                      static_cast<size_t>(perRow));
     const int fontHeight = std::max(regularFont.side(), boldFont.side());
     atlasHeight = fontHeight + rows * kCellStride;
-    pixels.assign(static_cast<size_t>(atlasWidth) * static_cast<size_t>(atlasHeight) * kChannels, 0);
+    pixels.assign(static_cast<size_t>(atlasWidth) * static_cast<size_t>(atlasHeight) * kChannels,
+                  0);
     std::future<void> glyphs = std::async(std::launch::async, [&] {
         PlaceFont(regularFont, 0, regularPlace);
         PlaceFont(boldFont, regularFont.side(), boldPlace);
@@ -384,20 +435,26 @@ void UiAtlas::MakeMipLevels() {
         MipLevel next;
         next.width = std::max(1, sourceWidth / 2);
         next.height = std::max(1, sourceHeight / 2);
-        next.greyAlpha.resize(static_cast<size_t>(next.width) * static_cast<size_t>(next.height) * kChannels);
+        next.greyAlpha.resize(static_cast<size_t>(next.width) * static_cast<size_t>(next.height) *
+                              kChannels);
         auto at = [&](int x, int y, int channel) {
             x = std::min(x, sourceWidth - 1);
             y = std::min(y, sourceHeight - 1);
-            return static_cast<int>((*source)[(static_cast<size_t>(y) * static_cast<size_t>(sourceWidth) +
-                                               static_cast<size_t>(x)) * kChannels + static_cast<size_t>(channel)]);
+            return static_cast<int>(
+                (*source)[(static_cast<size_t>(y) * static_cast<size_t>(sourceWidth) +
+                           static_cast<size_t>(x)) *
+                              kChannels +
+                          static_cast<size_t>(channel)]);
         };
         for (int y = 0; y < next.height; ++y)
             for (int x = 0; x < next.width; ++x)
                 for (int c = 0; c < kChannels; ++c) {
-                    const int sum = at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c) +
-                                    at(2 * x + 1, 2 * y + 1, c);
-                    next.greyAlpha[(static_cast<size_t>(y) * static_cast<size_t>(next.width) + static_cast<size_t>(x)) *
-                                       kChannels + static_cast<size_t>(c)] = static_cast<uint8_t>((sum + 2) / 4);
+                    const int sum = at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) +
+                                    at(2 * x, 2 * y + 1, c) + at(2 * x + 1, 2 * y + 1, c);
+                    next.greyAlpha[(static_cast<size_t>(y) * static_cast<size_t>(next.width) +
+                                    static_cast<size_t>(x)) *
+                                       kChannels +
+                                   static_cast<size_t>(c)] = static_cast<uint8_t>((sum + 2) / 4);
                 }
         mips.push_back(std::move(next));
         source = &mips.back().greyAlpha;
@@ -414,5 +471,6 @@ const UiAtlas::Sprite& UiAtlas::FindSprite(std::string_view name) const {
 }
 
 bool UiAtlas::HasSprite(std::string_view name) const {
-    return std::any_of(spriteList.begin(), spriteList.end(), [name](const Sprite& s) { return s.name == name; });
+    return std::any_of(spriteList.begin(), spriteList.end(),
+                       [name](const Sprite& s) { return s.name == name; });
 }

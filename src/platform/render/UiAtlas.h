@@ -11,11 +11,10 @@
 // "wash", "bubble", "star", "check", "lock", "hand". An unknown name draws as "white".
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/render/GlyphAtlas.h"
 
@@ -50,7 +49,7 @@ public:
 
     int width() const { return atlasWidth; }
     int height() const { return atlasHeight; }
-    static constexpr int kChannels = 2;  // grey, alpha
+    static constexpr int kChannels = 2;                               // grey, alpha
     const std::vector<uint8_t>& greyAlpha() const { return pixels; }  // rows top-down
 
     // The texture's smaller levels, each half the one before (2 x 2 box filter), made here with

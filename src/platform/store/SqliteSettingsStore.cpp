@@ -162,7 +162,8 @@ SqliteSettingsStore::SqliteSettingsStore(const std::string& dataDir)
     if (first.outcome == Attempt::Outcome::Ok) return;
     // A file or folder the game may not write: the saved progress is still read, and this run's
     // changes live beside it.
-    if (first.outcome == Attempt::Outcome::ReadOnly && Connect(Access::ReadOnly).outcome == Attempt::Outcome::Ok) {
+    if (first.outcome == Attempt::Outcome::ReadOnly &&
+        Connect(Access::ReadOnly).outcome == Attempt::Outcome::Ok) {
         Log::Write("Saved data " + path + " can only be read (" + first.reason +
                    "); the game plays on with it, and this run's changes are not saved");
         writeFailureLogged = true;
@@ -211,10 +212,12 @@ SqliteSettingsStore::Attempt SqliteSettingsStore::Connect(Access access) {
     // in a folder where it may not make the shared-memory file, and the data folder's lock keeps
     // other games from writing it meanwhile.
     const int opened =
-        readOnly ? sqlite3_open_v2(("file:" + UriPath(path) + "?immutable=1").c_str(), &handle,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
-                 : sqlite3_open_v2(path.c_str(), &handle,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        readOnly
+            ? sqlite3_open_v2(("file:" + UriPath(path) + "?immutable=1").c_str(), &handle,
+                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
+            : sqlite3_open_v2(path.c_str(), &handle,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                              nullptr);
     db = handle;
     auto fail = [&](const std::string& reason, Attempt::Outcome outcome) {
         Disconnect();
@@ -223,9 +226,10 @@ SqliteSettingsStore::Attempt SqliteSettingsStore::Connect(Access access) {
     auto failWithMessage = [&](int code, const std::string& message) {
         std::error_code ignored;
         const bool isFolder = fs::is_directory(path, ignored);
-        const Attempt::Outcome outcome = MeansBroken(code)                  ? Attempt::Outcome::Broken
-                                         : (code & 0xff) == SQLITE_READONLY ? Attempt::Outcome::ReadOnly
-                                                                            : Attempt::Outcome::Unusable;
+        const Attempt::Outcome outcome = MeansBroken(code) ? Attempt::Outcome::Broken
+                                         : (code & 0xff) == SQLITE_READONLY
+                                             ? Attempt::Outcome::ReadOnly
+                                             : Attempt::Outcome::Unusable;
         return fail(isFolder ? message + ": a folder is in its place" : message, outcome);
     };
     auto failWithCode = [&](int code) {
@@ -383,7 +387,8 @@ std::vector<SettingsStore::Entry> SqliteSettingsStore::List() const {
             if (!value) continue;
             const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(listStatement, 0));
             const int size = sqlite3_column_bytes(listStatement, 0);
-            entries.emplace(std::string(key ? key : "", static_cast<size_t>(size)), std::move(*value));
+            entries.emplace(std::string(key ? key : "", static_cast<size_t>(size)),
+                            std::move(*value));
         }
         if (result != SQLITE_DONE) {
             ReadFailed();
@@ -434,7 +439,9 @@ void SqliteSettingsStore::Apply(const Pending& change) {
 }
 
 bool SqliteSettingsStore::Execute(const Pending& change) {
-    sqlite3_stmt* statement = change.all ? deleteAllStatement : change.value ? upsertStatement : deleteStatement;
+    sqlite3_stmt* statement = change.all     ? deleteAllStatement
+                              : change.value ? upsertStatement
+                                             : deleteStatement;
     StatementUse use(statement);
     if (!change.all) BindText(statement, 1, change.key);
     if (change.value) BindValue(statement, 2, *change.value);
@@ -451,7 +458,7 @@ void SqliteSettingsStore::Keep(const Pending& change) {
 }
 
 void SqliteSettingsStore::Report(const Pending& change) {
-    const Change::Kind kind = change.all ? Change::Kind::DeleteAll
+    const Change::Kind kind = change.all     ? Change::Kind::DeleteAll
                               : change.value ? Change::Kind::Write
                                              : Change::Kind::Delete;
     Committed({kind, change.key, change.value ? &*change.value : nullptr});
@@ -497,7 +504,8 @@ bool SqliteSettingsStore::CommitBatch() {
         WriteFailed();
         committed = false;
     }
-    if (inTransaction && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (inTransaction && !sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     inTransaction = false;
     batchFailed = false;
     if (!committed) {
@@ -505,7 +513,8 @@ bool SqliteSettingsStore::CommitBatch() {
         return false;
     }
     if (Unsaved() && writeFailureLogged && !writeRecoveryLogged) {
-        Log::Write("Saved data is written to " + path + " again, with everything this run kept meanwhile");
+        Log::Write("Saved data is written to " + path +
+                   " again, with everything this run kept meanwhile");
         writeRecoveryLogged = true;
     }
     unsaved.clear();
@@ -515,8 +524,9 @@ bool SqliteSettingsStore::CommitBatch() {
 
 void SqliteSettingsStore::WriteFailed() {
     if (!writeFailureLogged)
-        Log::Write("Saved data could not be written to " + path + " (" + OneLine(sqlite3_errmsg(db)) +
-                   "); the game plays on with this run's values and saves them when writing works again");
+        Log::Write(
+            "Saved data could not be written to " + path + " (" + OneLine(sqlite3_errmsg(db)) +
+            "); the game plays on with this run's values and saves them when writing works again");
     writeFailureLogged = true;
 }
 

@@ -1,10 +1,10 @@
 #include "platform/tween/Ease.h"
 
+#include <tweeny/easing.h>
+
 #include <algorithm>
 #include <array>
 #include <utility>
-
-#include <tweeny/easing.h>
 
 namespace {
 using Curves = tweeny::easing;

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/tween/Ease.h"
 #include "platform/core/Routine.h"
+#include "platform/tween/Ease.h"
 
 enum class LoopType {
     Restart,  // every loop runs from the start value to the end value

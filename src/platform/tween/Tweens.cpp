@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <glm/gtc/quaternion.hpp>
 #include <string>
 #include <utility>
-
-#include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -717,7 +716,7 @@ Tweens::Outcome Tweens::RenderChildren(Record& sequence, Record& root, double fr
             const double end = item.end;
             if (from <= item.at || to >= end) continue;
             if (RenderTween(child, root, std::min(from, end) - item.at,
-                       std::max(to, item.at) - item.at) == Outcome::Aborted)
+                            std::max(to, item.at) - item.at) == Outcome::Aborted)
                 return Outcome::Aborted;
         }
     }

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/render/Camera.h"
 #include "platform/content/FieldTraits.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
 
 namespace {
@@ -54,8 +54,8 @@ bool ComesFirstInHierarchy(const Transform* a, const Transform* b) {
 }  // namespace
 
 std::span<const EnumEntry> EnumEntries(Canvas::RenderMode) {
-    static constexpr EnumEntry kEntries[] = {{"ScreenSpaceOverlay", 0}, {"WorldSpace", 1},
-                                              {"ScreenSpaceCamera", 2}};
+    static constexpr EnumEntry kEntries[] = {
+        {"ScreenSpaceOverlay", 0}, {"WorldSpace", 1}, {"ScreenSpaceCamera", 2}};
     return kEntries;
 }
 

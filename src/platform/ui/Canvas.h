@@ -20,10 +20,9 @@
 // its object's local space, and scaleFactor is 1. A canvas under another canvas belongs to it:
 // only a root canvas sizes itself and orders its elements against other canvases.
 
+#include <glm/glm.hpp>
 #include <span>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"

@@ -25,9 +25,8 @@
 // in the frame of the press.
 
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/core/FrameService.h"
 #include "platform/core/Ref.h"

@@ -5,8 +5,8 @@
 #include <span>
 #include <string>
 
-#include "platform/ui/Graphic.h"
 #include "platform/content/PropertyField.h"
+#include "platform/ui/Graphic.h"
 
 template <class C>
 class FieldTableBuilder;

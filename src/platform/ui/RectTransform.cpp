@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/content/FieldTraits.h"
+#include "platform/content/PropertyFieldTraits.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
-#include "platform/content/PropertyFieldTraits.h"
 
 namespace {
 

@@ -27,11 +27,10 @@
 
 #include <array>
 #include <functional>
-
 #include <glm/glm.hpp>
 
-#include "platform/core/Component.h"
 #include "platform/content/PropertyField.h"
+#include "platform/core/Component.h"
 
 template <class C>
 class FieldTableBuilder;

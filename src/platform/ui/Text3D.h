@@ -1,9 +1,8 @@
 #pragma once
 // A text standing in the 3D world (a price above a customer), drawn where its object is.
 
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "platform/core/Component.h"
 #include "platform/ui/TextAnchor.h"

@@ -1,3 +1,5 @@
+#include "platform/android/AndroidBridge.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/android/AndroidBridge.h"
 #include "platform/android/AndroidEmulation.h"
 #include "platform/android/DeviceInfo.h"
 #include "platform/android/Handheld.h"

@@ -1,3 +1,5 @@
+#include "platform/audio/Audio.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,13 +14,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio/Audio.h"
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/content/ComponentRegistry.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/backends/sdl/SdlAudioDevice.h"
+#include "platform/content/ComponentRegistry.h"
 #include "support/EngineFixture.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"

@@ -3,12 +3,12 @@
 // end, floors too wide to grid. Each is one clear content error
 // or a refused build, never an infinite value, a stack overflow or an allocation that cannot fit.
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "app/Game.h"
 #include "platform/content/ContentLibrary.h"
@@ -54,36 +54,63 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"PositionPastFloat", R"({"position": [1e39, 0, 0]})",
                   "Big.json: /position: expected an array of 3 numbers"},
         LimitCase{"PositionAtFloatMax", R"({"position": [3.4e38, 0, -3.4e38]})", ""},
-        LimitCase{"FloatFieldPastFloat", R"({"components": [{"type": "Camera", "orthographicSize": 1e300}]})",
+        LimitCase{"FloatFieldPastFloat",
+                  R"({"components": [{"type": "Camera", "orthographicSize": 1e300}]})",
                   "Big.json: /components/0/orthographicSize: expected a number, found 1e+300"},
-        LimitCase{"VectorFieldPastFloat", R"({"components": [{"type": "BoxCollider", "size": [1, -1e40, 1]}]})",
+        LimitCase{"VectorFieldPastFloat",
+                  R"({"components": [{"type": "BoxCollider", "size": [1, -1e40, 1]}]})",
                   "Big.json: /components/0/size: expected an array of 3 numbers"},
-        LimitCase{"IntegerPastItsType", R"({"components": [{"type": "Text", "fontSize": 2147483648}]})",
-                  "Big.json: /components/0/fontSize: expected an integer from -2147483648 to 2147483647, found 2147483648"},
-        LimitCase{"IntegerBelowItsType", R"({"components": [{"type": "Text", "fontSize": -2147483649}]})",
-                  "Big.json: /components/0/fontSize: expected an integer from -2147483648 to 2147483647, found -2147483649"},
-        LimitCase{"IntegerThatWouldWrap", R"({"components": [{"type": "Text", "fontSize": 18446744073709551516}]})",
-                  "Big.json: /components/0/fontSize: expected an integer from -2147483648 to 2147483647, found 18446744073709551516"},
-        LimitCase{"IntegerAtItsTypesEnds", R"({"components": [{"type": "Text", "fontSize": 2147483647},
-                                                              {"type": "Text", "fontSize": -2147483648}]})", ""},
-        LimitCase{"PricesAtTheirBounds", R"({"components": [{"type": "UnLocak_Base", "totalNeedMoney": 1},
-                                                            {"type": "NextLevel", "totalNeedMoney": 1000000000}]})", ""},
-        LimitCase{"PricePastItsBound", R"({"components": [{"type": "NextLevel", "totalNeedMoney": 1000000001}]})",
-                  "Big.json: /components/0/totalNeedMoney: expected a number from 1 to 1000000000, found 1000000001"},
-        LimitCase{"PriceThatWrapsIsOneError", R"({"components": [{"type": "UnLocak_Base", "totalNeedMoney": 18446744073709551516}]})",
-                  "Big.json: /components/0/totalNeedMoney: expected an integer from -2147483648 to 2147483647, found 18446744073709551516"},
-        LimitCase{"PoolSizesAtTheirBounds", R"({"components": [{"type": "LPoolManager", "pools": [{"size": 0}, {"size": 1000}]}]})", ""},
-        LimitCase{"PoolSizePastItsBound", R"({"components": [{"type": "LPoolManager", "pools": [{"size": 1001}]}]})",
-                  "Big.json: /components/0/pools/0/size: expected a number from 0 to 1000, found 1001"},
-        LimitCase{"NegativePoolSize", R"({"components": [{"type": "LPoolManager", "pools": [{"size": -1}]}]})",
-                  "Big.json: /components/0/pools/0/size: expected a number from 0 to 1000, found -1"},
+        LimitCase{"IntegerPastItsType",
+                  R"({"components": [{"type": "Text", "fontSize": 2147483648}]})",
+                  "Big.json: /components/0/fontSize: expected an integer from -2147483648 to "
+                  "2147483647, found 2147483648"},
+        LimitCase{"IntegerBelowItsType",
+                  R"({"components": [{"type": "Text", "fontSize": -2147483649}]})",
+                  "Big.json: /components/0/fontSize: expected an integer from -2147483648 to "
+                  "2147483647, found -2147483649"},
+        LimitCase{"IntegerThatWouldWrap",
+                  R"({"components": [{"type": "Text", "fontSize": 18446744073709551516}]})",
+                  "Big.json: /components/0/fontSize: expected an integer from -2147483648 to "
+                  "2147483647, found 18446744073709551516"},
+        LimitCase{"IntegerAtItsTypesEnds",
+                  R"({"components": [{"type": "Text", "fontSize": 2147483647},
+                                                              {"type": "Text", "fontSize": -2147483648}]})",
+                  ""},
+        LimitCase{"PricesAtTheirBounds",
+                  R"({"components": [{"type": "UnLocak_Base", "totalNeedMoney": 1},
+                                                            {"type": "NextLevel", "totalNeedMoney": 1000000000}]})",
+                  ""},
+        LimitCase{"PricePastItsBound",
+                  R"({"components": [{"type": "NextLevel", "totalNeedMoney": 1000000001}]})",
+                  "Big.json: /components/0/totalNeedMoney: expected a number from 1 to 1000000000, "
+                  "found 1000000001"},
+        LimitCase{
+            "PriceThatWrapsIsOneError",
+            R"({"components": [{"type": "UnLocak_Base", "totalNeedMoney": 18446744073709551516}]})",
+            "Big.json: /components/0/totalNeedMoney: expected an integer from -2147483648 to "
+            "2147483647, found 18446744073709551516"},
+        LimitCase{
+            "PoolSizesAtTheirBounds",
+            R"({"components": [{"type": "LPoolManager", "pools": [{"size": 0}, {"size": 1000}]}]})",
+            ""},
+        LimitCase{
+            "PoolSizePastItsBound",
+            R"({"components": [{"type": "LPoolManager", "pools": [{"size": 1001}]}]})",
+            "Big.json: /components/0/pools/0/size: expected a number from 0 to 1000, found 1001"},
+        LimitCase{
+            "NegativePoolSize",
+            R"({"components": [{"type": "LPoolManager", "pools": [{"size": -1}]}]})",
+            "Big.json: /components/0/pools/0/size: expected a number from 0 to 1000, found -1"},
         LimitCase{"NestedAsDeepAsAllowed", Nested(99), ""},
-        LimitCase{"NestedTooDeep", Nested(5000), "Big.json: /: nested deeper than 200 levels at line 1, column 2704"},
-        LimitCase{"BracketsInStringsDoNotCount", R"({"name": ")" + std::string(300, '[') + R"("})", ""}),
+        LimitCase{"NestedTooDeep", Nested(5000),
+                  "Big.json: /: nested deeper than 200 levels at line 1, column 2704"},
+        LimitCase{"BracketsInStringsDoNotCount", R"({"name": ")" + std::string(300, '[') + R"("})",
+                  ""}),
     [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
 std::array<glm::vec3, 4> Floor(float half) {
-    return {glm::vec3(-half, 0, -half), glm::vec3(-half, 0, half), glm::vec3(half, 0, half), glm::vec3(half, 0, -half)};
+    return {glm::vec3(-half, 0, -half), glm::vec3(-half, 0, half), glm::vec3(half, 0, half),
+            glm::vec3(half, 0, -half)};
 }
 
 TEST(NavMeshLimits, AFloorTooWideToGridIsRefused) {

@@ -1,11 +1,11 @@
-#include <string>
-#include <vector>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/core/Behaviour.h"
+#include <string>
+#include <vector>
+
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Behaviour.h"
 #include "platform/core/StateDump.h"
 #include "platform/ui/Text.h"
 #include "support/EngineFixture.h"
@@ -21,7 +21,9 @@ public:
     int awakeSeenLabel = 0;  // whether the reference was resolved before the creation step
 
     static void Reflect(FieldTableBuilder<Pointer>& fields) {
-        fields.Field("label", &Pointer::label).Field("target", &Pointer::target).Field("spawns", &Pointer::spawns);
+        fields.Field("label", &Pointer::label)
+            .Field("target", &Pointer::target)
+            .Field("spawns", &Pointer::spawns);
     }
     void Awake() override { awakeSeenLabel = label ? 1 : 0; }
 };
@@ -42,8 +44,11 @@ protected:
 
 TEST_P(BadContent, GivesOneErrorNamingFileLocationAndProblem) {
     ContentLibrary library;
-    library.AddText("Target", "Target.json", R"({"name": "Target", "children": [{"name": "Label", "components": [{"type": "Text"}]}]})");
-    library.AddText("Level", "Level.json", R"({"name": "Level", "components": [{"type": "LevelMessage"}]})");
+    library.AddText(
+        "Target", "Target.json",
+        R"({"name": "Target", "children": [{"name": "Label", "components": [{"type": "Text"}]}]})");
+    library.AddText("Level", "Level.json",
+                    R"({"name": "Level", "components": [{"type": "LevelMessage"}]})");
     std::vector<ContentError> errors = library.AddText("Bad", "Bad.json", GetParam().json);
     auto invalid = library.Validate();
     errors.insert(errors.end(), invalid.begin(), invalid.end());
@@ -55,50 +60,75 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BadContent,
     ::testing::Values(
         BadFileCase{"MalformedJson", "{\"name\": \"Bad\",\n  \"children\": [}",
-                    "Bad.json: /: malformed JSON at line 2, column 16: syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal"},
+                    "Bad.json: /: malformed JSON at line 2, column 16: syntax error while parsing "
+                    "value - unexpected '}'; expected '[', '{', or a literal"},
         BadFileCase{"UnknownComponent", R"({"components": [{"type": "Nope"}]})",
                     "Bad.json: /components/0/type: unknown component 'Nope'"},
         BadFileCase{"UnknownField", R"({"components": [{"type": "Camera", "zoom": 2}]})",
                     "Bad.json: /components/0/zoom: unknown field 'zoom'"},
-        BadFileCase{"WrongType", R"({"children": [{"components": [{"type": "Camera", "orthographicSize": "big"}]}]})",
-                    "Bad.json: /children/0/components/0/orthographicSize: expected a number, found string"},
-        BadFileCase{"DanglingPath", R"({"components": [{"type": "Pointer", "label": "Missing/Label"}]})",
-                    "Bad.json: /components/0/label: dangling reference: no object 'Missing/Label' in this file"},
-        BadFileCase{"PathWithoutTheComponent", R"({"components": [{"type": "Pointer", "label": "."}]})",
+        BadFileCase{
+            "WrongType",
+            R"({"children": [{"components": [{"type": "Camera", "orthographicSize": "big"}]}]})",
+            "Bad.json: /children/0/components/0/orthographicSize: expected a number, found string"},
+        BadFileCase{"DanglingPath",
+                    R"({"components": [{"type": "Pointer", "label": "Missing/Label"}]})",
+                    "Bad.json: /components/0/label: dangling reference: no object 'Missing/Label' "
+                    "in this file"},
+        BadFileCase{"PathWithoutTheComponent",
+                    R"({"components": [{"type": "Pointer", "label": "."}]})",
                     "Bad.json: /components/0/label: dangling reference: object '.' has no Text"},
-        BadFileCase{"UnknownTemplate", R"({"components": [{"type": "Pointer", "spawns": ["Target", "Nowhere"]}]})",
+        BadFileCase{"UnknownTemplate",
+                    R"({"components": [{"type": "Pointer", "spawns": ["Target", "Nowhere"]}]})",
                     "Bad.json: /components/0/spawns/1: unknown template 'Nowhere'"},
-        BadFileCase{"StateFieldWritten", R"({"components": [{"type": "LevelManager", "levels": ["Level"], "levelNum": 3}]})",
-                    "Bad.json: /components/0/levelNum: field 'levelNum' is set by the game, not by content"},
+        BadFileCase{
+            "StateFieldWritten",
+            R"({"components": [{"type": "LevelManager", "levels": ["Level"], "levelNum": 3}]})",
+            "Bad.json: /components/0/levelNum: field 'levelNum' is set by the game, not by "
+            "content"},
         BadFileCase{"UnknownNodeKey", R"({"nmae": "x"})", "Bad.json: /nmae: unknown key 'nmae'"},
-        BadFileCase{"UnknownLayer", R"({"layer": "Lava"})", "Bad.json: /layer: unknown layer \"Lava\""},
-        BadFileCase{"InstanceOfItself", R"({"children": [{"template": "Bad"}]})",
-                    "Bad.json: /children/0/template: template 'Bad' contains an instance of itself"},
-        BadFileCase{"OverrideOfAMissingChild", R"({"template": "Target", "overrides": {"Nope": {"Text": {"text": "x"}}}})",
+        BadFileCase{"UnknownLayer", R"({"layer": "Lava"})",
+                    "Bad.json: /layer: unknown layer \"Lava\""},
+        BadFileCase{
+            "InstanceOfItself", R"({"children": [{"template": "Bad"}]})",
+            "Bad.json: /children/0/template: template 'Bad' contains an instance of itself"},
+        BadFileCase{"OverrideOfAMissingChild",
+                    R"({"template": "Target", "overrides": {"Nope": {"Text": {"text": "x"}}}})",
                     "Bad.json: /overrides/Nope: no object 'Nope' in template 'Target'"},
-        BadFileCase{"OverrideOfAMissingComponent", R"({"template": "Target", "overrides": {"Label": {"Camera": {}}}})",
+        BadFileCase{"OverrideOfAMissingComponent",
+                    R"({"template": "Target", "overrides": {"Label": {"Camera": {}}}})",
                     "Bad.json: /overrides/Label/Camera: object 'Label' has no component 'Camera'"},
-        BadFileCase{"BoolWrittenAsNumber", R"({"components": [{"type": "LevelManager", "levels": ["Level"], "isUsePre": 1}]})",
-                    "Bad.json: /components/0/isUsePre: expected true or false, found number"},
+        BadFileCase{
+            "BoolWrittenAsNumber",
+            R"({"components": [{"type": "LevelManager", "levels": ["Level"], "isUsePre": 1}]})",
+            "Bad.json: /components/0/isUsePre: expected true or false, found number"},
         BadFileCase{"RequiredFieldLeftOut", R"({"components": [{"type": "LevelManager"}]})",
                     "Bad.json: /components/0: missing field 'levels'"},
-        BadFileCase{"ListShorterThanItsBound", R"({"components": [{"type": "LevelManager", "levels": []}]})",
-                    "Bad.json: /components/0/levels: expected a list of 1 to 1000 entries, found 0"},
-        BadFileCase{"LevelThatIsNoLevel", R"({"components": [{"type": "LevelManager", "levels": ["Level", "Target"]}]})",
-                    "Bad.json: /components/0/levels/1: template 'Target' is not a level: its root has no LevelMessage"},
-        BadFileCase{"LevelLeftEmpty", R"({"components": [{"type": "LevelManager", "levels": [null]}]})",
+        BadFileCase{
+            "ListShorterThanItsBound",
+            R"({"components": [{"type": "LevelManager", "levels": []}]})",
+            "Bad.json: /components/0/levels: expected a list of 1 to 1000 entries, found 0"},
+        BadFileCase{"LevelThatIsNoLevel",
+                    R"({"components": [{"type": "LevelManager", "levels": ["Level", "Target"]}]})",
+                    "Bad.json: /components/0/levels/1: template 'Target' is not a level: its root "
+                    "has no LevelMessage"},
+        BadFileCase{"LevelLeftEmpty",
+                    R"({"components": [{"type": "LevelManager", "levels": [null]}]})",
                     "Bad.json: /components/0/levels/0: expected a level template, found null"},
-        BadFileCase{"UnknownLevelIsOneError", R"({"components": [{"type": "LevelManager", "levels": ["Nowhere"]}]})",
+        BadFileCase{"UnknownLevelIsOneError",
+                    R"({"components": [{"type": "LevelManager", "levels": ["Nowhere"]}]})",
                     "Bad.json: /components/0/levels/0: unknown template 'Nowhere'"}),
     [](const ::testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BadContent, AnOverrideNeedNotRepeatARequiredFieldAndALevelMayBeAnInstance) {
     ContentLibrary library;
-    library.AddText("Level", "Level.json", R"({"name": "Level", "components": [{"type": "LevelMessage"}]})");
+    library.AddText("Level", "Level.json",
+                    R"({"name": "Level", "components": [{"type": "LevelMessage"}]})");
     library.AddText("Copy", "Copy.json", R"({"template": "Level"})");
-    library.AddText("Shop", "Shop.json", R"({"components": [{"type": "LevelManager", "levels": ["Level", "Copy"]}]})");
-    library.AddText("Resumed", "Resumed.json",
-                    R"({"template": "Shop", "overrides": {".": {"LevelManager": {"isUsePre": false}}}})");
+    library.AddText("Shop", "Shop.json",
+                    R"({"components": [{"type": "LevelManager", "levels": ["Level", "Copy"]}]})");
+    library.AddText(
+        "Resumed", "Resumed.json",
+        R"({"template": "Shop", "overrides": {".": {"LevelManager": {"isUsePre": false}}}})");
     const std::vector<ContentError> errors = library.Validate();
     EXPECT_TRUE(errors.empty()) << errors.front().ToString();
 }
@@ -118,7 +148,8 @@ protected:
 // names (a pooled copy here) loaded beside it. A problem is reported where it is written.
 TEST_P(WholeScene, ReportsWhereTheMistakeIsWritten) {
     ContentLibrary library;
-    library.AddText("Steps", "Steps.json", R"({"components": [{"type": "ProcessManager"}], "children": [
+    library.AddText("Steps", "Steps.json",
+                    R"({"components": [{"type": "ProcessManager"}], "children": [
         {"name": "A", "components": [{"type": "FirstStep", "processID": "FirstStep"}]},
         {"name": "B", "components": [{"type": "SecondStep", "processID": "SecondStep"}]}]})");
     library.AddText("Matcher", "Matcher.json", R"({"components": [{"type": "MatchingManager"}]})");
@@ -131,20 +162,28 @@ TEST_P(WholeScene, ReportsWhereTheMistakeIsWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Table, WholeScene,
     ::testing::Values(
-        SceneCase{"ValueGivenByAnOverride",
-                  R"({"objects": [{"template": "Steps", "overrides": {"B": {"SecondStep": {"processID": 1}}}}]})",
-                  "Main.json: /objects/0/overrides/B/SecondStep/processID: a second step FirstStep under this "
-                  "ProcessManager (the first is at Steps.json: /children/0/components/0/processID): it is never "
-                  "filed, so nothing starts it"},
-        SceneCase{"ManagerBroughtByAnInstance",
-                  R"({"objects": [{"components": [{"type": "MatchingManager"}]}, {"template": "Matcher"}]})",
-                  "Main.json: /objects/1: a second MatchingManager in the scene (the first is at Main.json: "
-                  "/objects/0/components/0): the second removes the first and the game is left with none"},
+        SceneCase{
+            "ValueGivenByAnOverride",
+            R"({"objects": [{"template": "Steps", "overrides": {"B": {"SecondStep": {"processID": 1}}}}]})",
+            "Main.json: /objects/0/overrides/B/SecondStep/processID: a second step FirstStep under "
+            "this "
+            "ProcessManager (the first is at Steps.json: /children/0/components/0/processID): it "
+            "is never "
+            "filed, so nothing starts it"},
+        SceneCase{
+            "ManagerBroughtByAnInstance",
+            R"({"objects": [{"components": [{"type": "MatchingManager"}]}, {"template": "Matcher"}]})",
+            "Main.json: /objects/1: a second MatchingManager in the scene (the first is at "
+            "Main.json: "
+            "/objects/0/components/0): the second removes the first and the game is left with "
+            "none"},
         SceneCase{"ManagerInATemplateTheSceneLoads",
                   R"({"objects": [{"components": [{"type": "MatchingManager"},
                       {"type": "LPoolManager", "pools": [{"template": "Matcher"}]}]}]})",
-                  "Matcher.json: /components/0: a second MatchingManager in the scene (the first is at Main.json: "
-                  "/objects/0/components/0): the second removes the first and the game is left with none"}),
+                  "Matcher.json: /components/0: a second MatchingManager in the scene (the first "
+                  "is at Main.json: "
+                  "/objects/0/components/0): the second removes the first and the game is left "
+                  "with none"}),
     [](const ::testing::TestParamInfo<SceneCase>& info) { return std::string(info.param.name); });
 
 TEST(FieldRules, ARuleThatDoesNotFitItsFieldIsRefusedAtRegistration) {
@@ -152,7 +191,8 @@ TEST(FieldRules, ARuleThatDoesNotFitItsFieldIsRefusedAtRegistration) {
     FieldTableBuilder<Pointer> fields(table);
     EXPECT_THROW(fields.Field("target", &Pointer::target).Range(0, 1), std::logic_error);
     EXPECT_THROW(fields.Field("label", &Pointer::label).Count(1, 2), std::logic_error);
-    EXPECT_THROW(fields.State("awakeSeenLabel", &Pointer::awakeSeenLabel).Range(0, 1), std::logic_error);
+    EXPECT_THROW(fields.State("awakeSeenLabel", &Pointer::awakeSeenLabel).Range(0, 1),
+                 std::logic_error);
     EXPECT_NO_THROW(fields.Field("spawns", &Pointer::spawns).Count(1, 2));
 }
 
@@ -183,11 +223,13 @@ TEST_F(Instantiation, BuildsTheHierarchyWithResolvedReferencesBeforeCreationStep
     ASSERT_NE(chair, nullptr);
     EXPECT_EQ(chair->gameObject()->tag, "Barber");
     EXPECT_EQ(chair->gameObject()->layer, 8);
-    EXPECT_EQ(chair->localPosition(), glm::vec3(5, 0, 0)) << "the instance's placement replaces the template's";
+    EXPECT_EQ(chair->localPosition(), glm::vec3(5, 0, 0))
+        << "the instance's placement replaces the template's";
     Text* seat = chair->Find("Seat")->GetComponent<Text>();
     EXPECT_EQ(seat->text, "overridden");
     Pointer* chairPointer = chair->GetComponent<Pointer>();
-    EXPECT_EQ(chairPointer->label.get(), seat) << "a template's paths stay relative to its own root";
+    EXPECT_EQ(chairPointer->label.get(), seat)
+        << "a template's paths stay relative to its own root";
     EXPECT_EQ(chairPointer->target.get(), room->transform()->Find("Door")->gameObject());
     EXPECT_EQ(chairPointer->awakeSeenLabel, 1);
     Pointer* doorPointer = room->transform()->Find("Door")->GetComponent<Pointer>();
@@ -198,7 +240,8 @@ TEST_F(Instantiation, BuildsTheHierarchyWithResolvedReferencesBeforeCreationStep
 TEST_F(Instantiation, PlacesAnInstanceAtAWorldPointUnderAParent) {
     GameObject* parent = engine->scene.CreateObject("parent");
     parent->transform()->SetLocalPosition({10, 0, 0});
-    GameObject* chair = Instantiate(*library.Find("Chair"), glm::vec3(12, 0, 3), glm::quat(1, 0, 0, 0), parent->transform());
+    GameObject* chair = Instantiate(*library.Find("Chair"), glm::vec3(12, 0, 3),
+                                    glm::quat(1, 0, 0, 0), parent->transform());
     EXPECT_EQ(chair->transform()->parent(), parent->transform());
     EXPECT_NEAR(chair->transform()->position().x, 12, 1e-5);
     EXPECT_NEAR(chair->transform()->localPosition().x, 2, 1e-5);

@@ -1,11 +1,11 @@
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/core/Behaviour.h"
 #include "support/EngineFixture.h"
@@ -38,7 +38,8 @@ public:
 
     void Note(const std::string& step) {
         if (!journal) return;
-        journal->push_back(label + "." + step + "@" + std::to_string(Engine::Current().clock.frameCount));
+        journal->push_back(label + "." + step + "@" +
+                           std::to_string(Engine::Current().clock.frameCount));
     }
 };
 
@@ -63,7 +64,8 @@ protected:
 };
 
 // Labels the probe before its object joins the scene, so even its creation step is labelled.
-Probe* AddProbe(Scene& scene, const std::string& label, std::function<void(Probe&)> onUpdate = nullptr) {
+Probe* AddProbe(Scene& scene, const std::string& label,
+                std::function<void(Probe&)> onUpdate = nullptr) {
     GameObject* object = scene.CreateDetached(label);
     Probe* probe = object->AddComponent<Probe>();
     probe->label = label;
@@ -88,26 +90,28 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Lifecycle,
     ::testing::Values(
         LifecycleCase{"CreatedActive",
-                      [](Scene& scene) { AddProbe(scene, "a"); }, 2,
-                      {"a.Awake@0", "a.OnEnable@0", "a.Start@1", "a.Update@1", "a.LateUpdate@1", "a.Update@2",
-                       "a.LateUpdate@2"}},
+                      [](Scene& scene) { AddProbe(scene, "a"); },
+                      2,
+                      {"a.Awake@0", "a.OnEnable@0", "a.Start@1", "a.Update@1", "a.LateUpdate@1",
+                       "a.Update@2", "a.LateUpdate@2"}},
         LifecycleCase{"DeactivatedInItsOwnActivationStepNeverStarts",
                       [](Scene& scene) {
                           GameObject* object = scene.CreateDetached("hidden");
                           Probe* probe = AddProbe(object, "h");
-                          probe->onEnable = [](Probe& self) { self.gameObject()->SetActive(false); };
+                          probe->onEnable = [](Probe& self) {
+                              self.gameObject()->SetActive(false);
+                          };
                           scene.AttachBuilt(object, nullptr);
                       },
-                      3, {"h.Awake@0", "h.OnEnable@0", "h.OnDisable@0"}},
-        LifecycleCase{"InstantiatedDuringUpdateStartsNextFrame",
-                      [](Scene& scene) {
-                          AddProbe(scene, "s", [&scene](Probe&) {
-                              AddProbe(scene, "n");
-                          });
-                      },
-                      2,
-                      {"s.Awake@0", "s.OnEnable@0", "s.Start@1", "s.Update@1", "n.Awake@1", "n.OnEnable@1",
-                       "s.LateUpdate@1", "n.Start@2", "s.Update@2", "n.Update@2", "s.LateUpdate@2", "n.LateUpdate@2"}},
+                      3,
+                      {"h.Awake@0", "h.OnEnable@0", "h.OnDisable@0"}},
+        LifecycleCase{
+            "InstantiatedDuringUpdateStartsNextFrame",
+            [](Scene& scene) { AddProbe(scene, "s", [&scene](Probe&) { AddProbe(scene, "n"); }); },
+            2,
+            {"s.Awake@0", "s.OnEnable@0", "s.Start@1", "s.Update@1", "n.Awake@1", "n.OnEnable@1",
+             "s.LateUpdate@1", "n.Start@2", "s.Update@2", "n.Update@2", "s.LateUpdate@2",
+             "n.LateUpdate@2"}},
         LifecycleCase{"DestroyedDuringARoundFinishesTheFrame",
                       [](Scene& scene) {
                           Probe* victim = AddProbe(scene, "v");
@@ -116,10 +120,12 @@ INSTANTIATE_TEST_SUITE_P(
                           });
                       },
                       2,
-                      {"v.Awake@0", "v.OnEnable@0", "k.Awake@0", "k.OnEnable@0", "v.Start@1", "k.Start@1",
-                       "v.Update@1", "k.Update@1", "v.LateUpdate@1", "k.LateUpdate@1", "v.OnDisable@1",
-                       "v.OnDestroy@1", "k.Update@2", "k.LateUpdate@2"}}),
-    [](const ::testing::TestParamInfo<LifecycleCase>& info) { return std::string(info.param.name); });
+                      {"v.Awake@0", "v.OnEnable@0", "k.Awake@0", "k.OnEnable@0", "v.Start@1",
+                       "k.Start@1", "v.Update@1", "k.Update@1", "v.LateUpdate@1", "k.LateUpdate@1",
+                       "v.OnDisable@1", "v.OnDestroy@1", "k.Update@2", "k.LateUpdate@2"}}),
+    [](const ::testing::TestParamInfo<LifecycleCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(EngineFixture, ActivatingLaterRunsCreationStepsThenStartsNextFrame) {
     std::vector<std::string> events;
@@ -131,8 +137,8 @@ TEST_F(EngineFixture, ActivatingLaterRunsCreationStepsThenStartsNextFrame) {
     EXPECT_TRUE(events.empty());
     object->SetActive(true);
     Frames(1);
-    EXPECT_EQ(events, (std::vector<std::string>{"a.Awake@1", "a.OnEnable@1", "a.Start@2", "a.Update@2",
-                                                "a.LateUpdate@2"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"a.Awake@1", "a.OnEnable@1", "a.Start@2",
+                                                "a.Update@2", "a.LateUpdate@2"}));
     journal = nullptr;
 }
 
@@ -144,13 +150,17 @@ TEST_F(EngineFixture, ACreationStepFindsTheChildrenActivatedWithIt) {
     AddProbe(child, "c");
     Probe* seen = nullptr;
     Probe* own = AddProbe(parent, "p");
-    own->onEnable = [&seen](Probe& self) { seen = self.gameObject()->GetComponentInChildren<Probe>(); };
+    own->onEnable = [&seen](Probe& self) {
+        seen = self.gameObject()->GetComponentInChildren<Probe>();
+    };
     parent->SetActive(true);
     ASSERT_NE(seen, nullptr);
     EXPECT_EQ(seen->label, "p") << "the parent's own probe comes first";
     EXPECT_TRUE(child->activeInHierarchy());
     std::vector<Probe*> found;
-    own->onEnable = [&found](Probe& self) { found = self.gameObject()->GetComponentsInChildren<Probe>(); };
+    own->onEnable = [&found](Probe& self) {
+        found = self.gameObject()->GetComponentsInChildren<Probe>();
+    };
     parent->SetActive(false);
     parent->SetActive(true);
     EXPECT_EQ(found.size(), 2u) << "the child counts as active before any callback of the subtree";
@@ -171,7 +181,8 @@ TEST_F(EngineFixture, OnlyEnabledBehavioursAreSteppedAndTheyKeepHierarchyOrder) 
     first->SetEnabled(true);
     events.clear();
     Frames(1);
-    EXPECT_EQ(events, (std::vector<std::string>{"a.Update@3", "b.Update@3", "a.LateUpdate@3", "b.LateUpdate@3"}))
+    EXPECT_EQ(events, (std::vector<std::string>{"a.Update@3", "b.Update@3", "a.LateUpdate@3",
+                                                "b.LateUpdate@3"}))
         << "switched back on, it takes its old place";
     journal = nullptr;
 }
@@ -226,7 +237,8 @@ TEST_F(EngineFixture, ComponentLookupFollowsHierarchyOrderWithOrWithoutInactive)
     EXPECT_EQ(labels(root->GetComponentsInChildren<Probe>(true)), "rfgh");
     EXPECT_EQ(labels(root->GetComponentsInChildren<Probe>(false)), "rfg");
     EXPECT_EQ(root->transform()->Find("hidden"), hidden->transform());
-    EXPECT_EQ(root->transform()->Find("grandchild"), nullptr) << "Find looks at direct children only";
+    EXPECT_EQ(root->transform()->Find("grandchild"), nullptr)
+        << "Find looks at direct children only";
     journal = nullptr;
 }
 

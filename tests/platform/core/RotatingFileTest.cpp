@@ -7,11 +7,10 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/android/Analytics.h"
 #include "platform/core/Log.h"
@@ -84,7 +83,8 @@ protected:
     std::vector<std::string> KeptTexts() const {
         std::vector<std::string> texts;
         for (const std::string& path : {older, file})
-            for (const std::string& line : ReadLines(path)) texts.push_back(GetParam().textOf(line));
+            for (const std::string& line : ReadLines(path))
+                texts.push_back(GetParam().textOf(line));
         return texts;
     }
 };
@@ -115,11 +115,13 @@ TEST_P(RotatingWriter, KeepsTheNewestLinesWholeInTwoFilesWithinTheLimitAcrossRes
     ASSERT_TRUE(fs::exists(older));
     EXPECT_LE(fs::file_size(file), kLimit);
     EXPECT_LE(fs::file_size(older), kLimit);
-    EXPECT_GT(fs::file_size(file) + fs::file_size(older), kLimit) << "at least a limit's worth is kept";
+    EXPECT_GT(fs::file_size(file) + fs::file_size(older), kLimit)
+        << "at least a limit's worth is kept";
     const std::vector<std::string> kept = KeptTexts();
     ASSERT_FALSE(kept.empty());
     ASSERT_LE(kept.size(), written.size());
-    const std::vector<std::string> newest(written.end() - static_cast<std::ptrdiff_t>(kept.size()), written.end());
+    const std::vector<std::string> newest(written.end() - static_cast<std::ptrdiff_t>(kept.size()),
+                                          written.end());
     EXPECT_EQ(kept, newest) << "FILE.1 then FILE hold the last lines written, in order, none lost";
     ASSERT_FALSE(ReadLines(file).empty());
     EXPECT_EQ(GetParam().textOf(ReadLines(file).back()), written.back());
@@ -139,22 +141,24 @@ TEST_P(RotatingWriter, GivesALineLongerThanTheLimitAFileOfItsOwn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Writers, RotatingWriter,
-    ::testing::Values(
-        WriterCase{"LogFile",
-                   [](const std::string& path, std::uintmax_t limit) -> std::unique_ptr<LineWriter> {
-                       return std::make_unique<LogFileWriter>(path, limit);
-                   },
-                   [](const std::string& line) { return line; }},
-        WriterCase{"Analytics",
-                   [](const std::string& path, std::uintmax_t limit) -> std::unique_ptr<LineWriter> {
-                       return std::make_unique<AnalyticsFileWriter>(path, limit);
-                   },
-                   [](const std::string& line) {
-                       const nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
-                       return event.is_object() && event.contains("progression02")
-                                  ? event["progression02"].get<std::string>()
-                                  : "unreadable: " + line;
-                   }}),
+    ::testing::Values(WriterCase{"LogFile",
+                                 [](const std::string& path,
+                                    std::uintmax_t limit) -> std::unique_ptr<LineWriter> {
+                                     return std::make_unique<LogFileWriter>(path, limit);
+                                 },
+                                 [](const std::string& line) { return line; }},
+                      WriterCase{"Analytics",
+                                 [](const std::string& path,
+                                    std::uintmax_t limit) -> std::unique_ptr<LineWriter> {
+                                     return std::make_unique<AnalyticsFileWriter>(path, limit);
+                                 },
+                                 [](const std::string& line) {
+                                     const nlohmann::json event =
+                                         nlohmann::json::parse(line, nullptr, false);
+                                     return event.is_object() && event.contains("progression02")
+                                                ? event["progression02"].get<std::string>()
+                                                : "unreadable: " + line;
+                                 }}),
     [](const ::testing::TestParamInfo<WriterCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

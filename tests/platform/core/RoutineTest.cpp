@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "framework/BaseBehaviour.h"
 #include "platform/core/Behaviour.h"
@@ -88,7 +88,9 @@ struct SecondsCase {
     bool resumes;
 };
 
-void PrintTo(const SecondsCase& c, std::ostream* out) { *out << "scale " << c.timeScale << " wait " << c.wait; }
+void PrintTo(const SecondsCase& c, std::ostream* out) {
+    *out << "scale " << c.timeScale << " wait " << c.wait;
+}
 
 class RoutineSeconds : public RoutineTest, public ::testing::WithParamInterface<SecondsCase> {};
 
@@ -107,8 +109,10 @@ TEST_P(RoutineSeconds, WaitsGameTimeUnderTheTimeScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, RoutineSeconds,
-                         ::testing::Values(SecondsCase{1.0f, 3.5, true}, SecondsCase{0.5f, 2.0, true},
-                                           SecondsCase{0.0f, 0.5, false}, SecondsCase{1.0f, 0.0, true}));
+                         ::testing::Values(SecondsCase{1.0f, 3.5, true},
+                                           SecondsCase{0.5f, 2.0, true},
+                                           SecondsCase{0.0f, 0.5, false},
+                                           SecondsCase{1.0f, 0.0, true}));
 
 TEST_F(RoutineTest, RealtimeWaitsRunWhileGameTimeStands) {
     engine->clock.timeScale = 0;

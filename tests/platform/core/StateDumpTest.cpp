@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/Behaviour.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Behaviour.h"
 #include "platform/core/Layers.h"
 #include "platform/core/MathUtil.h"
 #include "support/EngineFixture.h"
@@ -135,14 +135,16 @@ TEST_F(StateDumpTest, AFileThatCannotBeWrittenIsLoggedOnceWithTheReasonAndLeaves
         log->Clear();
         EXPECT_FALSE(WriteStateDump(engine->scene, file));
         ASSERT_EQ(log->lines.size(), 1u);
-        EXPECT_EQ(log->lines[0].rfind("cannot write the state dump to " + file + " (", 0), 0u) << log->lines[0];
+        EXPECT_EQ(log->lines[0].rfind("cannot write the state dump to " + file + " (", 0), 0u)
+            << log->lines[0];
         EXPECT_NE(log->lines[0].find(reason), std::string::npos) << log->lines[0];
     }
     EXPECT_EQ(NamesIn(dir.path), std::vector<std::string>{"plain"});
     EXPECT_EQ(ReadBytes(dir / "plain"), "kept");
     // The folder's own temporary would lie beside it.
     for (const std::string& name : NamesIn(std::filesystem::path(dir.path).parent_path()))
-        EXPECT_NE(name.rfind(std::filesystem::path(dir.path).filename().string() + ".tmp", 0), 0u) << name;
+        EXPECT_NE(name.rfind(std::filesystem::path(dir.path).filename().string() + ".tmp", 0), 0u)
+            << name;
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <utility>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "platform/render/Camera.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/Random.h"
+#include "platform/render/Camera.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -22,7 +22,9 @@ struct EulerCase {
     glm::vec3 forward;
 };
 
-void PrintTo(const EulerCase& c, std::ostream* out) { *out << c.euler.x << " " << c.euler.y << " " << c.euler.z; }
+void PrintTo(const EulerCase& c, std::ostream* out) {
+    *out << c.euler.x << " " << c.euler.y << " " << c.euler.z;
+}
 
 class EulerAngles : public ::testing::TestWithParam<EulerCase> {};
 
@@ -33,12 +35,14 @@ TEST_P(EulerAngles, TurnForwardAndSurviveARoundTrip) {
     EXPECT_NEAR(std::abs(glm::dot(q, back)), 1.0f, 1e-5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EulerAngles,
-                         ::testing::Values(EulerCase{{0, 0, 0}, {0, 0, 1}}, EulerCase{{0, 90, 0}, {1, 0, 0}},
-                                           EulerCase{{0, -90, 0}, {-1, 0, 0}}, EulerCase{{0, 180, 0}, {0, 0, -1}},
-                                           EulerCase{{90, 0, 0}, {0, -1, 0}}, EulerCase{{-90, 0, 0}, {0, 1, 0}},
-                                           EulerCase{{0, 0, 45}, {0, 0, 1}},
-                                           EulerCase{{50, 30, 10}, {0.5f * 0.6427876f, -0.7660444f, 0.8660254f * 0.6427876f}}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, EulerAngles,
+    ::testing::Values(EulerCase{{0, 0, 0}, {0, 0, 1}}, EulerCase{{0, 90, 0}, {1, 0, 0}},
+                      EulerCase{{0, -90, 0}, {-1, 0, 0}}, EulerCase{{0, 180, 0}, {0, 0, -1}},
+                      EulerCase{{90, 0, 0}, {0, -1, 0}}, EulerCase{{-90, 0, 0}, {0, 1, 0}},
+                      EulerCase{{0, 0, 45}, {0, 0, 1}},
+                      EulerCase{{50, 30, 10},
+                                {0.5f * 0.6427876f, -0.7660444f, 0.8660254f * 0.6427876f}}));
 
 class TransformTest : public EngineFixture {};
 
@@ -82,17 +86,50 @@ TEST_F(TransformTest, EveryChangeOfPlacementOrParentGivesANewVersion) {
     Transform* parent = engine->scene.CreateObject("Parent")->transform();
     Transform* t = engine->scene.CreateObject("Child")->transform();
     const std::vector<std::pair<const char*, std::function<void()>>> changes{
-        {"SetLocalPosition", [&] { t->SetLocalPosition({1, 0, 0}); }},
-        {"SetLocalRotation", [&] { t->SetLocalRotation(MathUtil::EulerToQuat({0, 30, 0})); }},
-        {"SetLocalScale", [&] { t->SetLocalScale({2, 2, 2}); }},
-        {"SetPosition", [&] { t->SetPosition({0, 1, 0}); }},
-        {"SetRotation", [&] { t->SetRotation(MathUtil::EulerToQuat({10, 0, 0})); }},
-        {"SetEulerAngles", [&] { t->SetEulerAngles({0, 0, 20}); }},
-        {"SetLocalEulerAngles", [&] { t->SetLocalEulerAngles({0, 40, 0}); }},
-        {"SetForward", [&] { t->SetForward({1, 0, 1}); }},
-        {"LookAt", [&] { t->LookAt({5, 0, 0}); }},
-        {"Rotate", [&] { t->Rotate({0, 15, 0}); }},
-        {"RotateAround", [&] { t->RotateAround({0, 1, 0}, 15); }},
+        {"SetLocalPosition",
+         [&] {
+             t->SetLocalPosition({1, 0, 0});
+         }},
+        {"SetLocalRotation",
+         [&] {
+             t->SetLocalRotation(MathUtil::EulerToQuat({0, 30, 0}));
+         }},
+        {"SetLocalScale",
+         [&] {
+             t->SetLocalScale({2, 2, 2});
+         }},
+        {"SetPosition",
+         [&] {
+             t->SetPosition({0, 1, 0});
+         }},
+        {"SetRotation",
+         [&] {
+             t->SetRotation(MathUtil::EulerToQuat({10, 0, 0}));
+         }},
+        {"SetEulerAngles",
+         [&] {
+             t->SetEulerAngles({0, 0, 20});
+         }},
+        {"SetLocalEulerAngles",
+         [&] {
+             t->SetLocalEulerAngles({0, 40, 0});
+         }},
+        {"SetForward",
+         [&] {
+             t->SetForward({1, 0, 1});
+         }},
+        {"LookAt",
+         [&] {
+             t->LookAt({5, 0, 0});
+         }},
+        {"Rotate",
+         [&] {
+             t->Rotate({0, 15, 0});
+         }},
+        {"RotateAround",
+         [&] {
+             t->RotateAround({0, 1, 0}, 15);
+         }},
         {"SetParent", [&] { t->SetParent(parent, false); }},
         {"SetParentToTheRoot", [&] { t->SetParent(nullptr, true); }},
         {"TheSameValueAgain", [&] { t->SetLocalScale(t->localScale()); }},
@@ -132,7 +169,8 @@ protected:
 TEST_F(CameraTest, WorldAndScreenPointsRoundTrip) {
     for (bool orthographic : {true, false}) {
         Camera* camera = MakeCamera(orthographic);
-        for (const glm::vec3& world : {glm::vec3(0, 0, 0), glm::vec3(3, 0, 4), glm::vec3(-5, 1, -2)}) {
+        for (const glm::vec3& world :
+             {glm::vec3(0, 0, 0), glm::vec3(3, 0, 4), glm::vec3(-5, 1, -2)}) {
             const glm::vec3 screen = camera->WorldToScreenPoint(world);
             ExpectNear(camera->ScreenToWorldPoint(screen), world, 1e-3f);
             const Ray ray = camera->ScreenPointToRay({screen.x, screen.y});
@@ -147,7 +185,8 @@ TEST_F(CameraTest, WorldAndScreenPointsRoundTrip) {
 TEST_F(CameraTest, TheOrthographicViewMapsItsSizeToTheScreenHeight) {
     Camera* camera = MakeCamera(true);
     EXPECT_EQ(Camera::main(), camera);
-    const glm::vec3 centre = camera->transform()->position() + camera->transform()->forward() * 10.0f;
+    const glm::vec3 centre =
+        camera->transform()->position() + camera->transform()->forward() * 10.0f;
     const glm::vec3 top = centre + camera->transform()->up() * 9.0f;
     ExpectNear(camera->WorldToScreenPoint(centre), {270, 480, 10}, 1e-2f);
     ExpectNear(camera->WorldToScreenPoint(top), {270, 960, 10}, 1e-2f);

@@ -1,12 +1,13 @@
+#include "platform/input/Input.h"
+
+#include <gtest/gtest.h>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "platform/core/Behaviour.h"
-#include "platform/input/Input.h"
 #include "platform/backends/null/ScriptedInputBackend.h"
+#include "platform/core/Behaviour.h"
 #include "support/EngineFixture.h"
 
 namespace {

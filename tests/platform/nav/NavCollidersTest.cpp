@@ -1,16 +1,17 @@
 #include <gtest/gtest.h>
 
-#include "platform/physics/BoxCollider.h"
 #include "platform/core/Layers.h"
 #include "platform/nav/NavSurface.h"
 #include "platform/nav/Navigation.h"
+#include "platform/physics/BoxCollider.h"
 #include "support/EngineFixture.h"
 
 namespace {
 
 float Length(const Path& path) {
     float length = 0;
-    for (size_t i = 1; i < path.vectorPath.size(); ++i) length += glm::distance(path.vectorPath[i - 1], path.vectorPath[i]);
+    for (size_t i = 1; i < path.vectorPath.size(); ++i)
+        length += glm::distance(path.vectorPath[i - 1], path.vectorPath[i]);
     return length;
 }
 
@@ -45,10 +46,13 @@ TEST_P(NavColliders, SolidBoxesOnObstacleLayersBlockWalking) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, NavColliders,
-                         ::testing::Values(ColliderCase{"StationOnDefault", Layers::Default, false, true},
+                         ::testing::Values(ColliderCase{"StationOnDefault", Layers::Default, false,
+                                                        true},
                                            ColliderCase{"FenceOnWall", Layers::Wall, false, true},
                                            ColliderCase{"TriggerPad", Layers::Default, true, false},
                                            ColliderCase{"UiLayer", Layers::UI, false, false}),
-                         [](const ::testing::TestParamInfo<ColliderCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ColliderCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -2,21 +2,22 @@
 // on floors that never lie over one another; the mesh is only Recast's if every span comes out
 // the same. Random shop-like layouts are built both ways from the same cells and settings.
 
+#include "platform/nav/NavFlatField.h"
+
+#include <gtest/gtest.h>
+#include <recastnavigation/Recast.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-#include <gtest/gtest.h>
-#include <recastnavigation/Recast.h>
-
-#include "platform/nav/NavFlatField.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshConfig.h"
 
@@ -135,8 +136,7 @@ TEST_P(NavFlatFieldMatchesRecast, SpanForSpanOnRandomLayouts) {
         RecastPtr<rcCompactHeightfield> expected =
             BuildLayeredNavField(context, layout.floors, obstacles, cfg, settings.agentHeight);
         ASSERT_TRUE(expected);
-        ASSERT_TRUE(
-            rcBuildRegions(&context, *expected, 0, cfg.minRegionArea, cfg.mergeRegionArea));
+        ASSERT_TRUE(rcBuildRegions(&context, *expected, 0, cfg.minRegionArea, cfg.mergeRegionArea));
 
         NavFlatField flat;
         ASSERT_TRUE(flat.Fill(layout.floors, cfg));

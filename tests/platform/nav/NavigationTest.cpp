@@ -1,3 +1,7 @@
+#include "platform/nav/Navigation.h"
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -6,18 +10,15 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "platform/nav/AIPath.h"
-#include "platform/nav/AstarPath.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Layers.h"
 #include "platform/core/MathUtil.h"
+#include "platform/core/Time.h"
+#include "platform/nav/AIPath.h"
+#include "platform/nav/AstarPath.h"
 #include "platform/nav/NavObstacle.h"
 #include "platform/nav/NavSurface.h"
-#include "platform/nav/Navigation.h"
 #include "platform/nav/Seeker.h"
-#include "platform/core/Time.h"
 #include "support/EngineFixture.h"
 
 namespace {

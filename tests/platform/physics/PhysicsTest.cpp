@@ -1,3 +1,7 @@
+#include "platform/physics/Physics.h"
+
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <functional>
 #include <random>
@@ -6,17 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "platform/physics/BoxCollider.h"
-#include "platform/render/Camera.h"
-#include "platform/physics/CapsuleCollider.h"
-#include "platform/physics/CharacterController.h"
 #include "platform/core/Layers.h"
 #include "platform/core/MathUtil.h"
-#include "platform/physics/Physics.h"
-#include "platform/physics/SphereCollider.h"
 #include "platform/core/StateDump.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/Camera.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -530,19 +531,48 @@ TEST_F(PhysicsTest, EveryShapeFieldChangeIsSeenByTheNextCast) {
     };
     const glm::vec3 alongZ{0, 0, 1};
     const std::vector<FieldCase> cases{
-        {"SphereRadius", {.shape = Shape::Sphere, .dims = {1, 0, 0}, .position = {0, 0, 5}},
-         {}, alongZ, 4, [](Collider& c) { static_cast<SphereCollider&>(c).SetRadius(2); }, 3},
-        {"CapsuleRadius", {.shape = Shape::Capsule, .dims = {0.5f, 4, 1}, .position = {0, 0, 5}},
-         {}, alongZ, 4.5f, [](Collider& c) { static_cast<CapsuleCollider&>(c).SetRadius(1); }, 4},
-        {"CapsuleDirection", {.shape = Shape::Capsule, .dims = {0.5f, 4, 1}, .position = {0, 0, 5}},
-         {}, alongZ, 4.5f, [](Collider& c) { static_cast<CapsuleCollider&>(c).SetDirection(2); }, 3},
-        {"CapsuleHeight", {.shape = Shape::Capsule, .dims = {0.5f, 4, 2}, .position = {0, 0, 5}},
-         {}, alongZ, 3, [](Collider& c) { static_cast<CapsuleCollider&>(c).SetHeight(6); }, 2},
-        {"CharacterRadius", {.shape = Shape::Character, .dims = {0.5f, 2, 0}, .position = {0, 0, 5}},
-         {}, alongZ, 4.5f, [](Collider& c) { static_cast<CharacterController&>(c).SetRadius(1); }, 4},
-        {"CharacterHeight", {.shape = Shape::Character, .dims = {0.5f, 2, 0}, .position = {0, 0, 5}},
-         {0, 10, 5}, {0, -1, 0}, 9,
-         [](Collider& c) { static_cast<CharacterController&>(c).SetHeight(4); }, 8},
+        {"SphereRadius",
+         {.shape = Shape::Sphere, .dims = {1, 0, 0}, .position = {0, 0, 5}},
+         {},
+         alongZ,
+         4,
+         [](Collider& c) { static_cast<SphereCollider&>(c).SetRadius(2); },
+         3},
+        {"CapsuleRadius",
+         {.shape = Shape::Capsule, .dims = {0.5f, 4, 1}, .position = {0, 0, 5}},
+         {},
+         alongZ,
+         4.5f,
+         [](Collider& c) { static_cast<CapsuleCollider&>(c).SetRadius(1); },
+         4},
+        {"CapsuleDirection",
+         {.shape = Shape::Capsule, .dims = {0.5f, 4, 1}, .position = {0, 0, 5}},
+         {},
+         alongZ,
+         4.5f,
+         [](Collider& c) { static_cast<CapsuleCollider&>(c).SetDirection(2); },
+         3},
+        {"CapsuleHeight",
+         {.shape = Shape::Capsule, .dims = {0.5f, 4, 2}, .position = {0, 0, 5}},
+         {},
+         alongZ,
+         3,
+         [](Collider& c) { static_cast<CapsuleCollider&>(c).SetHeight(6); },
+         2},
+        {"CharacterRadius",
+         {.shape = Shape::Character, .dims = {0.5f, 2, 0}, .position = {0, 0, 5}},
+         {},
+         alongZ,
+         4.5f,
+         [](Collider& c) { static_cast<CharacterController&>(c).SetRadius(1); },
+         4},
+        {"CharacterHeight",
+         {.shape = Shape::Character, .dims = {0.5f, 2, 0}, .position = {0, 0, 5}},
+         {0, 10, 5},
+         {0, -1, 0},
+         9,
+         [](Collider& c) { static_cast<CharacterController&>(c).SetHeight(4); },
+         8},
     };
     for (const FieldCase& each : cases) {
         SCOPED_TRACE(each.name);

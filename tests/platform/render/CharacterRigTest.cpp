@@ -1,10 +1,11 @@
+#include "platform/render/CharacterRig.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/render/Animator.h"
 #include "platform/content/ComponentRegistry.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/CharacterRig.h"
+#include "platform/render/Animator.h"
 #include "platform/render/GlyphAtlas.h"
+#include "platform/render/MeshRenderer.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -61,7 +62,8 @@ TEST_F(RigFixture, SittingLowersTheBodyAndBringsTheLegsForward) {
         EXPECT_GT(foot.z, 0.45f) << "the feet point forward (+z)";
         EXPECT_NEAR(foot.y, 0.72f - rig->sitDrop, 0.05f) << "the legs lie level with the hips";
     }
-    EXPECT_NEAR(hair->localPosition().y, 1.71f - rig->sitDrop, 1e-4f) << "the hair stays on the head";
+    EXPECT_NEAR(hair->localPosition().y, 1.71f - rig->sitDrop, 1e-4f)
+        << "the hair stays on the head";
 
     animator->SetBool("Sit", false);
     Frames(1);
@@ -134,7 +136,8 @@ TEST_F(RigFixture, ArmsPointAtTheirHandGoals) {
 
     reach->weight = 0;
     Frames(1);
-    EXPECT_NEAR(End(rig->rightArm).y, 0.72f + 0.56f - 0.5f, 1e-4f) << "a goal of weight 0 is let go";
+    EXPECT_NEAR(End(rig->rightArm).y, 0.72f + 0.56f - 0.5f, 1e-4f)
+        << "a goal of weight 0 is let go";
 }
 
 // The rig keeps the Animator it found; it follows another one when the one it had goes, when its
@@ -152,23 +155,27 @@ TEST_F(RigFixture, FollowsTheAnimatorItIsGivenLater) {
     chairs->SetBool("Sit", true);
     Frames(1);
     EXPECT_EQ(rig->animator(), chairs);
-    EXPECT_NEAR(rig->body->localPosition().y, 0.72f - rig->sitDrop, 1e-5f) << "the parent's new Animator";
+    EXPECT_NEAR(rig->body->localPosition().y, 0.72f - rig->sitDrop, 1e-5f)
+        << "the parent's new Animator";
 
     GameObject* bed = engine->scene.CreateObject("Bed");
     bed->AddComponent<Animator>()->SetBool("Lie", true);
     root->transform()->SetParent(bed->transform(), false);
     Frames(1);
-    EXPECT_NEAR(rig->body->localPosition().y, 0.72f + rig->lieRaise, 1e-5f) << "the new parent's Animator";
+    EXPECT_NEAR(rig->body->localPosition().y, 0.72f + rig->lieRaise, 1e-5f)
+        << "the new parent's Animator";
 
     Animator* own = root->AddComponent<Animator>();
     Frames(1);
     EXPECT_EQ(rig->animator(), own);
-    EXPECT_NEAR(rig->body->localPosition().y, 0.72f, 1e-5f) << "its own new Animator, with nothing set";
+    EXPECT_NEAR(rig->body->localPosition().y, 0.72f, 1e-5f)
+        << "its own new Animator, with nothing set";
 }
 
 TEST(GlyphAtlasBake, GrowsATooSmallAtlasUntilEveryGlyphFits) {
     GlyphAtlas atlas;
-    ASSERT_TRUE(atlas.Load("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 64, 64)) << atlas.error();
+    ASSERT_TRUE(atlas.Load("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 64, 64))
+        << atlas.error();
     EXPECT_GT(atlas.growCount(), 0);
     EXPECT_GE(atlas.side(), 512);
     for (uint32_t c = GlyphAtlas::kFirst + 1; c < 127; ++c) {
@@ -190,8 +197,9 @@ TEST(GlyphLayout, PlacesTheTextInItsBoxByAnchor) {
         TextAnchor anchor;
         float left, right, top, bottom;  // -1: not checked
     };
-    for (const Case& c : {Case{TextAnchor::UpperLeft, 0, -1, 100, -1}, Case{TextAnchor::LowerRight, -1, 400, -1, 0},
-                          Case{TextAnchor::MiddleCenter, -1, -1, -1, -1}}) {
+    for (const Case& c :
+         {Case{TextAnchor::UpperLeft, 0, -1, 100, -1}, Case{TextAnchor::LowerRight, -1, 400, -1, 0},
+          Case{TextAnchor::MiddleCenter, -1, -1, -1, -1}}) {
         std::vector<GlyphQuad> quads;
         const glm::vec2 size = LayoutText(atlas, "$65", 40, box, c.anchor, false, quads);
         ASSERT_EQ(quads.size(), 3u);
@@ -201,14 +209,25 @@ TEST(GlyphLayout, PlacesTheTextInItsBoxByAnchor) {
             hi = glm::max(hi, q.max);
         }
         EXPECT_NEAR(size.y, 40, 1e-3f);
-        if (c.left >= 0) { EXPECT_NEAR(lo.x, c.left, 6); }
-        if (c.right >= 0) { EXPECT_NEAR(hi.x, c.right, 6); }
-        if (c.top >= 0) { EXPECT_LE(hi.y, c.top + 0.5f); }
-        if (c.bottom >= 0) { EXPECT_GE(lo.y, c.bottom - 0.5f); }
-        if (c.anchor == TextAnchor::MiddleCenter) { EXPECT_NEAR((lo.x + hi.x) * 0.5f, 200, 6); }
+        if (c.left >= 0) {
+            EXPECT_NEAR(lo.x, c.left, 6);
+        }
+        if (c.right >= 0) {
+            EXPECT_NEAR(hi.x, c.right, 6);
+        }
+        if (c.top >= 0) {
+            EXPECT_LE(hi.y, c.top + 0.5f);
+        }
+        if (c.bottom >= 0) {
+            EXPECT_GE(lo.y, c.bottom - 0.5f);
+        }
+        if (c.anchor == TextAnchor::MiddleCenter) {
+            EXPECT_NEAR((lo.x + hi.x) * 0.5f, 200, 6);
+        }
     }
     std::vector<GlyphQuad> wrapped;
-    const glm::vec2 block = LayoutText(atlas, "one two three", 40, {{0, 0}, {130, 200}}, TextAnchor::UpperLeft, true, wrapped);
+    const glm::vec2 block = LayoutText(atlas, "one two three", 40, {{0, 0}, {130, 200}},
+                                       TextAnchor::UpperLeft, true, wrapped);
     EXPECT_GT(block.y, 80) << "a box too narrow for the line breaks it";
     EXPECT_LE(block.x, 130);
 }

@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "platform/backends/gl/GlRenderDevice.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/UiAtlas.h"
-#include "platform/backends/gl/GlRenderDevice.h"
 #include "platform/ui/Text3D.h"
 #include "support/EngineFixture.h"
 

@@ -1,10 +1,10 @@
-#include <cmath>
-#include <map>
-#include <tuple>
+#include "platform/render/MeshGeometry.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/render/MeshGeometry.h"
+#include <cmath>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -54,7 +54,8 @@ TEST_P(PrimitiveMesh, FillsTheUnitExtentWithOutwardFacingTriangles) {
 
     std::map<std::tuple<int, int, int, int, int, int>, int> edges;
     auto key = [](const glm::vec3& p) {
-        return std::tuple<int, int, int>{static_cast<int>(std::lround(p.x * 1e4f)), static_cast<int>(std::lround(p.y * 1e4f)),
+        return std::tuple<int, int, int>{static_cast<int>(std::lround(p.x * 1e4f)),
+                                         static_cast<int>(std::lround(p.y * 1e4f)),
                                          static_cast<int>(std::lround(p.z * 1e4f))};
     };
     for (size_t i = 0; i < mesh.indices.size(); i += 3) {
@@ -63,39 +64,43 @@ TEST_P(PrimitiveMesh, FillsTheUnitExtentWithOutwardFacingTriangles) {
         const glm::vec3 c = mesh.vertices[mesh.indices[i + 2]].position;
         const glm::vec3 face = glm::cross(b - a, c - a);
         const glm::vec3 centre = (a + b + c) / 3.0f;
-        EXPECT_GT(glm::dot(face, centre - Inner(shape.primitive, centre, shape.capsuleAspect)), 0.0f)
+        EXPECT_GT(glm::dot(face, centre - Inner(shape.primitive, centre, shape.capsuleAspect)),
+                  0.0f)
             << "triangle " << i / 3 << " winds inwards";
         const glm::vec3 corners[3] = {a, b, c};
         for (int e = 0; e < 3; ++e) {
             auto [p0, p1, p2] = key(corners[e]);
             auto [q0, q1, q2] = key(corners[(e + 1) % 3]);
             auto edge = std::tuple{p0, p1, p2, q0, q1, q2};
-            if (std::tie(q0, q1, q2) < std::tie(p0, p1, p2)) edge = std::tuple{q0, q1, q2, p0, p1, p2};
+            if (std::tie(q0, q1, q2) < std::tie(p0, p1, p2))
+                edge = std::tuple{q0, q1, q2, p0, p1, p2};
             ++edges[edge];
         }
     }
     if (shape.closed) {
-        for (const auto& [edge, uses] : edges) EXPECT_EQ(uses, 2) << "a hole or a seam in the surface";
+        for (const auto& [edge, uses] : edges)
+            EXPECT_EQ(uses, 2) << "a hole or a seam in the surface";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, PrimitiveMesh,
-                         ::testing::Values(ShapeCase{"Plane", PrimitiveType::Plane, 2, false},
-                                           ShapeCase{"Box", PrimitiveType::Box, 2, true},
-                                           ShapeCase{"Cylinder", PrimitiveType::Cylinder, 2, true},
-                                           ShapeCase{"Cone", PrimitiveType::Cone, 2, true},
-                                           ShapeCase{"Sphere", PrimitiveType::Sphere, 2, true},
-                                           ShapeCase{"TallCapsule", PrimitiveType::Capsule, 3.5f, true},
-                                           ShapeCase{"RoundCapsule", PrimitiveType::Capsule, 1, true},
-                                           ShapeCase{"CoarseCylinder", PrimitiveType::Cylinder, 2, true, 8},
-                                           ShapeCase{"CoarseCone", PrimitiveType::Cone, 2, true, 8},
-                                           ShapeCase{"CoarseSphere", PrimitiveType::Sphere, 2, true, 8},
-                                           ShapeCase{"MiddleSphere", PrimitiveType::Sphere, 2, true, 12},
-                                           ShapeCase{"CoarseCapsule", PrimitiveType::Capsule, 3.5f, true, 8},
-                                           ShapeCase{"TinySphere", PrimitiveType::Sphere, 2, true, 4},
-                                           ShapeCase{"TinyCapsule", PrimitiveType::Capsule, 2, true, 4},
-                                           ShapeCase{"TinyCylinder", PrimitiveType::Cylinder, 2, true, 4}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, PrimitiveMesh,
+    ::testing::Values(ShapeCase{"Plane", PrimitiveType::Plane, 2, false},
+                      ShapeCase{"Box", PrimitiveType::Box, 2, true},
+                      ShapeCase{"Cylinder", PrimitiveType::Cylinder, 2, true},
+                      ShapeCase{"Cone", PrimitiveType::Cone, 2, true},
+                      ShapeCase{"Sphere", PrimitiveType::Sphere, 2, true},
+                      ShapeCase{"TallCapsule", PrimitiveType::Capsule, 3.5f, true},
+                      ShapeCase{"RoundCapsule", PrimitiveType::Capsule, 1, true},
+                      ShapeCase{"CoarseCylinder", PrimitiveType::Cylinder, 2, true, 8},
+                      ShapeCase{"CoarseCone", PrimitiveType::Cone, 2, true, 8},
+                      ShapeCase{"CoarseSphere", PrimitiveType::Sphere, 2, true, 8},
+                      ShapeCase{"MiddleSphere", PrimitiveType::Sphere, 2, true, 12},
+                      ShapeCase{"CoarseCapsule", PrimitiveType::Capsule, 3.5f, true, 8},
+                      ShapeCase{"TinySphere", PrimitiveType::Sphere, 2, true, 4},
+                      ShapeCase{"TinyCapsule", PrimitiveType::Capsule, 2, true, 4},
+                      ShapeCase{"TinyCylinder", PrimitiveType::Cylinder, 2, true, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The outline of a circle of radius r drawn with n segments strays r (1 - cos(pi / n)) inwards.
 float Stray(float radiusPixels, int segments) {
@@ -113,20 +118,24 @@ TEST(SegmentsOnScreen, TakeTheFewestThatStayWithinAPixel) {
         }
         for (int fewer : MeshGeometry::kSegmentChoices) {
             if (fewer < chosen) {
-                EXPECT_GT(Stray(radius, fewer), 1.0f) << fewer << " would do at " << radius << " px";
+                EXPECT_GT(Stray(radius, fewer), 1.0f)
+                    << fewer << " would do at " << radius << " px";
             }
         }
     }
     EXPECT_EQ(MeshGeometry::SegmentsFor(2), 4) << "a speck needs no roundness";
     EXPECT_EQ(MeshGeometry::SegmentsFor(6), 8);
-    EXPECT_EQ(MeshGeometry::SegmentsFor(200), MeshGeometry::kSegments) << "large shapes keep the finest mesh";
+    EXPECT_EQ(MeshGeometry::SegmentsFor(200), MeshGeometry::kSegments)
+        << "large shapes keep the finest mesh";
 }
 
 TEST(CapsuleAspect, KeepsCapsRoundAndSharesNearSizes) {
     EXPECT_FLOAT_EQ(MeshGeometry::CapsuleAspect({0.2f, 0.8f, 0.2f}), 4.0f);
     EXPECT_FLOAT_EQ(MeshGeometry::CapsuleAspect({0.2f, 0.801f, 0.2f}), 4.0f);
-    EXPECT_FLOAT_EQ(MeshGeometry::CapsuleAspect({0.5f, 0.2f, 0.5f}), 1.0f) << "shorter than wide: a sphere";
-    EXPECT_FLOAT_EQ(MeshGeometry::CapsuleAspect({0.1f, 0.6f, 0.3f}), 2.0f) << "the wider side sets the caps";
+    EXPECT_FLOAT_EQ(MeshGeometry::CapsuleAspect({0.5f, 0.2f, 0.5f}), 1.0f)
+        << "shorter than wide: a sphere";
+    EXPECT_FLOAT_EQ(MeshGeometry::CapsuleAspect({0.1f, 0.6f, 0.3f}), 2.0f)
+        << "the wider side sets the caps";
     EXPECT_FLOAT_EQ(MeshGeometry::CapsuleAspect({0, 1, 0}), 1.0f);
 }
 

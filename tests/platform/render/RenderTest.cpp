@@ -1,18 +1,18 @@
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
-#include "platform/core/GameObject.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
+#include "platform/render/WindowGameFixture.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/render/WindowGameFixture.h"
 
 namespace {
 
@@ -35,12 +35,14 @@ PixelRect Whole(const RgbaImage& image) { return {0, 0, image.width, image.heigh
 PixelRect ScreenRectOf(const RectTransform& rect) {
     const RectTransform::Rect r = rect.ScreenRect();
     return {static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
-            static_cast<int>(std::ceil(r.x + r.width)), static_cast<int>(std::ceil(r.y + r.height))};
+            static_cast<int>(std::ceil(r.x + r.width)),
+            static_cast<int>(std::ceil(r.y + r.height))};
 }
 
 bool Near(glm::u8vec4 pixel, glm::vec3 expected, int tolerance) {
     for (int c = 0; c < 3; ++c)
-        if (std::abs(static_cast<int>(pixel[c]) - static_cast<int>(std::lround(expected[c] * 255.0f))) > tolerance)
+        if (std::abs(static_cast<int>(pixel[c]) -
+                     static_cast<int>(std::lround(expected[c] * 255.0f))) > tolerance)
             return false;
     return true;
 }
@@ -54,7 +56,8 @@ protected:
         const MeshRenderer* floor = nullptr;
         float area = 0;
         for (const MeshRenderer* r : engine().scene.FindObjectsOfType<MeshRenderer>())
-            if (r->mesh.primitive == PrimitiveType::Plane && r->mesh.size.x * r->mesh.size.z > area) {
+            if (r->mesh.primitive == PrimitiveType::Plane &&
+                r->mesh.size.x * r->mesh.size.z > area) {
                 floor = r;
                 area = r->mesh.size.x * r->mesh.size.z;
             }
@@ -78,14 +81,15 @@ protected:
     PixelRect ScreenBounds(const GameObject& box, float side, int margin) {
         glm::vec2 lo(1e9f), hi(-1e9f);
         for (int i = 0; i < 8; ++i) {
-            const glm::vec3 corner = box.transform()->position() +
-                                     side * 0.5f * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+            const glm::vec3 corner =
+                box.transform()->position() +
+                side * 0.5f * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
             const glm::vec3 s = Camera::main()->WorldToScreenPoint(corner);
             lo = glm::min(lo, glm::vec2(s));
             hi = glm::max(hi, glm::vec2(s));
         }
-        return {static_cast<int>(lo.x) - margin, static_cast<int>(lo.y) - margin, static_cast<int>(hi.x) + margin,
-                static_cast<int>(hi.y) + margin};
+        return {static_cast<int>(lo.x) - margin, static_cast<int>(lo.y) - margin,
+                static_cast<int>(hi.x) + margin, static_cast<int>(hi.y) + margin};
     }
 };
 
@@ -104,9 +108,11 @@ TEST_F(RenderFrame, ShowsTheShopFloorUnderTheInterface) {
     ASSERT_NE(floor, nullptr) << "the level has no floor plane";
     const float light = std::min(1.0f, 0.5f + 0.575f * game->renderer()->lastFrame().toLight.y);
     const glm::vec3 lit = glm::vec3(floor->color()) * light;
-    const PixelRect middle{image.width * 3 / 10, image.height * 3 / 10, image.width * 7 / 10, image.height * 7 / 10};
+    const PixelRect middle{image.width * 3 / 10, image.height * 3 / 10, image.width * 7 / 10,
+                           image.height * 7 / 10};
     const int area = (middle.x1 - middle.x0) * (middle.y1 - middle.y0);
-    EXPECT_GT(CountWhere(image, middle, [&](glm::u8vec4 p) { return Near(p, lit, 10); }), area * 6 / 10)
+    EXPECT_GT(CountWhere(image, middle, [&](glm::u8vec4 p) { return Near(p, lit, 10); }),
+              area * 6 / 10)
         << "the floor's colour does not fill the middle of the screen";
 }
 
@@ -132,8 +138,10 @@ TEST_F(RenderFrame, DrawsTheMoneyCounterInTheTopLeftCorner) {
 
 TEST_F(RenderFrame, SettingsButtonIsLargeEnoughToTap) {
     ASSERT_NO_FATAL_FAILURE(Start());
-    const RectTransform* button = engine().scene.FindByPath("Canvas/SettingBtn")->GetComponent<RectTransform>();
-    const float pointsPerPixel = static_cast<float>(game->window()->windowSize().x) / static_cast<float>(Screen::width());
+    const RectTransform* button =
+        engine().scene.FindByPath("Canvas/SettingBtn")->GetComponent<RectTransform>();
+    const float pointsPerPixel =
+        static_cast<float>(game->window()->windowSize().x) / static_cast<float>(Screen::width());
     EXPECT_GE(button->ScreenRect().width * pointsPerPixel, 44.0f);
     EXPECT_GE(button->ScreenRect().height * pointsPerPixel, 44.0f);
 }
@@ -143,29 +151,34 @@ TEST_F(RenderFrame, SettingsButtonIsLargeEnoughToTap) {
 TEST_F(RenderFrame, ShapesOfOneMeshKeepTheirOwnPlaceAndColour) {
     ASSERT_NO_FATAL_FAILURE(Start());
     const glm::vec4 colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
-    const PrimitiveType shapes[] = {PrimitiveType::Sphere, PrimitiveType::Box, PrimitiveType::Sphere,
-                                    PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Sphere};
+    const PrimitiveType shapes[] = {PrimitiveType::Sphere,  PrimitiveType::Box,
+                                    PrimitiveType::Sphere,  PrimitiveType::Sphere,
+                                    PrimitiveType::Capsule, PrimitiveType::Sphere};
     std::vector<glm::vec2> centres;
     for (int i = 0; i < 6; ++i) {
         // Two units in front of the camera, so nothing of the shop hides them.
-        const glm::vec2 at{Screen::width() * static_cast<float>(i + 1) / 7.0f, Screen::height() * 0.45f};
+        const glm::vec2 at{Screen::width() * static_cast<float>(i + 1) / 7.0f,
+                           Screen::height() * 0.45f};
         const Ray ray = Camera::main()->ScreenPointToRay(at);
         GameObject* shape = engine().scene.CreateObject("TestShape");
         shape->transform()->SetPosition(ray.GetPoint(2.0f));
         auto* renderer = shape->AddComponent<MeshRenderer>();
-        renderer->mesh = {shapes[i], glm::vec3(i % 2 ? 0.9f : 0.5f)};  // two sizes: two levels of detail
+        renderer->mesh = {shapes[i],
+                          glm::vec3(i % 2 ? 0.9f : 0.5f)};  // two sizes: two levels of detail
         renderer->SetColor(colours[i % 3]);
         centres.push_back(at);
     }
     Frames(1);
     const RgbaImage image = Capture();
     for (int i = 0; i < 6; ++i) {
-        const glm::u8vec4 p = image.At(static_cast<int>(centres[i].x), image.height - 1 - static_cast<int>(centres[i].y));
+        const glm::u8vec4 p = image.At(static_cast<int>(centres[i].x),
+                                       image.height - 1 - static_cast<int>(centres[i].y));
         const int channel = i % 3;
         for (int other = 0; other < 3; ++other) {
             if (other == channel) continue;
             EXPECT_GT(static_cast<int>(p[channel]), static_cast<int>(p[other]) + 100)
-                << "shape " << i << " shows (" << int(p.r) << ", " << int(p.g) << ", " << int(p.b) << ")";
+                << "shape " << i << " shows (" << int(p.r) << ", " << int(p.g) << ", " << int(p.b)
+                << ")";
         }
     }
 }
@@ -188,7 +201,8 @@ TEST_F(RenderFrame, OutlineShowsAroundTheObjectOnlyWhileShown) {
     const int ring = CountWhere(shown, Whole(shown), Magenta);
     EXPECT_GT(ring, 200) << "no outline drawn";
     EXPECT_EQ(CountWhere(shown, around, Magenta), ring) << "outline pixels far from the object";
-    EXPECT_FALSE(Magenta(shown.At(static_cast<int>(centre.x), shown.height - 1 - static_cast<int>(centre.y))))
+    EXPECT_FALSE(Magenta(
+        shown.At(static_cast<int>(centre.x), shown.height - 1 - static_cast<int>(centre.y))))
         << "the fill covers the object instead of surrounding it";
 
     outline->HideOrShowOutLine(false, magenta, width);

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/Camera.h"
-#include "platform/render/CameraBlender.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/MathUtil.h"
+#include "platform/render/Camera.h"
+#include "platform/render/CameraBlender.h"
 #include "support/EngineFixture.h"
 
 namespace {

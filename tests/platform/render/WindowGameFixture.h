@@ -3,21 +3,21 @@
 // on a fresh data directory, stepped at a fixed frame duration, with captures of what it drew.
 // A window or GL context that cannot be made fails the test: the renderer is not optional here.
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <memory>
 #include <optional>
-
-#include <gtest/gtest.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
 
 #include "app/Game.h"
+#include "platform/backends/sdl/SdlWindow.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
-#include "platform/backends/sdl/SdlWindow.h"
 #include "support/GameFixture.h"
 
 class WindowGameFixture : public GameFixture {

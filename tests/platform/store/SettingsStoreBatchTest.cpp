@@ -1,5 +1,6 @@
 // Batches of the settings store: changes saved together, told together, lost together.
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,8 +9,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/store/MemorySettingsStore.h"
 #include "platform/store/SettingsStore.h"
@@ -28,7 +27,9 @@ protected:
     void SetUp() override {
         store = GetParam().open(data.path);
         SettingsStore::SetChangeObserver([this](const SettingsStore::Change& change) {
-            heard.push_back(std::string(change.key) + (change.value ? "=" + std::to_string(std::get<int64_t>(*change.value)) : " gone"));
+            heard.push_back(
+                std::string(change.key) +
+                (change.value ? "=" + std::to_string(std::get<int64_t>(*change.value)) : " gone"));
         });
     }
     void TearDown() override { SettingsStore::SetChangeObserver(nullptr); }
@@ -57,12 +58,15 @@ TEST_P(SettingsStoreBatch, ChangesAreReadInsideAndToldInOrderWhenTheOutermostBat
     EXPECT_EQ(heard.back(), "After=3") << "outside a batch each change is told at once again";
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, SettingsStoreBatch,
-                         ::testing::Values(StoreKind{"Memory", [](const std::string&) -> std::unique_ptr<SettingsStore> {
-                                               return std::make_unique<MemorySettingsStore>();
-                                           }},
-                                           StoreKind{"Sqlite", [](const std::string& dir) { return SqliteSettingsStore::Open(dir); }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Stores, SettingsStoreBatch,
+    ::testing::Values(
+        StoreKind{"Memory",
+                  [](const std::string&) -> std::unique_ptr<SettingsStore> {
+                      return std::make_unique<MemorySettingsStore>();
+                  }},
+        StoreKind{"Sqlite", [](const std::string& dir) { return SqliteSettingsStore::Open(dir); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A process killed in the middle of a batch: the next opening finds the store as it was before.
 TEST(SettingsStoreBatchCrash, AKillInsideABatchKeepsNoneOfItsChanges) {
@@ -85,7 +89,8 @@ TEST(SettingsStoreBatchCrash, AKillInsideABatchKeepsNoneOfItsChanges) {
     SqliteSettingsStore reopened(data.path);
     EXPECT_FALSE(reopened.IsFallback());
     EXPECT_EQ(reopened.GetInt("LevelNum", 0), 1);
-    EXPECT_EQ(reopened.GetInt("Before", 0), 5) << "the write before the batch was committed on its own";
+    EXPECT_EQ(reopened.GetInt("Before", 0), 5)
+        << "the write before the batch was committed on its own";
 }
 
 }  // namespace

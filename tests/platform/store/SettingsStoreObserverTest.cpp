@@ -112,7 +112,8 @@ TEST(StoreChangesSqlite, AWriteThatFailsIsToldOnceItIsSaved) {
     }
     SettingsStore::SetChangeObserver(nullptr);
     Log::RemoveSink(log);
-    EXPECT_EQ(told, (std::vector<std::string>{"write Money int 1", "delete-all", "write Money int 3"}));
+    EXPECT_EQ(told,
+              (std::vector<std::string>{"write Money int 1", "delete-all", "write Money int 3"}));
 }
 
 }  // namespace

@@ -527,7 +527,8 @@ TEST_F(SettingsStoreSqlite, FolderThatCannotBeMadeFallsBackToMemory) {
 }
 
 // Another connection holding the write lock makes every write fail, for root as for anyone.
-TEST_F(SettingsStoreSqlite, FailedWritesAreKeptForTheRunSavedWithTheNextWriteThatWorksAndLoggedOnce) {
+TEST_F(SettingsStoreSqlite,
+       FailedWritesAreKeptForTheRunSavedWithTheNextWriteThatWorksAndLoggedOnce) {
     SqliteSettingsStore store(dir.string());
     store.SetInt("Money", 1);
     store.SetInt("Level", 7);
@@ -550,12 +551,14 @@ TEST_F(SettingsStoreSqlite, FailedWritesAreKeptForTheRunSavedWithTheNextWriteTha
     store.SetInt("Money", 5);
     store.SetInt("Money", 6);
     other.Exec("ROLLBACK");
-    EXPECT_EQ(log.Lines(), (std::vector<std::string>{
-                               "Saved data could not be written to " + db.string() +
-                                   " (database is locked); the game plays on with this run's values and saves them "
-                                   "when writing works again",
-                               "Saved data is written to " + db.string() +
-                                   " again, with everything this run kept meanwhile"}))
+    EXPECT_EQ(
+        log.Lines(),
+        (std::vector<std::string>{
+            "Saved data could not be written to " + db.string() +
+                " (database is locked); the game plays on with this run's values and saves them "
+                "when writing works again",
+            "Saved data is written to " + db.string() +
+                " again, with everything this run kept meanwhile"}))
         << "each said once a run";
 
     SqliteSettingsStore reopened(dir.string());

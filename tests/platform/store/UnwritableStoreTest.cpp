@@ -1,6 +1,7 @@
 // A settings database that cannot be written (a full disk): the run plays on with its own
 // values, says so once, and saves everything it kept as soon as the disk has room again.
 
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,10 +10,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <string>
-
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "economy/GameManager.h"
 #include "platform/core/Log.h"
@@ -132,9 +131,11 @@ TEST_F(UnwritableStore, AReadOnlyFolderIsReadAndPlayedOnWithTheRunsOwnChanges) {
         chmod(data.path.c_str(), 0555);
     }
     std::string output;
-    FILE* pipe = popen((user + BARBERSHOP_BINARY + " --headless --seconds 1 --fixed-dt 0.02 --data-dir " + data.path +
-                        " --dump-state " + dump + " 2>&1").c_str(),
-                       "r");
+    FILE* pipe =
+        popen((user + BARBERSHOP_BINARY + " --headless --seconds 1 --fixed-dt 0.02 --data-dir " +
+               data.path + " --dump-state " + dump + " 2>&1")
+                  .c_str(),
+              "r");
     ASSERT_TRUE(pipe);
     char buffer[4096];
     for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
@@ -180,7 +181,8 @@ TEST_F(UnwritableStoreInPlay, TheShopOpensAPurchaseRevealsAndThePlayerIsToldOnce
     EXPECT_EQ(GameManager::Instance()->Money(), 850);
     EXPECT_TRUE(Object("Level01/Station02")->activeSelf()) << "what was paid for is revealed";
     RunFor(6);
-    EXPECT_FALSE(Object("Canvas/SaveWarning/Notice")->activeSelf()) << "the notice goes after a while";
+    EXPECT_FALSE(Object("Canvas/SaveWarning/Notice")->activeSelf())
+        << "the notice goes after a while";
     RunFor(30);
     EXPECT_FALSE(Object("Canvas/SaveWarning/Notice")->activeSelf()) << "and is shown once a run";
     EXPECT_EQ(LinesWith(*log, "could not be written"), 1);

@@ -1,13 +1,13 @@
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "platform/core/Behaviour.h"
-#include "platform/tween/Ease.h"
 #include "platform/core/MathUtil.h"
+#include "platform/tween/Ease.h"
 #include "platform/tween/Tweens.h"
 #include "support/EngineFixture.h"
 
@@ -533,7 +533,8 @@ TEST_P(TweenKill, EndsEveryTweenOnTheTargetAndOnlyThose) {
     EXPECT_FALSE(Tweens::IsTweening(box));
     EXPECT_TRUE(unrelated.IsActive());
     Frames(8, 0.25);
-    EXPECT_NEAR(box->localPosition().x, GetParam().value, 1e-5f) << "nothing moves it after the kill";
+    EXPECT_NEAR(box->localPosition().x, GetParam().value, 1e-5f)
+        << "nothing moves it after the kill";
     EXPECT_EQ(events.lines, GetParam().events);
     EXPECT_EQ(Tweens::Kill(box), 0);
 }

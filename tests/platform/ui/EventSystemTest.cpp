@@ -1,14 +1,15 @@
+#include "platform/ui/EventSystem.h"
+
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "platform/backends/null/ScriptedInputBackend.h"
 #include "platform/core/Behaviour.h"
 #include "platform/input/Input.h"
-#include "platform/backends/null/ScriptedInputBackend.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/ui/UiFixture.h"
 
 namespace {
@@ -119,8 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
                 kCentre, "Label"},
         HitCase{"ScaledToNothing",
                 [](Canvas* hud) {
-                    AddImage(hud->transform(), "A", {0, 0}, {200, 200})->transform()->SetLocalScale(
-                        glm::vec3(0));
+                    AddImage(hud->transform(), "A", {0, 0}, {200, 200})
+                        ->transform()
+                        ->SetLocalScale(glm::vec3(0));
                 },
                 kCentre, ""},
         HitCase{"HigherSortingOrderIsOnTopWhateverTheHierarchy",

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <limits>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/content/Instantiate.h"
 #include "platform/ui/UiFixture.h"

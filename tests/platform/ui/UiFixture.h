@@ -3,9 +3,8 @@
 // canvas of the default 1080 x 1920 reference then has scale 0.5 and its centre at pixel
 // (270, 480)), and small builders for canvases and elements.
 
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Screen.h"

@@ -1,9 +1,9 @@
 #include "platform/backends/gl/GlProgram.h"
 
+#include <epoxy/gl.h>
+
 #include <stdexcept>
 #include <string>
-
-#include <epoxy/gl.h>
 
 namespace {
 
@@ -27,7 +27,8 @@ unsigned Compile(GLenum stage, std::string_view body, GlslDialect dialect) {
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
-    Check(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader, "a shader does not compile: ");
+    Check(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader,
+          "a shader does not compile: ");
     return shader;
 }
 

@@ -1,19 +1,19 @@
 #include "platform/backends/gl/GlRenderDevice.h"
 
+#include <epoxy/gl.h>
+
 #include <algorithm>
 #include <cstddef>
-#include <stdexcept>
-
-#include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <stdexcept>
 
-#include "platform/render/Outline.h"
-#include "platform/render/MeshGeometry.h"
-#include "platform/render/Renderer.h"
-#include "platform/render/UiAtlas.h"
 #include "platform/backends/gl/GlProgram.h"
 #include "platform/backends/gl/GlShaders.h"
+#include "platform/render/MeshGeometry.h"
+#include "platform/render/Outline.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/UiAtlas.h"
 
 namespace {
 
@@ -57,15 +57,17 @@ std::unique_ptr<UiAtlas> GlRenderDevice::BuildAtlas() {
     return atlas;
 }
 
-std::unique_ptr<Renderer> GlRenderDevice::CreateRenderer(RenderSurface& surface, std::unique_ptr<UiAtlas> atlas) {
+std::unique_ptr<Renderer> GlRenderDevice::CreateRenderer(RenderSurface& surface,
+                                                         std::unique_ptr<UiAtlas> atlas) {
     auto device = std::make_unique<GlRenderDevice>(*atlas);
     return std::make_unique<Renderer>(surface, std::move(atlas), std::move(device));
 }
 
 GlRenderDevice::GlRenderDevice(const UiAtlas& atlas) {
     if (epoxy_gl_version() < 33)
-        throw std::runtime_error("OpenGL 3.3 is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) +
-                                 "." + std::to_string(epoxy_gl_version() % 10));
+        throw std::runtime_error("OpenGL 3.3 is needed, the context offers " +
+                                 std::to_string(epoxy_gl_version() / 10) + "." +
+                                 std::to_string(epoxy_gl_version() % 10));
     mesh.id = GlProgram::Link(GlShaders::Mesh(), GlslDialect::Desktop330);
     mesh.viewProjection = glGetUniformLocation(mesh.id, "u_viewProjection");
     mesh.extrude = glGetUniformLocation(mesh.id, "u_extrude");
@@ -81,14 +83,19 @@ GlRenderDevice::GlRenderDevice(const UiAtlas& atlas) {
     const std::vector<UiAtlas::MipLevel>& levels = atlas.mipLevels();
     // Storage for every level at once where the context can: a software GL copies the whole
     // texture each time a level is added to it. Grey and alpha read as a colour by the swizzle.
-    const bool storage = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
+    const bool storage =
+        epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
     if (storage)
-        glTexStorage2D(GL_TEXTURE_2D, static_cast<GLsizei>(levels.size() + 1), GL_RG8, atlas.width(), atlas.height());
-    auto upload = [storage](int level, int width, int height, const std::vector<uint8_t>& greyAlpha) {
+        glTexStorage2D(GL_TEXTURE_2D, static_cast<GLsizei>(levels.size() + 1), GL_RG8,
+                       atlas.width(), atlas.height());
+    auto upload = [storage](int level, int width, int height,
+                            const std::vector<uint8_t>& greyAlpha) {
         if (storage)
-            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, width, height, GL_RG, GL_UNSIGNED_BYTE, greyAlpha.data());
+            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, width, height, GL_RG, GL_UNSIGNED_BYTE,
+                            greyAlpha.data());
         else
-            glTexImage2D(GL_TEXTURE_2D, level, GL_RG8, width, height, 0, GL_RG, GL_UNSIGNED_BYTE, greyAlpha.data());
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RG8, width, height, 0, GL_RG, GL_UNSIGNED_BYTE,
+                         greyAlpha.data());
     };
     upload(0, atlas.width(), atlas.height(), atlas.greyAlpha());
     for (size_t i = 0; i < levels.size(); ++i)
@@ -139,8 +146,8 @@ GlRenderDevice::~GlRenderDevice() {
 const GlRenderDevice::GpuMesh& GlRenderDevice::MeshFor(const MeshKey& key) {
     auto found = meshes.find(key);
     if (found != meshes.end()) return found->second;
-    const MeshData data =
-        MeshGeometry::Build(key.primitive, static_cast<float>(key.capsuleAspectCenti) / 100.0f, key.segments);
+    const MeshData data = MeshGeometry::Build(
+        key.primitive, static_cast<float>(key.capsuleAspectCenti) / 100.0f, key.segments);
     GpuMesh gpu;
     gpu.indexCount = static_cast<int>(data.indices.size());
     glGenVertexArrays(1, &gpu.vao);
@@ -148,10 +155,12 @@ const GlRenderDevice::GpuMesh& GlRenderDevice::MeshFor(const MeshKey& key) {
     glGenBuffers(1, &gpu.ebo);
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
                  data.vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
     Attribute(0, 3, sizeof(MeshVertex), offsetof(MeshVertex, position));
     Attribute(1, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal));
@@ -179,10 +188,14 @@ void GlRenderDevice::CollectInstances(const RenderList& frame, const glm::mat4& 
     // draw; equal meshes keep their scene order, so coplanar faces resolve as they always did.
     opaqueOrder.resize(frame.opaque.size());
     for (uint32_t i = 0; i < opaqueOrder.size(); ++i) opaqueOrder[i] = i;
-    std::stable_sort(opaqueOrder.begin(), opaqueOrder.end(),
-                     [&](uint32_t a, uint32_t b) { return frame.opaque[a].mesh < frame.opaque[b].mesh; });
+    std::stable_sort(opaqueOrder.begin(), opaqueOrder.end(), [&](uint32_t a, uint32_t b) {
+        return frame.opaque[a].mesh < frame.opaque[b].mesh;
+    });
     auto addMesh = [&](const MeshDraw& draw) {
-        AddInstance(draw.mesh, {viewProjection * draw.model, draw.normalMatrix, draw.color, draw.lit ? 1.0f : 0.0f}, true);
+        AddInstance(
+            draw.mesh,
+            {viewProjection * draw.model, draw.normalMatrix, draw.color, draw.lit ? 1.0f : 0.0f},
+            true);
     };
     for (uint32_t i : opaqueOrder) addMesh(frame.opaque[i]);
     opaqueBatches = batches.size();
@@ -190,16 +203,21 @@ void GlRenderDevice::CollectInstances(const RenderList& frame, const glm::mat4& 
     for (const MeshDraw& draw : frame.transparent) addMesh(draw);
     transparentBatches = batches.size();
     for (const OutlineDraw& draw : frame.outlineMasks)
-        AddInstance(draw.mesh, {viewProjection * draw.model, draw.normalMatrix, glm::vec4(0.0f), 0}, false);
+        AddInstance(draw.mesh, {viewProjection * draw.model, draw.normalMatrix, glm::vec4(0.0f), 0},
+                    false);
     maskBatches = batches.size();
     for (const OutlineDraw& draw : frame.outlineFills)
-        AddInstance(draw.mesh, {viewProjection * draw.model, draw.normalMatrix, draw.color, 0}, false);
+        AddInstance(draw.mesh, {viewProjection * draw.model, draw.normalMatrix, draw.color, 0},
+                    false);
 
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    if (instances.size() > instanceVboCount) instanceVboCount = std::max(instances.size(), instanceVboCount * 2);
+    if (instances.size() > instanceVboCount)
+        instanceVboCount = std::max(instances.size(), instanceVboCount * 2);
     // A fresh store each frame, so the driver never waits on the previous frame's draws.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceVboCount * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceVboCount * sizeof(Instance)),
+                 nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0,
+                    static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data());
 }
 
 void GlRenderDevice::DrawBatch(const Batch& batch) {
@@ -209,12 +227,15 @@ void GlRenderDevice::DrawBatch(const Batch& batch) {
     // Without a base instance in GL 3.3 and GLES 3.0, the batch's start is in the pointers.
     const size_t first = batch.first * sizeof(Instance);
     for (unsigned column = 0; column < 4; ++column)
-        Attribute(3 + column, 4, sizeof(Instance), first + offsetof(Instance, modelViewProjection) + column * sizeof(glm::vec4));
+        Attribute(3 + column, 4, sizeof(Instance),
+                  first + offsetof(Instance, modelViewProjection) + column * sizeof(glm::vec4));
     for (unsigned column = 0; column < 3; ++column)
-        Attribute(7 + column, 3, sizeof(Instance), first + offsetof(Instance, normalMatrix) + column * sizeof(glm::vec3));
+        Attribute(7 + column, 3, sizeof(Instance),
+                  first + offsetof(Instance, normalMatrix) + column * sizeof(glm::vec3));
     Attribute(10, 4, sizeof(Instance), first + offsetof(Instance, color));
     Attribute(11, 1, sizeof(Instance), first + offsetof(Instance, lit));
-    glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.count));
+    glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(batch.count));
 }
 
 void GlRenderDevice::DrawOutlines(const RenderList& frame) {
@@ -247,33 +268,43 @@ void GlRenderDevice::DrawOutlines(const RenderList& frame) {
 }
 
 void GlRenderDevice::UploadQuads(const RenderList& frame) {
-    const size_t corners = frame.worldQuads.size() + frame.cameraQuads.size() + frame.overlayQuads.size();
+    const size_t corners =
+        frame.worldQuads.size() + frame.cameraQuads.size() + frame.overlayQuads.size();
     glBindVertexArray(quadVao);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
     if (corners > quadVboCorners) quadVboCorners = std::max(corners, quadVboCorners * 2);
     // A fresh store each frame, so the driver never waits on the previous frame's draws.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadVboCorners * sizeof(QuadVertex)), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(frame.worldQuads.size() * sizeof(QuadVertex)),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadVboCorners * sizeof(QuadVertex)),
+                 nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0,
+                    static_cast<GLsizeiptr>(frame.worldQuads.size() * sizeof(QuadVertex)),
                     frame.worldQuads.data());
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(frame.worldQuads.size() * sizeof(QuadVertex)),
-                    static_cast<GLsizeiptr>(frame.cameraQuads.size() * sizeof(QuadVertex)), frame.cameraQuads.data());
     glBufferSubData(GL_ARRAY_BUFFER,
-                    static_cast<GLintptr>((frame.worldQuads.size() + frame.cameraQuads.size()) * sizeof(QuadVertex)),
-                    static_cast<GLsizeiptr>(frame.overlayQuads.size() * sizeof(QuadVertex)), frame.overlayQuads.data());
+                    static_cast<GLintptr>(frame.worldQuads.size() * sizeof(QuadVertex)),
+                    static_cast<GLsizeiptr>(frame.cameraQuads.size() * sizeof(QuadVertex)),
+                    frame.cameraQuads.data());
+    glBufferSubData(GL_ARRAY_BUFFER,
+                    static_cast<GLintptr>((frame.worldQuads.size() + frame.cameraQuads.size()) *
+                                          sizeof(QuadVertex)),
+                    static_cast<GLsizeiptr>(frame.overlayQuads.size() * sizeof(QuadVertex)),
+                    frame.overlayQuads.data());
     const size_t quads = corners / 4;
     if (quads > quadEboQuads) {
         quadEboQuads = std::max(quads, std::max<size_t>(1024, quadEboQuads * 2));
         std::vector<uint32_t> indices;
         indices.reserve(quadEboQuads * 6);
         for (uint32_t q = 0; q < quadEboQuads; ++q)
-            indices.insert(indices.end(), {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
+            indices.insert(indices.end(),
+                           {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadEbo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                      GL_STATIC_DRAW);
     }
 }
 
-void GlRenderDevice::DrawQuads(size_t firstCorner, size_t corners, const glm::mat4& viewProjection) {
+void GlRenderDevice::DrawQuads(size_t firstCorner, size_t corners,
+                               const glm::mat4& viewProjection) {
     if (corners == 0) return;
     glUniformMatrix4fv(quad.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glBindVertexArray(quadVao);
@@ -297,7 +328,8 @@ void GlRenderDevice::Draw(const RenderList& frame) {
         const glm::mat4 viewProjection = frame.projection * frame.view;
         glUseProgram(mesh.id);
         glUniformMatrix4fv(mesh.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glUniform2f(mesh.viewport, static_cast<float>(frame.viewport.x), static_cast<float>(frame.viewport.y));
+        glUniform2f(mesh.viewport, static_cast<float>(frame.viewport.x),
+                    static_cast<float>(frame.viewport.y));
         glUniform3fv(mesh.toLight, 1, glm::value_ptr(frame.toLight));
         glUniform1f(mesh.extrude, 0.0f);
         CollectInstances(frame, viewProjection);
@@ -329,11 +361,13 @@ void GlRenderDevice::Draw(const RenderList& frame) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(frame.viewport.x), 0.0f,
-                                        static_cast<float>(frame.viewport.y), -100000.0f, 100000.0f);
+    const glm::mat4 pixels =
+        glm::ortho(0.0f, static_cast<float>(frame.viewport.x), 0.0f,
+                   static_cast<float>(frame.viewport.y), -100000.0f, 100000.0f);
     for (const CameraQuadPass& pass : frame.cameraPasses)
         DrawQuads(frame.worldQuads.size() + pass.firstCorner, pass.corners, pass.viewProjection);
-    DrawQuads(frame.worldQuads.size() + frame.cameraQuads.size(), frame.overlayQuads.size(), pixels);
+    DrawQuads(frame.worldQuads.size() + frame.cameraQuads.size(), frame.overlayQuads.size(),
+              pixels);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
 }

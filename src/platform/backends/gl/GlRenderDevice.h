@@ -3,12 +3,11 @@
 // contexts serve alike). Needs a current context for its whole life; GPU meshes are made on
 // first use per primitive (capsules per aspect, round shapes per number of segments) and kept.
 
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderList.h"
@@ -26,7 +25,8 @@ public:
     // thread while the window opens; throws std::runtime_error when a font cannot be read.
     static std::unique_ptr<UiAtlas> BuildAtlas();
     // The renderer for `surface`; throws std::runtime_error when the device cannot start.
-    static std::unique_ptr<Renderer> CreateRenderer(RenderSurface& surface, std::unique_ptr<UiAtlas> atlas);
+    static std::unique_ptr<Renderer> CreateRenderer(RenderSurface& surface,
+                                                    std::unique_ptr<UiAtlas> atlas);
 
     void Draw(const RenderList& frame) override;
     void ReadPixels(int width, int height, std::vector<uint8_t>& rgbaBottomUp) override;

@@ -97,8 +97,9 @@ ShaderSources GlShaders::Mesh() { return {kMeshVertex, kMeshFragment}; }
 ShaderSources GlShaders::Quad() { return {kQuadVertex, kQuadFragment}; }
 
 std::string GlShaders::WithVersion(std::string_view body, GlslDialect dialect) {
-    std::string out = dialect == GlslDialect::Desktop330 ? "#version 330 core\n"
-                                                         : "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+    std::string out = dialect == GlslDialect::Desktop330
+                          ? "#version 330 core\n"
+                          : "#version 300 es\nprecision highp float;\nprecision highp int;\n";
     out += body;
     return out;
 }

@@ -3,9 +3,8 @@
 // would make, for the next frame or for a moment of time.
 
 #include <cstddef>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/input/InputBackend.h"
 

@@ -3,10 +3,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include "platform/backends/sdl/SdlMixer.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "platform/backends/sdl/SdlMixer.h"
 
 namespace {
 constexpr AudioClips::Sound kSounds[] = {AudioClips::Sound::Ding, AudioClips::Sound::Blip,

@@ -40,7 +40,7 @@ private:
 
     bool open = false;
     const SdlMixer* mixer = nullptr;  // loaded by the first Open
-    std::vector<Mix_Chunk*> chunks;  // by AudioClips::Sound
-    std::vector<int> channelVoice;   // the voice each mixer channel last started
+    std::vector<Mix_Chunk*> chunks;   // by AudioClips::Sound
+    std::vector<int> channelVoice;    // the voice each mixer channel last started
     int nextVoice = 1;
 };

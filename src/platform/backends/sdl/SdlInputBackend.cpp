@@ -1,8 +1,8 @@
 #include "platform/backends/sdl/SdlInputBackend.h"
 
-#include <algorithm>
-
 #include <SDL2/SDL.h>
+
+#include <algorithm>
 
 void SdlInputBackend::SetSurface(glm::ivec2 windowPoints, glm::ivec2 drawablePixels) {
     drawable = glm::vec2(std::max(1, drawablePixels.x), std::max(1, drawablePixels.y));
@@ -15,14 +15,18 @@ glm::vec2 SdlInputBackend::MousePoint(float x, float y) const {
 }
 
 // SDL gives a finger as parts of the window, from its top left.
-glm::vec2 SdlInputBackend::FingerPoint(float x, float y) const { return {x * drawable.x, (1.0f - y) * drawable.y}; }
+glm::vec2 SdlInputBackend::FingerPoint(float x, float y) const {
+    return {x * drawable.x, (1.0f - y) * drawable.y};
+}
 
 int SdlInputBackend::FingerFor(int64_t sdlFinger, bool down) {
     for (const Finger& finger : fingers)
         if (finger.sdlId == sdlFinger) return finger.id;
     if (!down) return -1;
     int id = 0;
-    while (std::any_of(fingers.begin(), fingers.end(), [id](const Finger& f) { return f.id == id; })) ++id;
+    while (
+        std::any_of(fingers.begin(), fingers.end(), [id](const Finger& f) { return f.id == id; }))
+        ++id;
     fingers.push_back({sdlFinger, id, glm::vec2(0.0f)});
     return id;
 }
@@ -34,13 +38,15 @@ void SdlInputBackend::ReleaseFinger(int64_t sdlFinger) {
 bool SdlInputBackend::Handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEMOTION:
-            queue.push_back(InputEvent::MouseMove(MousePoint(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y))));
+            queue.push_back(InputEvent::MouseMove(MousePoint(static_cast<float>(event.motion.x),
+                                                             static_cast<float>(event.motion.y))));
             return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             const int button = ButtonFromSdl(event.button.button);
             if (button < 0) return true;
-            const glm::vec2 at = MousePoint(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+            const glm::vec2 at =
+                MousePoint(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
             queue.push_back(event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::MouseDown(at, button)
                                                               : InputEvent::MouseUp(at, button));
             return true;
@@ -73,7 +79,8 @@ bool SdlInputBackend::Handle(const SDL_Event& event) {
             if (event.key.repeat) return true;
             const KeyCode key = KeyFromSdl(event.key.keysym.sym);
             if (key == KeyCode::None) return true;
-            queue.push_back(event.type == SDL_KEYDOWN ? InputEvent::KeyDown(key) : InputEvent::KeyUp(key));
+            queue.push_back(event.type == SDL_KEYDOWN ? InputEvent::KeyDown(key)
+                                                      : InputEvent::KeyUp(key));
             return true;
         }
         default:
@@ -82,7 +89,8 @@ bool SdlInputBackend::Handle(const SDL_Event& event) {
 }
 
 void SdlInputBackend::CancelTouches() {
-    for (const Finger& finger : fingers) queue.push_back(InputEvent::TouchCanceled(finger.id, finger.position));
+    for (const Finger& finger : fingers)
+        queue.push_back(InputEvent::TouchCanceled(finger.id, finger.position));
     fingers.clear();
 }
 

@@ -5,9 +5,8 @@
 // takes what arrived at its next poll (step 5).
 
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/input/InputBackend.h"
 

@@ -1,12 +1,12 @@
 #include "platform/backends/sdl/SdlWindow.h"
 
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 #include <cstdlib>
 
-#include <SDL2/SDL.h>
-
-#include "platform/core/Screen.h"
 #include "platform/backends/sdl/SdlInputBackend.h"
+#include "platform/core/Screen.h"
 
 namespace {
 bool Unset(const char* variable) {
@@ -18,7 +18,8 @@ bool Unset(const char* variable) {
 SdlWindow::SdlWindow(const WindowOptions& options) {
     if (Unset("DISPLAY") && Unset("WAYLAND_DISPLAY") && Unset("SDL_VIDEODRIVER"))
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw WindowError(std::string("SDL video does not start: ") + SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw WindowError(std::string("SDL video does not start: ") + SDL_GetError());
     ownsVideo = true;
     if (const char* name = SDL_GetCurrentVideoDriver()) driver = name;
 

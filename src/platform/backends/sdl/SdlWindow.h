@@ -4,10 +4,9 @@
 // display (DISPLAY and WAYLAND_DISPLAY unset, no SDL_VIDEODRIVER chosen) it opens on SDL's
 // off-screen driver, which draws with EGL on Mesa and has no input devices.
 
+#include <glm/glm.hpp>
 #include <stdexcept>
 #include <string>
-
-#include <glm/glm.hpp>
 
 #include "platform/render/RenderDevice.h"
 

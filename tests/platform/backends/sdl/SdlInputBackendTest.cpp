@@ -1,16 +1,16 @@
-#include <gtest/gtest.h>
+#include "platform/backends/sdl/SdlInputBackend.h"
 
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
-#include "platform/physics/BoxCollider.h"
-#include "platform/render/Camera.h"
-#include "platform/input/Input.h"
-#include "platform/physics/Physics.h"
 #include "platform/backends/null/ScriptedInputBackend.h"
-#include "platform/backends/sdl/SdlInputBackend.h"
+#include "platform/input/Input.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/WindowGameFixture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/render/WindowGameFixture.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -23,20 +23,20 @@ struct KeyCase {
 class SdlKeyMapping : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(SdlKeyMapping, MapsToTheGamesKeyCode) {
-    EXPECT_EQ(SdlInputBackend::KeyFromSdl(GetParam().sdl), GetParam().key) << SDL_GetKeyName(GetParam().sdl);
+    EXPECT_EQ(SdlInputBackend::KeyFromSdl(GetParam().sdl), GetParam().key)
+        << SDL_GetKeyName(GetParam().sdl);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SdlKeyMapping,
-                         ::testing::Values(KeyCase{SDLK_a, KeyCode::A}, KeyCase{SDLK_d, KeyCode::D},
-                                           KeyCase{SDLK_z, KeyCode::Z}, KeyCase{SDLK_0, KeyCode::Alpha0},
-                                           KeyCase{SDLK_9, KeyCode::Alpha9}, KeyCase{SDLK_SPACE, KeyCode::Space},
-                                           KeyCase{SDLK_ESCAPE, KeyCode::Escape},
-                                           KeyCase{SDLK_KP_ENTER, KeyCode::Return},
-                                           KeyCase{SDLK_LEFT, KeyCode::LeftArrow},
-                                           KeyCase{SDLK_DOWN, KeyCode::DownArrow},
-                                           KeyCase{SDLK_LSHIFT, KeyCode::LeftShift},
-                                           KeyCase{SDLK_RCTRL, KeyCode::RightControl},
-                                           KeyCase{SDLK_F1, KeyCode::None}, KeyCase{SDLK_KP_1, KeyCode::None}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, SdlKeyMapping,
+    ::testing::Values(
+        KeyCase{SDLK_a, KeyCode::A}, KeyCase{SDLK_d, KeyCode::D}, KeyCase{SDLK_z, KeyCode::Z},
+        KeyCase{SDLK_0, KeyCode::Alpha0}, KeyCase{SDLK_9, KeyCode::Alpha9},
+        KeyCase{SDLK_SPACE, KeyCode::Space}, KeyCase{SDLK_ESCAPE, KeyCode::Escape},
+        KeyCase{SDLK_KP_ENTER, KeyCode::Return}, KeyCase{SDLK_LEFT, KeyCode::LeftArrow},
+        KeyCase{SDLK_DOWN, KeyCode::DownArrow}, KeyCase{SDLK_LSHIFT, KeyCode::LeftShift},
+        KeyCase{SDLK_RCTRL, KeyCode::RightControl}, KeyCase{SDLK_F1, KeyCode::None},
+        KeyCase{SDLK_KP_1, KeyCode::None}));
 
 SDL_Event Mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
     SDL_Event e{};
@@ -117,9 +117,12 @@ TEST_F(SdlInput, FingersGetSmallIdsReusedOnceLifted) {
         glm::vec2 at;
     };
     const Expected expected[] = {
-        {InputEvent::Kind::TouchBegan, 0, {270, 480}},     {InputEvent::Kind::TouchBegan, 1, {540, 960}},
-        {InputEvent::Kind::TouchMoved, 1, {810, 1440}},    {InputEvent::Kind::TouchEnded, 0, {270, 480}},
-        {InputEvent::Kind::TouchBegan, 0, {1080, 1920}},   {InputEvent::Kind::TouchCanceled, 1, {810, 1440}},
+        {InputEvent::Kind::TouchBegan, 0, {270, 480}},
+        {InputEvent::Kind::TouchBegan, 1, {540, 960}},
+        {InputEvent::Kind::TouchMoved, 1, {810, 1440}},
+        {InputEvent::Kind::TouchEnded, 0, {270, 480}},
+        {InputEvent::Kind::TouchBegan, 0, {1080, 1920}},
+        {InputEvent::Kind::TouchCanceled, 1, {810, 1440}},
         {InputEvent::Kind::TouchCanceled, 0, {1080, 1920}},
     };
     const std::vector<InputEvent> events = Drain(backend);
@@ -163,8 +166,8 @@ TEST_F(SdlInputFrames, AClickGivesTheSameFramesAsAScriptedTap) {
         feed();
         for (int i = 0; i < 3; ++i) {
             local.Frame(1.0 / 60.0);
-            frames.push_back({Input::GetMouseButtonDown(0), Input::GetMouseButton(0), Input::GetMouseButtonUp(0),
-                              Input::mousePosition()});
+            frames.push_back({Input::GetMouseButtonDown(0), Input::GetMouseButton(0),
+                              Input::GetMouseButtonUp(0), Input::mousePosition()});
         }
         return frames;
     };
@@ -186,9 +189,11 @@ TEST_F(SdlInputFrames, AClickGivesTheSameFramesAsAScriptedTap) {
 
 // Pushed into SDL's own queue, so the window's event pump carries them like a real click.
 void PushClick(const SdlWindow& window, glm::vec2 pixel) {
-    const glm::vec2 perPoint = glm::vec2(window.windowSize()) / glm::vec2(window.drawableWidth(), window.drawableHeight());
+    const glm::vec2 perPoint =
+        glm::vec2(window.windowSize()) / glm::vec2(window.drawableWidth(), window.drawableHeight());
     const int x = static_cast<int>(pixel.x * perPoint.x);
-    const int y = static_cast<int>((static_cast<float>(window.drawableHeight()) - pixel.y) * perPoint.y);
+    const int y =
+        static_cast<int>((static_cast<float>(window.drawableHeight()) - pixel.y) * perPoint.y);
     for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
         SDL_Event e = Mouse(type, x, y);
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
