@@ -12,9 +12,6 @@
 #include "economy/GameManager.h"
 #include "levels/DataManager.h"
 #include "levels/LevelManager.h"
-#include "platform/android/AndroidBridge.h"
-#include "platform/android/DeviceInfo.h"
-#include "platform/audio/Audio.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/backends/null/ScriptedInputBackend.h"
 #include "platform/content/ContentLibrary.h"
@@ -23,9 +20,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/store/SettingsStore.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
-#include "ui/AndroidTaptic.h"
 #include "ui/UIManager.h"
 
 namespace fs = std::filesystem;
@@ -100,22 +95,13 @@ const ContentLibrary& GameLibrary() {
 
 std::unique_ptr<Engine> StartHeadlessEngine(std::unique_ptr<SettingsStore> store,
                                             const InputFeeders& feeders) {
-    RegisterAllComponents();
     CapturedLog()->Clear();
-    AndroidBridge::Reset();
-    DeviceInfo::Reset();
-    AndroidTaptic::Forget();
-    static const bool audio = [] {
-        Audio::Start(std::make_unique<NullAudioDevice>());
-        return true;
-    }();
-    (void)audio;
-    auto engine = std::make_unique<Engine>(1);
+    std::unique_ptr<Engine> engine = StartRunEngine(1);
     engine->SetSettings(std::move(store));
     auto input = std::make_unique<ScriptedInputBackend>();
     if (feeders) feeders(*engine, *input);
     engine->AddService(std::make_unique<InputService>(std::move(input)));
-    engine->AddService(std::make_unique<EventSystem>());
+    AddRunServices(*engine, std::make_unique<NullAudioDevice>());
     return engine;
 }
 
@@ -174,5 +160,5 @@ void CheckPlayable() {
     const UIManager* ui = UIManager::instance.get();
     Require(ui && ui->money && ui->money->text == std::to_string(game->Money()),
             "the counter shows the account");
-    Require(DataManager::gameData.has_value(), "a saved record is current");
+    Require(DataManager::gameData().has_value(), "a saved record is current");
 }

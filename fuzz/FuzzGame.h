@@ -35,9 +35,9 @@ const ContentLibrary& GameLibrary();
 // come before the InputService, so what they queue at step 5 is polled in the same frame.
 using InputFeeders = std::function<void(Engine&, ScriptedInputBackend&)>;
 
-// A headless engine over `store`: scripted input (idle unless `feeders` play into it), the UI
-// event system, the null audio device; the process-wide state of the previous input is
-// forgotten. The log is kept in memory.
+// A headless engine over `store`, set up as the game sets up its runs (StartRunEngine): scripted
+// input (idle unless `feeders` play into it), the UI event system, the null audio device. The
+// state of the previous input's run went with its engine. The log is kept in memory.
 std::unique_ptr<Engine> StartHeadlessEngine(std::unique_ptr<SettingsStore> store,
                                             const InputFeeders& feeders = {});
 

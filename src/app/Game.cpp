@@ -10,11 +10,11 @@
 #include <thread>
 
 #include "app/AutoplayBot.h"
+#include "app/GameComponents.h"
 #include "app/Script.h"
 #include "app/ScriptPlayer.h"
 #include "app/Trace.h"
 #include "app/TracedInputBackend.h"
-#include "framework/GameComponents.h"
 #include "platform/android/Analytics.h"
 #include "platform/android/AndroidEmulation.h"
 #include "platform/audio/Audio.h"
@@ -58,6 +58,16 @@ void RegisterAllComponents() {
     (void)registered;
 }
 
+std::unique_ptr<Engine> StartRunEngine(uint64_t seed) {
+    RegisterAllComponents();
+    return std::make_unique<Engine>(seed);
+}
+
+void AddRunServices(Engine& engine, std::unique_ptr<AudioDevice> audio) {
+    engine.AddService(std::make_unique<EventSystem>());
+    Audio::Start(std::move(audio));
+}
+
 std::vector<ContentError> LoadGameContent(ContentLibrary& library, const std::string& assetsDir,
                                           bool dev) {
     std::vector<ContentError> errors = library.LoadFolder(assetsDir);
@@ -78,7 +88,6 @@ std::vector<ContentError> LoadGameContent(ContentLibrary& library, const std::st
 }
 
 Game::Game(const RunOptions& runOptions) : options(runOptions) {
-    RegisterAllComponents();
     std::optional<Script> script;
     if (!options.scriptFile.empty()) {
         script = LoadScript(options.scriptFile);
@@ -92,6 +101,8 @@ Game::Game(const RunOptions& runOptions) : options(runOptions) {
     if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
     dataLock = std::make_unique<DataFolderLock>(options.dataDir);
     if (dataLock->state() == DataFolderLock::State::InUse) throw StartFailure(dataLock->problem());
+    // The trace watches the run's vibrations, which the engine holds.
+    gameEngine = StartRunEngine(options.seed);
     if (!options.traceFile.empty()) {
         try {
             trace = std::make_unique<Trace>(options.traceFile);
@@ -103,7 +114,6 @@ Game::Game(const RunOptions& runOptions) : options(runOptions) {
     Application::Set(options.dataDir + "/Assets", "BarberShop");
     std::vector<ContentError> errors = LoadGameContent(library, options.assetsDir, options.dev);
     if (!errors.empty()) throw ContentLoadFailure(std::move(errors));
-    gameEngine = std::make_unique<Engine>(options.seed);
     if (trace) trace->SetClock(&gameEngine->clock);
     if (dataLock->state() == DataFolderLock::State::Unavailable)
         Log::Write(dataLock->problem() + "; another game could use it at the same time");
@@ -145,7 +155,13 @@ Game::Game(const RunOptions& runOptions) : options(runOptions) {
             AddInput(std::move(devices));
         }
     }
-    gameEngine->AddService(std::make_unique<EventSystem>());
+    std::unique_ptr<AudioDevice> sound;
+    if (options.headless) {
+        sound = std::make_unique<NullAudioDevice>();
+    } else {
+        sound = std::make_unique<SdlAudioDevice>();
+    }
+    AddRunServices(*gameEngine, std::move(sound));
     if (gameWindow) {
         try {
             gameEngine->AddService(GlRenderDevice::CreateRenderer(*gameWindow, atlas.get()));
@@ -154,10 +170,7 @@ Game::Game(const RunOptions& runOptions) : options(runOptions) {
         }
         if (player) player->SetScreenshotTaker(&Screenshot::Request);
     }
-    if (options.headless) {
-        Audio::Start(std::make_unique<NullAudioDevice>());
-    } else {
-        Audio::Start(std::make_unique<SdlAudioDevice>());
+    if (!options.headless) {
         rumble = std::make_unique<SdlRumble>();
         AndroidEmulation::SetRumble(rumble.get());
     }
@@ -165,10 +178,9 @@ Game::Game(const RunOptions& runOptions) : options(runOptions) {
 
 Game::~Game() {
     if (trace) trace->SetClock(nullptr);
+    // The state of the run (its sound device, the rumble it was handed) goes with the engine.
     gameEngine.reset();
     Analytics::SetOutputFile("");
-    Audio::Shutdown();
-    AndroidEmulation::SetRumble(nullptr);
 }
 
 void Game::Start() {

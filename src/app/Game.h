@@ -12,6 +12,7 @@
 #include "platform/content/ContentLibrary.h"
 #include "platform/core/Engine.h"
 
+class AudioDevice;
 class AutoplayBot;
 class DataFolderLock;
 class InputBackend;
@@ -85,6 +86,14 @@ struct ContentLoadFailure : std::runtime_error {
 
 // Registers the engine's and the game's component types, once per process.
 void RegisterAllComponents();
+
+// The engine of one run, set up as every run is (the game, the fuzz targets): every component type
+// registered, the engine seeded and current, with the state of the run fresh (RunState). The
+// input services come next, then AddRunServices.
+std::unique_ptr<Engine> StartRunEngine(uint64_t seed);
+// What follows a run's input services: the UI event system, then `audio` opened as the run's
+// sound device (see Audio::Start).
+void AddRunServices(Engine& engine, std::unique_ptr<AudioDevice> audio);
 
 // Reads and checks the content folder of a run: every file, and the main scene (with `dev` the
 // developer tools scene too) must be there.

@@ -6,6 +6,7 @@
 #include "customers/Bar_Customer_Wait.h"
 #include "customers/Customer.h"
 #include "customers/CustomerManager.h"
+#include "customers/CustomerSelection.h"
 #include "customers/CustomerWaitPosManager.h"
 #include "customers/Customer_Value.h"
 #include "customers/Label.h"
@@ -22,7 +23,6 @@
 #include "platform/render/Outline.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/tween/Tweens.h"
-#include "player/PlayerController.h"
 #include "stations/Barber_Pos.h"
 #include "stations/IK.h"
 #include "stations/MatchingManager.h"
@@ -212,9 +212,9 @@ void CustomerController::LeaveWaiting() {
 
 Routine CustomerController::BarTimeUseUp(CustomerController* self) {
     self->ShowOrHideOutLine(false);
-    if (PlayerController* player = PlayerController::Instance();
-        player && player->CurrentCustomer() == self)
-        player->SetCurrentCustomer(nullptr);
+    for (CustomerSelection* selection :
+         self->gameObject()->scene().FindObjectsOfType<CustomerSelection>(true))
+        selection->CustomerLeaves(*self);
     ShowPart(self->m_Bar_Wait.get(), false);
     ShowPart(self->m_Label.get(), false);
     ShowPart(self->m_Value.get(), false);

@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "framework/SingletonManager.h"
+#include "levels/LevelListener.h"
 #include "platform/core/Ref.h"
 
 class CustomerController;
 template <class C>
 class FieldTableBuilder;
 
-class CustomerManager final : public SingletonManager<CustomerManager> {
+class CustomerManager final : public SingletonManager<CustomerManager>, public LevelListener {
 public:
     float intervalTime = 3.5f;  // countdown to the next spawn; never reset
     float minIntervalTime = 3;  // both bounds follow the free-slot count before every use
@@ -25,6 +26,7 @@ public:
 
     // Puts away every listed customer that is still active; the list stays as it is.
     void Init();
+    void OnLevelChange() override { Init(); }
     void AddCustomerContorller(CustomerController* m_Customer);
     // Removes the first entry that is this customer.
     void DeleteCustomerController(CustomerController* m_Customer);

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "framework/SingletonManager.h"
+#include "levels/LevelListener.h"
 #include "platform/core/Ref.h"
 
 template <class C>
 class FieldTableBuilder;
 
-class CustomerWaitPosManager final : public SingletonManager<CustomerWaitPosManager> {
+class CustomerWaitPosManager final : public SingletonManager<CustomerWaitPosManager>,
+                                     public LevelListener {
 public:
     Ref<Transform> customerLeaveEndPos;
     Ref<Transform> customerCreatePos;
@@ -24,6 +26,7 @@ public:
 
     // Forgets every slot; at creation and before the next level registers its own.
     void Init();
+    void OnLevelChange() override { Init(); }
     void AddWaitPos(Transform* pos);
     int WaitPosCount() const;
     // Given-back slots first (the latest first), then never-used ones in registration order;

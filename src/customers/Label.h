@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
 #include "stations/BarberKind.h"
+#include "stations/ServiceLabel.h"
 
 class Customer_Value;
 class Image;
@@ -14,7 +14,7 @@ class Text;
 template <class C>
 class FieldTableBuilder;
 
-class Label final : public Behaviour {
+class Label final : public ServiceLabel {
 public:
     Ref<Image> label_Man;
     Ref<Image> label_Woman;
@@ -26,9 +26,8 @@ public:
     // Faces the way the main camera looks.
     void Update() override;
 
-    void SetTem(const std::string& value);
-    // Shows the wash icon and hides the name, or the reverse; nothing without a wash icon.
-    void SetWash(bool isEnable);
+    void SetTem(const std::string& value) override;
+    void SetWash(bool isEnable) override;
     // Shows the wanted service and rolls the customer's price into `value`.
     void UpdateLabel(BarberKind barberKind, Customer_Value* value);
 };

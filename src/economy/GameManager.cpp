@@ -1,9 +1,10 @@
 #include "economy/GameManager.h"
 
 #include <limits>
+#include <stdexcept>
 
-#include "economy/LPoolManager.h"
-#include "economy/ResManager.h"
+#include "economy/MoneyCounter.h"
+#include "framework/Haptics.h"
 #include "framework/NameCode.h"
 #include "levels/DataManager.h"
 #include "platform/content/FieldTraits.h"
@@ -14,11 +15,6 @@
 #include "platform/render/CameraBlender.h"
 #include "platform/render/VirtualCamera.h"
 #include "platform/tween/Tweens.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
-#include "ui/TransformTools.h"
-#include "ui/UIManager.h"
-#include "ui/VibratorManager.h"
 
 void GameManager::Reflect(FieldTableBuilder<GameManager>& fields) {
     fields.Field("cinema_First", &GameManager::cinema_First)
@@ -41,7 +37,7 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-    UI = UIManager::instance->GetPanel<ResManager>()->UIMoneyicon;
+    UI = Counter().MoneyIcon();
     ShowMoney();
     if (barberCount > 4) {
         CutCinemaCamera(1, 2, 0.01f);
@@ -51,9 +47,14 @@ void GameManager::Start() {
     AStarScan();
 }
 
+MoneyCounter& GameManager::Counter() {
+    MoneyCounter* counter = MoneyCounter::Current();
+    if (!counter) throw std::logic_error("GameManager needs the screen's money counter");
+    return *counter;
+}
+
 void GameManager::ShowMoney() {
-    if (UIManager* ui = UIManager::instance.get())
-        if (ui->money) ui->money->text = std::to_string(money);
+    if (MoneyCounter* counter = MoneyCounter::Current()) counter->ShowMoney(money);
 }
 
 void GameManager::UpdateMoney(int value) {
@@ -91,41 +92,34 @@ void GameManager::AStarScan() {
     if (m_Astar) m_Astar->Scan();
 }
 
-GameObject* GameManager::LaunchItem(const glm::vec2& at) {
-    GameObject* item = LPoolManager::Release(NameCode::PoolUIMoney);
-    item->transform()->SetParent(UIManager::instance->transform(), true);
-    item->layer = NameCode::LayerUI;
-    if (RectTransform* rect = item->GetComponent<RectTransform>())
-        rect->SetAnchoredPosition3D({at.x, at.y, 0});
-    return item;
-}
-
 Routine GameManager::PickMoney(GameObject* pos, int count, bool hide, int price) {
-    const glm::vec2 at = TransformTools::WorldPosToCanvas(pos->transform()->position());
+    MoneyCounter& counter = Counter();
+    const glm::vec2 at = counter.CanvasPoint(pos->transform()->position());
     if (hide) pos->transform()->SetLocalScale(glm::vec3(0));
     for (int i = 0; i < count; ++i) {
-        Transform* item = LaunchItem(at)->transform();
+        Transform* item = counter.LaunchMoneyItem(at)->transform();
         const glm::vec3 target = UI->position();
         co_await WaitForSeconds(0.15);
         // The flight is a tween of its own: it lands and credits whatever becomes of this routine.
         Tweens::Move(item, target, 0.4f).OnComplete([this, item, price] {
-            UIManager::instance->MoneyIconChangeScale();
+            Counter().PulseMoneyIcon();
             UpdateMoney(price);
             item->gameObject()->SetActive(false);
         });
         co_await WaitForSeconds(0.02);
     }
-    VibratorManager::Trigger(0);
+    Haptics::Trigger(0);
 }
 
 Routine GameManager::PickMoreMoney(GameObject* centerPos, int moneyCount, int price) {
     moneyList.clear();
-    const glm::vec2 at = TransformTools::WorldPosToCanvas(centerPos->transform()->position());
+    MoneyCounter& counter = Counter();
+    const glm::vec2 at = counter.CanvasPoint(centerPos->transform()->position());
     for (int j = 0; j < moneyCount; ++j) {
         const int a = Random::Range(-100, 100);
         const int b = Random::Range(-100, 100);
         const glm::vec2 scatter = j == 0 ? at : at + glm::vec2(a, b);
-        moneyList.emplace_back(LaunchItem(scatter)->transform());
+        moneyList.emplace_back(counter.LaunchMoneyItem(scatter)->transform());
     }
     co_await WaitForSeconds(0.1);
     for (const Ref<Transform>& each : moneyList) {
@@ -133,7 +127,7 @@ Routine GameManager::PickMoreMoney(GameObject* centerPos, int moneyCount, int pr
         if (!item) continue;
         Tweens::Move(item, UI->position(), 0.3f).OnComplete([this, item, price] {
             item->gameObject()->SetActive(false);
-            UIManager::instance->MoneyIconChangeScale();
+            Counter().PulseMoneyIcon();
             UpdateMoney(price);
         });
         co_await WaitForSeconds(0.05);

@@ -6,15 +6,17 @@
 #include <vector>
 
 #include "framework/SingletonManager.h"
+#include "levels/LevelListener.h"
 #include "platform/core/Ref.h"
 
 class AstarPath;
 class Camera;
+class MoneyCounter;
 class VirtualCamera;
 template <class C>
 class FieldTableBuilder;
 
-class GameManager final : public SingletonManager<GameManager> {
+class GameManager final : public SingletonManager<GameManager>, public LevelListener {
 public:
     Ref<VirtualCamera> cinema_First;
     Ref<VirtualCamera> cinema_Second;  // live once five stations are open
@@ -34,6 +36,9 @@ public:
     void UpdateMoney(int value);
     void UpdateBarberCount();
     void Init();
+    void OnLevelChange() override { Init(); }
+    void OnLevelLoaded() override { AStarScan(); }
+    void OnStepEntered(const Transform*) override { AStarScan(); }
     void CutCinemaCamera(int firse_Level, int second_Level, float cutTime);
     void CutCinemaCamera(VirtualCamera* first, VirtualCamera* second, int cine_First,
                          int cine_Second, float cutTime);
@@ -46,7 +51,8 @@ public:
     Routine PickMoreMoney(GameObject* centerPos, int moneyCount, int price);
 
 private:
-    GameObject* LaunchItem(const glm::vec2& at);
+    // The run's money counter; throws when the screen has none.
+    static MoneyCounter& Counter();
     void ShowMoney();
 
     Ref<Transform> UI;

@@ -4,8 +4,20 @@
 
 #include "platform/content/ContentLibrary.h"
 #include "platform/content/FieldTraits.h"
+#include "platform/core/RunState.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Canvas.h"
+
+namespace {
+template <class Entry>
+struct PoolDirectory final : FrameService {
+    std::map<std::string, Entry> pools;
+};
+}  // namespace
+
+std::map<std::string, LPoolManager::Entry>& LPoolManager::Directory() {
+    return RunState<PoolDirectory<Entry>>().pools;
+}
 
 void LPoolManager::Reflect(FieldTableBuilder<LPoolManager>& fields) {
     fields.Field("pools", &LPoolManager::pools);
@@ -64,6 +76,7 @@ void LPoolManager::CheckPool(SceneCheck& scene, const SceneComponent& user,
 }
 
 void LPoolManager::Awake() {
+    std::map<std::string, Entry>& dic = Directory();
     dic.clear();
     Scene& scene = gameObject()->scene();
     Canvas* worldCanvas = nullptr;
@@ -99,6 +112,7 @@ void LPoolManager::Awake() {
 }
 
 Pool& LPoolManager::PoolOf(const std::string& key) {
+    const std::map<std::string, Entry>& dic = Directory();
     auto found = dic.find(key);
     if (found == dic.end() || !found->second.owner)
         throw std::out_of_range("LPoolManager has no pool for the key \"" + key + "\"");
@@ -122,6 +136,6 @@ GameObject* LPoolManager::Release(const std::string& key, const glm::vec3& posit
 }
 
 void LPoolManager::DestroyAll() {
-    for (auto& [key, entry] : dic)
+    for (auto& [key, entry] : Directory())
         if (entry.owner) entry.owner->pools.at(entry.index).DesAll();
 }

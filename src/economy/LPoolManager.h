@@ -43,5 +43,6 @@ private:
         Ref<LPoolManager> owner;
         size_t index;
     };
-    static inline std::map<std::string, Entry> dic;
+    // The pools of the run by key (RunState).
+    static std::map<std::string, Entry>& Directory();
 };

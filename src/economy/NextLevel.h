@@ -3,7 +3,6 @@
 // it runs the completion action that leads to the next level.
 
 #include <functional>
-#include <string>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
@@ -40,5 +39,4 @@ public:
 
 private:
     void UpdateFillImage();
-    std::string RemainingCostKey() const;
 };

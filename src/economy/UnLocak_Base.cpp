@@ -1,10 +1,9 @@
 #include "economy/UnLocak_Base.h"
 
-#include <algorithm>
-
 #include "economy/GameManager.h"
 #include "economy/Price.h"
-#include "framework/NameCode.h"
+#include "economy/PricedSpot.h"
+#include "framework/Haptics.h"
 #include "levels/DataManager.h"
 #include "levels/LevelManager.h"
 #include "levels/LevelMessage.h"
@@ -16,7 +15,6 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "ui/VibratorManager.h"
 
 void UnLocak_Base::Reflect(FieldTableBuilder<UnLocak_Base>& fields) {
     fields.Field("UnlockedObj", &UnLocak_Base::UnlockedObj)
@@ -28,17 +26,10 @@ void UnLocak_Base::Reflect(FieldTableBuilder<UnLocak_Base>& fields) {
         .Field("needMoney_Tmp", &UnLocak_Base::needMoney_Tmp);
 }
 
-void UnLocak_Base::OnEnable() {
-    if (!DataManager::IsRevealed(*gameObject())) gameObject()->SetActive(false);
-}
+void UnLocak_Base::OnEnable() { PricedSpot::HideUnlessRevealed(*gameObject()); }
 
 void UnLocak_Base::Awake() {
-    // Payments lower the remaining cost from the full price to 0 (paid); a value beyond either
-    // end is damaged (or the overshoot an earlier version stored) and reads as that end.
-    currentNeedMoney = std::clamp(DataManager::GetKey(DataManager::ObjectKey(*gameObject()) +
-                                                          NameCode::UnLock_CurrentNeedMoney,
-                                                      totalNeedMoney),
-                                  0, totalNeedMoney);
+    currentNeedMoney = PricedSpot::RemainingCost(*gameObject(), totalNeedMoney);
     UpdateFillImage();
 }
 
@@ -55,21 +46,17 @@ void UnLocak_Base::UpdateBar() {
 void UnLocak_Base::UpdateBar(int costSpeed) {
     GameManager* game = GameManager::Instance();
     if (!game || game->Money() <= 0 || currentNeedMoney <= 0) return;
-    // The last payment takes only what is still owed.
-    const int step = std::min(game->Money() < costSpeed ? 1 : costSpeed, currentNeedMoney);
+    // The last payment and the unlock it pays for are saved as one.
     SettingsStore::Batch payment(Engine::Current().settings());
-    game->UpdateMoney(-step);
-    currentNeedMoney -= step;
-    const std::string key = DataManager::ObjectKey(*gameObject());
-    DataManager::SetKey(key + NameCode::UnLock_CurrentNeedMoney, currentNeedMoney);
+    if (PricedSpot::PayStep(*game, *gameObject(), costSpeed, currentNeedMoney) <= 0) return;
     UpdateFillImage();
     if (currentNeedMoney > 0) return;
-    DataManager::SetKey(key, 0);
+    DataManager::SetKey(DataManager::ObjectKey(*gameObject()), 0);
     ShowLockObj();
 }
 
 void UnLocak_Base::ShowLockObj() {
-    VibratorManager::Trigger(1);
+    Haptics::Trigger(1);
     DataManager::SetKey(DataManager::ObjectKey(*gameObject()), 0);
     gameObject()->SetActive(false);
     // The revealed objects lie in this level: their keys take this point's root name.

@@ -1,7 +1,7 @@
 #include "levels/BaseProcess.h"
 
-#include "economy/GameManager.h"
 #include "levels/DataManager.h"
+#include "levels/LevelListener.h"
 #include "levels/ProcessManager.h"
 #include "platform/android/Analytics.h"
 #include "platform/content/FieldTraits.h"
@@ -9,7 +9,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/store/SettingsStore.h"
-#include "player/MainCameraController.h"
 
 template <class Step>
 void BaseProcess::ReflectStep(FieldTableBuilder<Step>& fields) {
@@ -53,10 +52,8 @@ void BaseProcess::EnterProcess(const void*) {
         Log::Write(key);
     }
     // What the step shows or hides may block walking (a station, an unlock point's pad).
-    if (GameManager* game = GameManager::Instance()) game->AStarScan();
-    if (cameraFollowTarget)
-        if (MainCameraController* camera = MainCameraController::Instance())
-            camera->Follow(cameraFollowTarget->position());
+    for (LevelListener* listener : LevelListener::All(gameObject()->scene()))
+        listener->OnStepEntered(cameraFollowTarget.get());
 }
 
 void BaseProcess::LeaveProcess() {

@@ -3,33 +3,40 @@
 #include "framework/NameCode.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/RunState.h"
 
 namespace {
 SettingsStore& Store() { return Engine::Current().settings(); }
+
+struct RecordOfTheRun final : FrameService {
+    std::optional<GameData> record;
+};
 }  // namespace
+
+std::optional<GameData>& DataManager::gameData() { return RunState<RecordOfTheRun>().record; }
 
 void DataManager::Awake() {
     const std::string saved = Store().GetString(NameCode::PreData, "");
     if (!saved.empty()) {
         if (std::optional<GameData> restored = GameDataFromJson(saved)) {
-            gameData = *restored;
+            gameData() = *restored;
             return;
         }
         Log::Write("The saved record under \"Data\" could not be read; the default record is used");
     }
-    gameData = UpdateData(std::nullopt);
+    gameData() = UpdateData(std::nullopt);
 }
 
 GameData DataManager::UpdateData(const std::optional<GameData>& data) {
     if (!data) return GameDataInit();
     Store().SetString(NameCode::PreData, ToJson(*data));
-    gameData = *data;
+    gameData() = *data;
     return *data;
 }
 
 GameData DataManager::GameDataInit() {
-    gameData = DefaultGameData();
-    return *gameData;
+    gameData() = DefaultGameData();
+    return *gameData();
 }
 
 int DataManager::GetKey(const std::string& key, int value) { return Store().GetInt(key, value); }

@@ -13,8 +13,8 @@ class GameObject;
 
 class DataManager final : public BaseFuncManager {
 public:
-    // The current record; empty until the manager is created.
-    static inline std::optional<GameData> gameData;
+    // The current record of the run; empty until the manager is created.
+    static std::optional<GameData>& gameData();
 
     // Restores the record saved under "Data" when it reads back, else starts from the default.
     void Awake() override;

@@ -5,11 +5,9 @@
 #include <set>
 #include <stdexcept>
 
-#include "customers/CustomerManager.h"
-#include "customers/CustomerWaitPosManager.h"
-#include "economy/GameManager.h"
 #include "framework/NameCode.h"
 #include "levels/DataManager.h"
+#include "levels/LevelListener.h"
 #include "levels/LevelMessage.h"
 #include "platform/content/FieldTraits.h"
 #include "platform/content/Instantiate.h"
@@ -19,17 +17,8 @@
 #include "platform/core/Random.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Text.h"
-#include "player/PlayerController.h"
-#include "stations/MatchingManager.h"
 
 namespace {
-template <class Manager>
-Manager& Required(const char* name) {
-    Manager* manager = Manager::Instance();
-    if (!manager) throw std::logic_error(std::string("the level change needs the ") + name);
-    return *manager;
-}
-
 constexpr size_t kMostLevels = 1000;
 // Every key a level saves begins with this many characters of its name (DataManager::ObjectKey).
 constexpr size_t kPrefixLength = 7;
@@ -124,19 +113,11 @@ void LevelManager::Load(const Template& level) {
 }
 
 void LevelManager::Replace(const Template& level) {
-    GameManager& game = Required<GameManager>("GameManager");
-    PlayerController& player = Required<PlayerController>("PlayerController");
-    CustomerManager& customers = Required<CustomerManager>("CustomerManager");
-    CustomerWaitPosManager& slots = Required<CustomerWaitPosManager>("CustomerWaitPosManager");
-    MatchingManager& kinds = Required<MatchingManager>("MatchingManager");
+    const std::vector<LevelListener*> listeners = LevelListener::All(gameObject()->scene());
     if (GameObject* playing = currentLevel.get()) Park(*playing);
-    game.Init();
-    player.Init();
-    customers.Init();
-    slots.Init();
-    kinds.Init();
+    for (LevelListener* listener : listeners) listener->OnLevelChange();
     Load(level);
-    game.AStarScan();
+    for (LevelListener* listener : listeners) listener->OnLevelLoaded();
 }
 
 void LevelManager::DeleteKeysOfLevels() const {

@@ -57,8 +57,9 @@ private:
     void DeleteKeysOfLevels() const;
     void Load(const Template& level);
     // Parks the level in play, sets the managers that keep per-level state back to an empty
-    // shop (no customer, selection, waiting slot, service kind or station counted; the first
-    // camera), loads `level` and rebuilds the pathfinding graph over it.
+    // shop (LevelListener: no customer, selection, waiting slot, service kind or station
+    // counted; the first camera), loads `level` and tells them it is loaded (the pathfinding
+    // graph is rebuilt over it).
     void Replace(const Template& level);
     // Parks `level` under "LevelParent", inactive. Only the level parked last stays: those
     // parked before it are destroyed, or a long session would keep every level ever played

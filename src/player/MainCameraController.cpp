@@ -19,6 +19,10 @@ void MainCameraController::Start() {
     if (virtualCamera) virtualCamera->lens.nearClipPlane = nearClipPlane;
 }
 
+void MainCameraController::OnStepEntered(const Transform* cameraTarget) {
+    if (cameraTarget) Follow(cameraTarget->position());
+}
+
 void MainCameraController::Follow(const glm::vec3& point) {
     const glm::vec3 p = player->position();
     const glm::vec3 c = transform()->position();

@@ -5,13 +5,15 @@
 #include <glm/glm.hpp>
 
 #include "framework/SingletonManager.h"
+#include "levels/LevelListener.h"
 #include "platform/core/Ref.h"
 
 class VirtualCamera;
 template <class C>
 class FieldTableBuilder;
 
-class MainCameraController final : public SingletonManager<MainCameraController> {
+class MainCameraController final : public SingletonManager<MainCameraController>,
+                                   public LevelListener {
 public:
     Ref<VirtualCamera> virtualCamera;
     float speed = 1.3f;        // pan speed, units per second
@@ -27,6 +29,8 @@ public:
     void Start() override;
     // Two legs of |player - point| / speed seconds and a 0.5 s pause between them.
     void Follow(const glm::vec3& point);
+    // A step that names a target has the camera show it.
+    void OnStepEntered(const Transform* cameraTarget) override;
 
 private:
     void FollowPlay(const glm::vec3& point);

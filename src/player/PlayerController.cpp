@@ -130,3 +130,7 @@ CustomerController* PlayerController::CurrentCustomer() const { return currentCu
 void PlayerController::SetCurrentCustomer(CustomerController* customer) {
     currentCustomer = customer;
 }
+
+void PlayerController::CustomerLeaves(const CustomerController& customer) {
+    if (currentCustomer.get() == &customer) currentCustomer = nullptr;
+}

@@ -5,7 +5,9 @@
 
 #include <glm/glm.hpp>
 
+#include "customers/CustomerSelection.h"
 #include "framework/SingletonManager.h"
+#include "levels/LevelListener.h"
 #include "platform/core/Ref.h"
 
 class Barber_Pos;
@@ -13,7 +15,9 @@ class CustomerController;
 template <class C>
 class FieldTableBuilder;
 
-class PlayerController final : public SingletonManager<PlayerController> {
+class PlayerController final : public SingletonManager<PlayerController>,
+                               public LevelListener,
+                               public CustomerSelection {
 public:
     Ref<CustomerController> currentCustomer;  // the selection; empty when nothing is selected
     bool isMouseDown = false;                 // a hold on the level gate is in progress
@@ -28,8 +32,11 @@ public:
     void CutClickCustomer(CustomerController* customer);
     // Clears the selection; the next level is being set up.
     void Init();
+    void OnLevelChange() override { Init(); }
     CustomerController* CurrentCustomer() const;
     void SetCurrentCustomer(CustomerController* customer);
+    // A customer who gives up is no longer the selection.
+    void CustomerLeaves(const CustomerController& customer) override;
 
 private:
     void Press();

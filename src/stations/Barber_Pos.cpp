@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "customers/Label.h"
 #include "economy/GameManager.h"
 #include "framework/NameCode.h"
 #include "framework/ShowPart.h"
@@ -15,6 +14,7 @@
 #include "platform/tween/Tweens.h"
 #include "stations/IK.h"
 #include "stations/MatchingManager.h"
+#include "stations/ServiceLabel.h"
 
 std::span<const EnumEntry> EnumEntries(Barber_Pos::BarberState) {
     static constexpr std::array<EnumEntry, 2> entries{{{"Idel", 0}, {"Busy", 1}}};
@@ -66,7 +66,7 @@ void Barber_Pos::Awake() {
     barberStartPos = transform()->Find(NameCode::BarberStartPos);
     barberEndPos = transform()->Find(NameCode::BarberEndPos);
     customerAtChairPos = transform()->Find(NameCode::CustomerAtChairPos);
-    m_Label = gameObject()->GetComponentInChildren<Label>();
+    m_Label = gameObject()->GetComponentInChildren<ServiceLabel>();
     m_Outlines.clear();
     for (Outline* outline : gameObject()->GetComponentsInChildren<Outline>())
         m_Outlines.emplace_back(outline);

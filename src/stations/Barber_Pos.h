@@ -12,7 +12,7 @@
 
 class Animator;
 class IK;
-class Label;
+class ServiceLabel;
 class Outline;
 template <class C>
 class FieldTableBuilder;
@@ -35,7 +35,7 @@ public:
     Ref<Transform> m_Sex;  // the sign, shown for Man, Woman and the named stylists
     Ref<Animator> m_Ani;
     glm::vec3 customerEndRot{0.0f};  // a seated customer's world Euler angles, but for a wash
-    Ref<Label> m_Label;
+    Ref<ServiceLabel> m_Label;
     Ref<IK> m_IK;
     std::vector<Ref<Outline>> m_Outlines;
     float m_OutlineWidth = 4;

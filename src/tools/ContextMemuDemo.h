@@ -5,8 +5,6 @@
 
 class ContextMemuDemo final : public Behaviour {
 public:
-    bool TakesFrameSteps() const override { return false; }
-
     // Writes the log line "Test".
     void Test();
 };

@@ -5,9 +5,10 @@
 #include "platform/android/DeviceInfo.h"
 #include "platform/android/Handheld.h"
 #include "platform/core/Log.h"
+#include "platform/core/RunState.h"
 
 AndroidTaptic::Handles& AndroidTaptic::State() {
-    static Handles state;
+    Handles& state = RunState<Handles>();
     if (!state.setUp) {
         state = Handles{};
         state.setUp = true;

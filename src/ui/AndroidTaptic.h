@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/android/AndroidBridge.h"
+#include "platform/core/FrameService.h"
 #include "ui/HapticTypes.h"
 
 class AndroidTaptic {
@@ -29,11 +30,13 @@ public:
     static int AndroidSDKVersion();
     static void VibrationEffectClassInitialization();
 
-    // Forgets the handles and the API level read so far, as when the device changes (tests).
+    // Forgets the handles and the API level read so far in this run, as when the device changes
+    // (tests).
     static void Forget();
 
 private:
-    struct Handles {
+    // State of the run (RunState): each run reads the device afresh.
+    struct Handles final : FrameService {
         bool setUp = false;
         int sdkVersion = -1;
         std::vector<int64_t> successPattern, warningPattern, failurePattern;

@@ -1,10 +1,15 @@
 #include "ui/UIManager.h"
 
+#include "economy/LPoolManager.h"
+#include "framework/NameCode.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/content/FieldTraits.h"
 #include "platform/core/GameObject.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "ui/ResManager.h"
+#include "ui/TransformTools.h"
 
 void UIManager::Reflect(FieldTableBuilder<UIManager>& fields) {
     fields.Field("money", &UIManager::money)
@@ -23,6 +28,7 @@ void UIManager::Awake() {
             throw std::invalid_argument("UIManager: a second panel of class " + panel->TypeName());
     }
     instance = this;
+    RegisterCounter(*this);
 }
 
 void UIManager::CheckScene(SceneCheck& scene, const SceneComponent& self) {
@@ -49,4 +55,23 @@ void UIManager::MoneyIconChangeScale() {
     Tweens::Scale(icon, rest + glm::vec3(0.3f, 0.4f, 0.3f), 0.15f)
         .SetEase(Ease::OutSine)
         .OnComplete([icon, rest] { Tweens::Scale(icon, rest, 0.1f).SetEase(Ease::OutSine); });
+}
+
+void UIManager::ShowMoney(int value) {
+    if (money) money->text = std::to_string(value);
+}
+
+Transform* UIManager::MoneyIcon() const { return GetPanel<ResManager>()->UIMoneyicon.get(); }
+
+glm::vec2 UIManager::CanvasPoint(const glm::vec3& world) const {
+    return TransformTools::WorldPosToCanvas(world);
+}
+
+GameObject* UIManager::LaunchMoneyItem(const glm::vec2& canvasPoint) {
+    GameObject* item = LPoolManager::Release(NameCode::PoolUIMoney);
+    item->transform()->SetParent(transform(), true);
+    item->layer = NameCode::LayerUI;
+    if (RectTransform* rect = item->GetComponent<RectTransform>())
+        rect->SetAnchoredPosition3D({canvasPoint.x, canvasPoint.y, 0});
+    return item;
 }

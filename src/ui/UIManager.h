@@ -1,6 +1,7 @@
 #pragma once
-// The screen canvas's manager: the registry of its panels by class name, the money counter text
-// and the money icon's pulse. Screen-space objects that other parts create go under its root.
+// The screen canvas's manager: the registry of its panels by class name, and the run's money
+// counter (the text, the money icon's pulse, the money items that fly to it). Screen-space
+// objects that other parts create go under its root.
 
 #include <glm/glm.hpp>
 #include <map>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "economy/MoneyCounter.h"
 #include "framework/BaseBehaviour.h"
 #include "platform/core/Ref.h"
 #include "ui/BaseUIManager.h"
@@ -18,7 +20,7 @@ class Text;
 template <class C>
 class FieldTableBuilder;
 
-class UIManager final : public BaseBehaviour {
+class UIManager final : public BaseBehaviour, public MoneyCounter {
 public:
     std::vector<Ref<BaseUIManager>> UIList;
     std::map<std::string, Ref<BaseUIManager>> UIDic;
@@ -35,6 +37,7 @@ public:
     static void CheckPanel(SceneCheck& scene, const SceneComponent& user, const std::string& type);
 
     // Registers every panel beneath, inactive ones included; two of one class is a set-up error.
+    // Registers as the run's money counter.
     void Awake() override;
     // Reads the icon's rest scale.
     void Start() override;
@@ -58,4 +61,11 @@ public:
 
     // Grows the icon and shrinks it back (0.25 s); ignored while a pulse is under way.
     void MoneyIconChangeScale();
+
+    void ShowMoney(int value) override;
+    // The money panel's icon.
+    Transform* MoneyIcon() const override;
+    void PulseMoneyIcon() override { MoneyIconChangeScale(); }
+    glm::vec2 CanvasPoint(const glm::vec3& world) const override;
+    GameObject* LaunchMoneyItem(const glm::vec2& canvasPoint) override;
 };

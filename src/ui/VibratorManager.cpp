@@ -1,42 +1,58 @@
 #include "ui/VibratorManager.h"
 
+#include "framework/Haptics.h"
 #include "framework/NameCode.h"
 #include "levels/DataManager.h"
 #include "platform/android/DeviceInfo.h"
+#include "platform/core/RunState.h"
 #include "platform/core/Time.h"
 #include "ui/AndroidTaptic.h"
 
+struct VibratorManager::Gate final : FrameService {
+    bool vibratorEnable = false;
+    float timer = 0;  // cool-down of UpdateTrigger
+    std::vector<std::function<void(bool)>> OnSwitch;
+};
+
+VibratorManager::Gate& VibratorManager::State() { return RunState<Gate>(); }
+
+std::vector<std::function<void(bool)>>& VibratorManager::OnSwitch() { return State().OnSwitch; }
+
+bool VibratorManager::VibratorEnable() { return State().vibratorEnable; }
+
 void VibratorManager::Awake() {
+    Haptics::SetPlayer(&VibratorManager::Trigger);
     SetVibratorEnable(DataManager::GetKey(kEnableKey, 1) == 1 &&
                       DataManager::GetKey(NameCode::PreVibrator, 1) != 0);
 }
 
 void VibratorManager::Update() {
-    if (timer > 0) timer -= Time::deltaTime();
+    if (float& timer = State().timer; timer > 0) timer -= Time::deltaTime();
 }
 
 void VibratorManager::Trigger(int level) {
-    if (vibratorEnable) AndroidTaptic::Haptic(static_cast<HapticTypes>(level));
+    if (VibratorEnable()) AndroidTaptic::Haptic(static_cast<HapticTypes>(level));
 }
 
 void VibratorManager::SetVibratorEnable(bool enable) {
-    vibratorEnable = enable;
+    State().vibratorEnable = enable;
     DataManager::SetKey(kEnableKey, enable ? 1 : 0);
     // A copy: a listener may bind another one.
-    const auto listeners = OnSwitch;
+    const auto listeners = OnSwitch();
     for (const auto& listener : listeners) listener(enable);
 }
 
 void VibratorManager::BindEvent(std::function<void(bool)> listener) {
-    OnSwitch.push_back(std::move(listener));
-    const auto listeners = OnSwitch;
-    for (const auto& each : listeners) each(vibratorEnable);
+    OnSwitch().push_back(std::move(listener));
+    const auto listeners = OnSwitch();
+    for (const auto& each : listeners) each(VibratorEnable());
 }
 
 void VibratorManager::UpdateTrigger(int i, float /*interval*/) {
-    if (timer > 0) return;
+    Gate& state = State();
+    if (state.timer > 0) return;
     Trigger(i);
-    timer = 0.05f;
+    state.timer = 0.05f;
 }
 
 bool VibratorManager::IsiPad() {

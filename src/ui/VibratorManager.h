@@ -1,6 +1,6 @@
 #pragma once
 // The single entry for feedback vibrations: Trigger(level) plays haptic kind `level` while the
-// vibration gate is on.
+// vibration gate is on. The gate is state of the run (RunState).
 
 #include <functional>
 #include <string>
@@ -11,8 +11,8 @@
 class VibratorManager final : public BaseFuncManager {
 public:
     static inline const std::string kEnableKey = "VibratorEnable";
-    static inline std::vector<std::function<void(bool)>> OnSwitch;
-    static inline float timer = 0;  // cool-down of UpdateTrigger
+    // The run's listeners to the gate.
+    static std::vector<std::function<void(bool)>>& OnSwitch();
 
     // The gate starts from the stored "VibratorEnable", and follows the settings button's
     // switch ("vibrator"): off when either says off.
@@ -20,10 +20,10 @@ public:
     void Update() override;
 
     static void Trigger(int level);
-    static bool VibratorEnable() { return vibratorEnable; }
+    static bool VibratorEnable();
     // Stores the gate and tells every listener.
     static void SetVibratorEnable(bool enable);
-    static void Switch() { SetVibratorEnable(!vibratorEnable); }
+    static void Switch() { SetVibratorEnable(!VibratorEnable()); }
     // Adds the listener, then tells every listener the present gate.
     static void BindEvent(std::function<void(bool)> listener);
     // At most one vibration every 0.05 s; `interval` is not used.
@@ -32,5 +32,7 @@ public:
     static bool IsTapticEngine();
 
 private:
-    static inline bool vibratorEnable = false;
+    // The gate, its listeners and the cool-down of the run: every run starts with the gate off.
+    struct Gate;
+    static Gate& State();
 };

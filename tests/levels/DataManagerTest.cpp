@@ -81,8 +81,8 @@ TEST_F(EngineFixture, ObjectKeysUseTheFirstSevenLettersOfTheRoot) {
 
 TEST_F(EngineFixture, TheRecordIsSavedExactlyAndRestoredAtTheNextStart) {
     engine->scene.CreateObject("data")->AddComponent<DataManager>();
-    ASSERT_TRUE(DataManager::gameData);
-    EXPECT_EQ(*DataManager::gameData, DefaultGameData());
+    ASSERT_TRUE(DataManager::gameData());
+    EXPECT_EQ(*DataManager::gameData(), DefaultGameData());
     EXPECT_FALSE(engine->settings().HasKey(NameCode::PreData))
         << "the default record is not written at start";
 
@@ -92,15 +92,15 @@ TEST_F(EngineFixture, TheRecordIsSavedExactlyAndRestoredAtTheNextStart) {
     EXPECT_EQ(engine->settings().GetString(NameCode::PreData, ""),
               R"({"player":{"TurnSpeed":1.5,"Speed":4,"Money":92.5}})");
 
-    DataManager::gameData.reset();
+    DataManager::gameData().reset();
     engine->scene.CreateObject("data again")->AddComponent<DataManager>();
-    EXPECT_EQ(*DataManager::gameData, richer);
+    EXPECT_EQ(*DataManager::gameData(), richer);
 }
 
 TEST_F(EngineFixture, AnUnreadableRecordFallsBackToTheDefaultWithOneLine) {
     engine->settings().SetString(NameCode::PreData, "{not json");
     engine->scene.CreateObject("data")->AddComponent<DataManager>();
-    EXPECT_EQ(*DataManager::gameData, DefaultGameData());
+    EXPECT_EQ(*DataManager::gameData(), DefaultGameData());
     EXPECT_TRUE(log->Contains(
         "The saved record under \"Data\" could not be read; the default record is used"));
     EXPECT_EQ(engine->settings().GetString(NameCode::PreData, ""), "{not json")

@@ -80,7 +80,7 @@ TEST_P(StoredValues, TheGameStartsAndPlaysWithASaneLevelAndAccount) {
     EXPECT_EQ(GameManager::Instance()->Money(), c.money);
     EXPECT_EQ(Counter(), std::to_string(c.money));
     EXPECT_EQ(engine().settings().GetInt(NameCode::TotalMoney, 0), c.money);
-    ASSERT_TRUE(DataManager::gameData.has_value());
+    ASSERT_TRUE(DataManager::gameData().has_value());
     if (*c.logLine) {
         EXPECT_TRUE(log->Contains(c.logLine)) << "missing log line: " << c.logLine;
     }
@@ -201,9 +201,9 @@ TEST_F(StoredValuesFixture, ARecordThatIsNotJsonIsReplacedByTheDefault) {
     Store({{"Data", V{std::string("{\"player\":")}}});
     Start();
     RunFor(0.5);
-    ASSERT_TRUE(DataManager::gameData.has_value());
-    EXPECT_EQ(*DataManager::gameData, DefaultGameData());
-    DataManager::UpdateData(*DataManager::gameData);
+    ASSERT_TRUE(DataManager::gameData().has_value());
+    EXPECT_EQ(*DataManager::gameData(), DefaultGameData());
+    DataManager::UpdateData(*DataManager::gameData());
     EXPECT_EQ(GameDataFromJson(engine().settings().GetString(NameCode::PreData, "")),
               DefaultGameData());
 }

@@ -7,20 +7,14 @@
 #include <string>
 
 #include "app/Game.h"
-#include "platform/android/AndroidBridge.h"
-#include "platform/android/DeviceInfo.h"
 #include "platform/core/Log.h"
 #include "support/TempDir.h"
-#include "ui/AndroidTaptic.h"
 
 class GameFixture : public ::testing::Test {
 protected:
     static constexpr double kFrame = 1.0 / 60.0;
 
     void SetUp() override {
-        AndroidBridge::Reset();
-        DeviceInfo::Reset();
-        AndroidTaptic::Forget();
         log = std::make_shared<MemoryLogSink>();
         Log::AddSink(log);
     }

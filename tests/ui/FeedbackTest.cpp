@@ -5,6 +5,7 @@
 
 #include "platform/android/AndroidBridge.h"
 #include "platform/android/DeviceInfo.h"
+#include "support/CaseName.h"
 #include "support/EngineFixture.h"
 #include "ui/AndroidTaptic.h"
 #include "ui/VibratorManager.h"
@@ -18,11 +19,11 @@ protected:
         AndroidBridge::Reset();
         DeviceInfo::Reset();
         AndroidTaptic::Forget();
-        VibratorManager::OnSwitch.clear();
+        VibratorManager::OnSwitch().clear();
         manager = engine->scene.CreateObject("VibratorManager")->AddComponent<VibratorManager>();
     }
     void TearDown() override {
-        VibratorManager::OnSwitch.clear();
+        VibratorManager::OnSwitch().clear();
         DeviceInfo::Reset();
         AndroidTaptic::Forget();
         EngineFixture::TearDown();
@@ -66,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"vibrate waveform 0,40,20,40,20,80,20,20 amplitudes "
                                  "0,120,0,120,0,255,0,40 repeat -1"}},
                       LevelCase{25, 6, {"vibrate waveform 0,40,20,40,20,80,20,20 repeat -1"}},
-                      LevelCase{26, 9, {}}));
+                      LevelCase{26, 9, {}}),
+PrintedCaseName());
 
 TEST_F(Vibration, TheGateSilencesTriggersAndIsKeptAcrossARestart) {
     EXPECT_TRUE(VibratorManager::VibratorEnable()) << "a fresh install vibrates";

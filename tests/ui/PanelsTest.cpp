@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "economy/ResManager.h"
 #include "levels/DataManager.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Screen.h"
@@ -11,7 +10,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "support/CaseName.h"
 #include "support/EngineFixture.h"
+#include "ui/ResManager.h"
 #include "ui/SettingBtn.h"
 #include "ui/TransformTools.h"
 #include "ui/UIManager.h"
@@ -109,7 +110,8 @@ TEST_P(MoneyPulse, ArrivalsDuringAPulseAreIgnored) {
     EXPECT_NEAR(icon->localScale().y, 1.0f, 1e-4) << "back at rest";
 }
 
-INSTANTIATE_TEST_SUITE_P(Gaps, MoneyPulse, ::testing::Values(PulseCase{0.1, 1}, PulseCase{0.3, 2}));
+INSTANTIATE_TEST_SUITE_P(Gaps, MoneyPulse, ::testing::Values(PulseCase{0.1, 1}, PulseCase{0.3, 2}),
+PrintedCaseName());
 
 TEST_F(Panels, WorldPositionsMapToCanvasPositionsAroundTheCentre) {
     GameObject* cameraObject = engine->scene.CreateObject("Main Camera");
@@ -140,7 +142,7 @@ TEST(CalculaAngle, StraightUpIsZero) {
 TEST_F(Panels, TheMoneyPanelCreditsTheSavedRecord) {
     engine->scene.CreateObject("data")->AddComponent<DataManager>();
     ui->GetPanel<ResManager>()->Calculate(10, 1.5f);
-    EXPECT_EQ(DataManager::gameData->player.Money.ToString(), "95");
+    EXPECT_EQ(DataManager::gameData()->player.Money.ToString(), "95");
     EXPECT_EQ(engine->settings().GetString("Data", ""),
               R"({"player":{"TurnSpeed":1.5,"Speed":4,"Money":95}})");
 }

@@ -5,18 +5,17 @@
 
 #include "platform/android/AndroidEmulation.h"
 #include "platform/android/DeviceInfo.h"
+#include "platform/core/RunState.h"
 
 namespace {
-struct BridgeState {
+// The bridge of the run: a new run finds it on, with a fresh emulation.
+struct BridgeState final : FrameService {
     bool enabled = true;
     bool installed = false;
     std::unordered_map<std::string, std::shared_ptr<const EmulatedJavaClass>> classes;
 };
 
-BridgeState& State() {
-    static BridgeState state;
-    return state;
-}
+BridgeState& State() { return RunState<BridgeState>(); }
 
 // The emulation is installed on first use rather than at static initialisation, where it would
 // register into a state still being built.
@@ -120,7 +119,8 @@ std::shared_ptr<const EmulatedJavaClass> AndroidBridge::FindClass(std::string_vi
 
 void AndroidBridge::Reset() {
     BridgeState& state = State();
-    state = BridgeState{};
+    state.enabled = true;
+    state.classes.clear();
     state.installed = true;
     AndroidEmulation::Install();
     AndroidEmulation::SetVibrationObserver(nullptr);

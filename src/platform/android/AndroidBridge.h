@@ -93,7 +93,8 @@ private:
     std::unordered_map<std::string, Entry> methods;
 };
 
-// The registry of classes the bridge can reach, and its on/off switch.
+// The registry of classes the bridge can reach, and its on/off switch: state of the run
+// (RunState), so every run starts switched on with a fresh emulation.
 class AndroidBridge {
 public:
     // The engine's player class, whose static "currentActivity" is the running activity.
@@ -108,7 +109,7 @@ public:
     // Null when the class is unknown or not present at the device's API level.
     static std::shared_ptr<const EmulatedJavaClass> FindClass(std::string_view name);
 
-    // Back to the desktop emulation, switched on, without observers (tests).
+    // Back to the desktop emulation, switched on, without observers (tests outside a run).
     static void Reset();
 };
 

@@ -9,6 +9,7 @@
 #include "platform/android/DeviceInfo.h"
 #include "platform/android/RumbleDevice.h"
 #include "platform/core/Log.h"
+#include "platform/core/RunState.h"
 
 namespace {
 // Android's own names for the classes and the levels they came with.
@@ -19,15 +20,15 @@ constexpr const char* kVersionClass = "android.os.Build$VERSION";
 constexpr int kEffectsApiLevel = 26;
 constexpr uint16_t kDefaultRumble = 0x8000;
 
-RumbleDevice*& RumbleInUse() {
-    static RumbleDevice* device = nullptr;
-    return device;
-}
+// Who hears of the run's pulses besides the log.
+struct Listeners final : FrameService {
+    RumbleDevice* rumble = nullptr;
+    std::function<void(const VibrationPulse&)> observer;
+};
 
-std::function<void(const VibrationPulse&)>& Observer() {
-    static std::function<void(const VibrationPulse&)> observer;
-    return observer;
-}
+RumbleDevice*& RumbleInUse() { return RunState<Listeners>().rumble; }
+
+std::function<void(const VibrationPulse&)>& Observer() { return RunState<Listeners>().observer; }
 
 template <class T>
 const T& Arg(const JavaArgs& args, size_t index) {

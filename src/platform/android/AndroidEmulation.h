@@ -40,11 +40,11 @@ public:
     // Registers the emulated classes with AndroidBridge (which does it on its first use).
     static void Install();
 
-    // Where pulses rumble; nullptr (the start) for nowhere. The app owns the device and clears
-    // it before the device goes.
+    // Where the run's pulses rumble; nullptr (the start of every run) for nowhere. The app owns
+    // the device and keeps it until the run's engine is gone.
     static void SetRumble(RumbleDevice* device);
 
-    // Told every recorded pulse, after its log line; empty for none.
+    // Told every pulse of the run, after its log line; empty (the start of every run) for none.
     static void SetVibrationObserver(std::function<void(const VibrationPulse&)> observer);
 
     // Writes the log line, tells the observer and rumbles the rumble device.

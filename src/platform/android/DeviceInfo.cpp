@@ -2,16 +2,16 @@
 
 #include <utility>
 
+#include "platform/core/RunState.h"
+
 namespace {
-struct DeviceState {
+// The device a run emulates; each run starts from the defaults.
+struct DeviceState final : FrameService {
     int apiLevel = DeviceInfo::kDefaultApiLevel;
     std::string model = DeviceInfo::kDefaultModel;
 };
 
-DeviceState& State() {
-    static DeviceState state;
-    return state;
-}
+DeviceState& State() { return RunState<DeviceState>(); }
 }  // namespace
 
 int DeviceInfo::apiLevel() { return State().apiLevel; }
@@ -24,4 +24,8 @@ std::string DeviceInfo::operatingSystem() {
 const std::string& DeviceInfo::deviceModel() { return State().model; }
 void DeviceInfo::SetDeviceModel(std::string model) { State().model = std::move(model); }
 
-void DeviceInfo::Reset() { State() = DeviceState{}; }
+void DeviceInfo::Reset() {
+    DeviceState& state = State();
+    state.apiLevel = kDefaultApiLevel;
+    state.model = kDefaultModel;
+}

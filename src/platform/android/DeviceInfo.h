@@ -1,7 +1,8 @@
 #pragma once
 // What the game may ask about the device it runs on: the Android API level, the operating-system
 // description and the model string. On the desktop these are emulated values that tests set, so
-// both sides of an API-level line can run here.
+// both sides of an API-level line can run here. They are state of the run (RunState): every run
+// starts from the defaults.
 
 #include <string>
 
@@ -21,6 +22,6 @@ public:
     static const std::string& deviceModel();
     static void SetDeviceModel(std::string model);
 
-    // Back to the defaults above (tests).
+    // Back to the defaults above (tests outside a run).
     static void Reset();
 };

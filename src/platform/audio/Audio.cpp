@@ -6,17 +6,18 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/core/Log.h"
+#include "platform/core/RunState.h"
 
 namespace {
-struct AudioState {
+// The device of the run; the run's end lets go of the sound hardware.
+struct AudioState final : FrameService {
     std::unique_ptr<AudioDevice> device = std::make_unique<NullAudioDevice>();
     uint64_t serial = 1;
+
+    ~AudioState() override { device->Shutdown(); }
 };
 
-AudioState& State() {
-    static AudioState state;
-    return state;
-}
+AudioState& State() { return RunState<AudioState>(); }
 }  // namespace
 
 AudioDevice& Audio::Device() { return *State().device; }

@@ -1,6 +1,7 @@
 #pragma once
 // The audio device the game plays through, picked by the app at start (SDL2_mixer with a window,
-// the null device headless and in tests). Until one is started it is the null device.
+// the null device headless and in tests). Until one is started it is the null device. The device
+// belongs to the run (RunState): the engine's end shuts it down.
 
 #include <cstdint>
 #include <memory>

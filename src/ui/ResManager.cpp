@@ -1,13 +1,9 @@
-#include "economy/ResManager.h"
+#include "ui/ResManager.h"
 
-#include "economy/LPoolManager.h"
-#include "framework/NameCode.h"
 #include "levels/DataManager.h"
 #include "platform/content/FieldTraits.h"
 #include "platform/core/GameObject.h"
 #include "platform/tween/Tweens.h"
-#include "platform/ui/RectTransform.h"
-#include "ui/TransformTools.h"
 #include "ui/UIManager.h"
 #include "ui/VibratorManager.h"
 
@@ -16,12 +12,8 @@ void ResManager::Reflect(FieldTableBuilder<ResManager>& fields) {
 }
 
 void ResManager::MakeMoney(GameObject* money, int moneyCount, float /*ratio*/) {
-    const glm::vec2 at = TransformTools::WorldPosToCanvas(money->transform()->position());
-    GameObject* item = LPoolManager::Release(NameCode::PoolUIMoney);
-    item->transform()->SetParent(UIManager::instance->transform(), true);
-    item->layer = NameCode::LayerUI;
-    if (RectTransform* rect = item->GetComponent<RectTransform>())
-        rect->SetAnchoredPosition3D({at.x, at.y, 0});
+    UIManager& ui = *UIManager::instance;
+    GameObject* item = ui.LaunchMoneyItem(ui.CanvasPoint(money->transform()->position()));
     money->SetActive(false);
     Tweens::Kill(money->transform());
     Transform* flying = item->transform();
@@ -34,7 +26,7 @@ void ResManager::MakeMoney(GameObject* money, int moneyCount, float /*ratio*/) {
 }
 
 void ResManager::Calculate(float money, float ratio) {
-    GameData record = DataManager::gameData ? *DataManager::gameData : DefaultGameData();
+    GameData record = DataManager::gameData() ? *DataManager::gameData() : DefaultGameData();
     record.player.Money += Decimal::FromFloat(money * ratio);
     DataManager::UpdateData(record);
 }

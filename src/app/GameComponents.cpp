@@ -1,4 +1,4 @@
-#include "framework/GameComponents.h"
+#include "app/GameComponents.h"
 
 #include "customers/Bar_Customer_Barber.h"
 #include "customers/Bar_Customer_Wait.h"
@@ -13,7 +13,6 @@
 #include "economy/GameManager.h"
 #include "economy/LPoolManager.h"
 #include "economy/NextLevel.h"
-#include "economy/ResManager.h"
 #include "economy/UnLocak_Base.h"
 #include "framework/EventCenter.h"
 #include "framework/FuncManager.h"
@@ -50,6 +49,7 @@
 #include "ui/FingerTips.h"
 #include "ui/Guide.h"
 #include "ui/MsgTips.h"
+#include "ui/ResManager.h"
 #include "ui/SaveWarning.h"
 #include "ui/SettingBtn.h"
 #include "ui/SlowPos.h"
