@@ -12,15 +12,23 @@
 #include <vector>
 
 #include "platform/content/FieldTraits.h"
+#include "platform/core/GameObject.h"
 
 struct ComponentType {
     ComponentType(std::string name, std::type_index type,
-                  std::function<std::unique_ptr<Component>()> create, void* (*fieldsOf)(Component*))
-        : name(std::move(name)), type(type), create(std::move(create)), fieldsOf(fieldsOf) {}
+                  std::function<std::unique_ptr<Component>()> create,
+                  Component* (*addTo)(GameObject&), void* (*fieldsOf)(Component*))
+        : name(std::move(name)),
+          type(type),
+          create(std::move(create)),
+          addTo(addTo),
+          fieldsOf(fieldsOf) {}
 
     std::string name;
     std::type_index type;
-    std::function<std::unique_ptr<Component>()> create;
+    std::function<std::unique_ptr<Component>()> create;  // detached, for type questions
+    // A new one on `object`, as GameObject::AddComponent<C> makes it.
+    Component* (*addTo)(GameObject& object);
     // The object the field table works on: the component as its own class (the address may
     // differ from the Component base under multiple inheritance).
     void* (*fieldsOf)(Component*);
@@ -47,6 +55,7 @@ public:
         if (byName.count(name)) return;
         auto type = std::make_unique<ComponentType>(
             name, typeid(C), [] { return std::make_unique<C>(); },
+            [](GameObject& object) -> Component* { return object.AddComponent<C>(); },
             [](Component* c) -> void* { return static_cast<C*>(c); });
         if constexpr (requires(FieldTableBuilder<C> & b) { C::Reflect(b); }) {
             FieldTableBuilder<C> builder(type->fields);

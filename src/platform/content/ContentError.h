@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 using Json = nlohmann::ordered_json;
 
@@ -17,6 +18,24 @@ struct ContentError {
         return file + ": " + (pointer.empty() ? "/" : pointer) + ": " + message;
     }
 };
+
+// The JSON pointer to `key` (escaped) or to element `index` inside the value at `base`.
+inline std::string JsonPointer(const std::string& base, std::string_view key) {
+    std::string escaped;
+    for (char c : key) {
+        if (c == '~') {
+            escaped += "~0";
+        } else if (c == '/') {
+            escaped += "~1";
+        } else {
+            escaped += c;
+        }
+    }
+    return base + "/" + escaped;
+}
+inline std::string JsonPointer(const std::string& base, size_t index) {
+    return base + "/" + std::to_string(index);
+}
 
 // Thrown when content turns out to be bad while the game is already running.
 class ContentException : public std::runtime_error {

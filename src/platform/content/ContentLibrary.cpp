@@ -7,6 +7,7 @@
 #include <limits>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Behaviour.h"
@@ -19,24 +20,6 @@ namespace {
 const std::vector<std::string> kNodeKeys = {"name",     "tag",      "layer",    "active",
                                             "position", "rotation", "scale",    "components",
                                             "children", "template", "overrides"};
-
-std::string Pointer(const std::string& base, const std::string& key) {
-    std::string escaped;
-    for (char c : key) {
-        if (c == '~') {
-            escaped += "~0";
-        } else if (c == '/') {
-            escaped += "~1";
-        } else {
-            escaped += c;
-        }
-    }
-    return base + "/" + escaped;
-}
-
-std::string Pointer(const std::string& base, size_t index) {
-    return base + "/" + std::to_string(index);
-}
 
 // Checking and building walk the hierarchy recursively; no real file comes near this depth.
 constexpr int kMaxNesting = 200;
@@ -77,36 +60,10 @@ std::string LineAndColumn(const std::string& text, size_t byte) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-bool Accepts(const ShapeComponent& component, bool (*accepts)(const Component*)) {
-    const ComponentType* registered = ComponentRegistry::Instance().Find(component.type);
-    return registered && accepts(registered->Prototype());
-}
-
-bool HasComponent(const ShapeNode& node, bool (*accepts)(const Component*)) {
-    return std::any_of(
-        node.components.begin(), node.components.end(),
-        [&](const ShapeComponent& component) { return Accepts(component, accepts); });
-}
-
 // A folder or file that cannot be read at all; `error` tells why when the system said.
 ContentError Unreadable(const fs::path& path, const std::string& problem,
                         const std::error_code& error = {}) {
     return {path.string(), "", error ? problem + ": " + error.message() : problem, true};
-}
-
-// `Node` is ShapeNode or const ShapeNode.
-template <class Node>
-Node* Resolve(Node& start, std::string_view path) {
-    Node* current = &start;
-    while (current && !path.empty()) {
-        const size_t slash = path.find('/');
-        const std::string_view name = path.substr(0, slash);
-        auto child = std::find_if(current->children.begin(), current->children.end(),
-                                  [&](const ShapeNode& c) { return c.name == name; });
-        current = child == current->children.end() ? nullptr : &*child;
-        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-    }
-    return current;
 }
 
 // Every node of `shape`, parents before children.
@@ -129,20 +86,20 @@ public:
         }
         for (const auto& [key, value] : node.items())
             if (std::find(kNodeKeys.begin(), kNodeKeys.end(), key) == kNodeKeys.end())
-                context.Error(Pointer(pointer, key), "unknown key '" + key + "'");
+                context.Error(JsonPointer(pointer, key), "unknown key '" + key + "'");
         CheckPlacement(node, pointer);
         const Template* instance = CheckInstance(node, pointer);
         if (node.contains("components"))
-            CheckComponents(node["components"], Pointer(pointer, "components"));
+            CheckComponents(node["components"], JsonPointer(pointer, "components"));
         if (node.contains("overrides"))
-            CheckOverrides(node["overrides"], Pointer(pointer, "overrides"), instance);
+            CheckOverrides(node["overrides"], JsonPointer(pointer, "overrides"), instance);
         if (node.contains("children")) {
             const Json& children = node["children"];
             if (!children.is_array()) {
-                context.Error(Pointer(pointer, "children"), "expected a list of objects");
+                context.Error(JsonPointer(pointer, "children"), "expected a list of objects");
             } else {
                 for (size_t i = 0; i < children.size(); ++i)
-                    Check(children[i], Pointer(Pointer(pointer, "children"), i));
+                    Check(children[i], JsonPointer(JsonPointer(pointer, "children"), i));
             }
         }
     }
@@ -151,7 +108,7 @@ private:
     void CheckPlacement(const Json& node, const std::string& pointer) {
         auto expect = [&](const char* key, auto valid, const char* what) {
             if (node.contains(key) && !valid(node[key]))
-                context.Error(Pointer(pointer, key), std::string("expected ") + what);
+                context.Error(JsonPointer(pointer, key), std::string("expected ") + what);
         };
         auto isString = [](const Json& v) { return v.is_string(); };
         // Placements are floats: a number beyond a float's range would become infinite.
@@ -173,29 +130,29 @@ private:
             const bool ok = (layer.is_number_integer() && layer.get<int64_t>() >= 0 &&
                              layer.get<int64_t>() < Layers::Count) ||
                             (layer.is_string() && Layers::FromName(layer.get<std::string>()) >= 0);
-            if (!ok) context.Error(Pointer(pointer, "layer"), "unknown layer " + layer.dump());
+            if (!ok) context.Error(JsonPointer(pointer, "layer"), "unknown layer " + layer.dump());
         }
     }
 
     const Template* CheckInstance(const Json& node, const std::string& pointer) {
         if (!node.contains("template")) {
             if (node.contains("overrides"))
-                context.Error(Pointer(pointer, "overrides"), "overrides need a template");
+                context.Error(JsonPointer(pointer, "overrides"), "overrides need a template");
             return nullptr;
         }
         const Json& name = node["template"];
         if (!name.is_string()) {
-            context.Error(Pointer(pointer, "template"), "expected a template name");
+            context.Error(JsonPointer(pointer, "template"), "expected a template name");
             return nullptr;
         }
         const Template* instance = library.Find(name.get<std::string>());
         if (!instance) {
-            context.Error(Pointer(pointer, "template"),
+            context.Error(JsonPointer(pointer, "template"),
                           "unknown template '" + name.get<std::string>() + "'");
             return nullptr;
         }
         if (instance == &file || library.Instances(*instance, file)) {
-            context.Error(Pointer(pointer, "template"),
+            context.Error(JsonPointer(pointer, "template"),
                           "template '" + instance->name + "' contains an instance of itself");
             return nullptr;
         }
@@ -209,7 +166,7 @@ private:
         }
         for (size_t i = 0; i < components.size(); ++i) {
             const Json& component = components[i];
-            const std::string at = Pointer(pointer, i);
+            const std::string at = JsonPointer(pointer, i);
             if (!component.is_object() || !component.contains("type") ||
                 !component["type"].is_string()) {
                 context.Error(at, "expected an object with a \"type\"");
@@ -218,7 +175,7 @@ private:
             const std::string type = component["type"].get<std::string>();
             const ComponentType* registered = ComponentRegistry::Instance().Find(type);
             if (!registered) {
-                context.Error(Pointer(at, "type"), "unknown component '" + type + "'");
+                context.Error(JsonPointer(at, "type"), "unknown component '" + type + "'");
                 continue;
             }
             CheckEnabled(component, at, *registered);
@@ -230,9 +187,9 @@ private:
     void CheckEnabled(const Json& values, const std::string& pointer, const ComponentType& type) {
         if (!values.contains("enabled")) return;
         if (!values["enabled"].is_boolean()) {
-            context.Error(Pointer(pointer, "enabled"), "expected true or false");
+            context.Error(JsonPointer(pointer, "enabled"), "expected true or false");
         } else if (!dynamic_cast<const Behaviour*>(type.Prototype())) {
-            context.Error(Pointer(pointer, "enabled"),
+            context.Error(JsonPointer(pointer, "enabled"),
                           "a " + type.name + " cannot be switched off");
         }
     }
@@ -246,8 +203,8 @@ private:
         }
         const ShapeNode* shape = library.Shape(*instance);
         for (const auto& [path, byType] : overrides.items()) {
-            const std::string at = Pointer(pointer, path);
-            const ShapeNode* target = path == "." ? shape : Resolve(*shape, path);
+            const std::string at = JsonPointer(pointer, path);
+            const ShapeNode* target = path == "." ? shape : shape->FindPath(path);
             if (!target) {
                 context.Error(at, "no object '" + path + "' in template '" + instance->name + "'");
                 continue;
@@ -257,7 +214,7 @@ private:
                 continue;
             }
             for (const auto& [type, values] : byType.items()) {
-                const std::string typeAt = Pointer(at, type);
+                const std::string typeAt = JsonPointer(at, type);
                 const ComponentType* registered = ComponentRegistry::Instance().Find(type);
                 if (!registered || !target->ComponentOf(type)) {
                     context.Error(typeAt, "object '" + path + "' has no component '" + type + "'");
@@ -287,75 +244,31 @@ const ContentLocation& ShapeComponent::FieldAt(std::string_view field) const {
     return found == fieldsAt.end() ? at : found->second;
 }
 
-void FieldTable::Check(const Json& values, CheckContext& context, const std::string& pointer,
-                       const std::vector<std::string>& reservedKeys, bool whole) const {
-    if (!values.is_object()) {
-        context.Error(pointer, "expected an object of fields");
-        return;
-    }
-    if (whole)
-        for (const FieldInfo& field : fields)
-            if (field.required && !values.contains(field.name))
-                context.Error(pointer, "missing field '" + field.name + "'");
-    for (const auto& [key, value] : values.items()) {
-        if (std::find(reservedKeys.begin(), reservedKeys.end(), key) != reservedKeys.end())
-            continue;
-        const FieldInfo* field = Find(key);
-        if (!field) {
-            context.Error(Pointer(pointer, key), "unknown field '" + key + "'");
-        } else if (!field->editor) {
-            context.Error(Pointer(pointer, key),
-                          "field '" + key + "' is set by the game, not by content");
-        } else {
-            field->check(value, context, Pointer(pointer, key));
-        }
-    }
+bool ShapeComponent::IsA(bool (*accepts)(const Component*)) const {
+    const ComponentType* registered = ComponentRegistry::Instance().Find(type);
+    return registered && accepts(registered->Prototype());
 }
 
-void FieldTable::Apply(void* object, const Json& values, ApplyContext& context,
-                       const std::vector<std::string>& reservedKeys) const {
-    for (const auto& [key, value] : values.items()) {
-        if (std::find(reservedKeys.begin(), reservedKeys.end(), key) != reservedKeys.end())
-            continue;
-        if (const FieldInfo* field = Find(key); field && field->editor)
-            field->apply(object, value, context);
+bool ShapeNode::Has(bool (*accepts)(const Component*)) const {
+    return std::any_of(components.begin(), components.end(),
+                       [&](const ShapeComponent& component) { return component.IsA(accepts); });
+}
+
+const ShapeNode* ShapeNode::FindPath(std::string_view path) const {
+    const ShapeNode* current = this;
+    while (current && !path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        auto child = std::find_if(current->children.begin(), current->children.end(),
+                                  [&](const ShapeNode& c) { return c.name == name; });
+        current = child == current->children.end() ? nullptr : &*child;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     }
+    return current;
 }
 
-Json FieldTable::Dump(const void* object) const {
-    Json out = Json::object();
-    for (const FieldInfo& field : fields) out[field.name] = field.dump(object);
-    return out;
-}
-
-void CheckContext::CheckReference(const std::string& pointer, const std::string& path,
-                                  const std::string& wanted,
-                                  bool (*accepts)(const Component*)) const {
-    if (!fileShape) return;
-    const ShapeNode* target = nullptr;
-    if (fileIsScene) {
-        target = Resolve(*fileShape, path);
-    } else {
-        target = path == "." || path.empty() ? fileShape : Resolve(*fileShape, path);
-    }
-    if (!target || (target == fileShape && fileIsScene)) {
-        errors.push_back(
-            {file, pointer, "dangling reference: no object '" + path + "' in this file"});
-        return;
-    }
-    if (wanted.empty() || HasComponent(*target, accepts)) return;
-    errors.push_back({file, pointer, "dangling reference: object '" + path + "' has no " + wanted});
-}
-
-void CheckContext::CheckTemplateName(const std::string& pointer, const std::string& name) const {
-    if (!library.Find(name)) errors.push_back({file, pointer, "unknown template '" + name + "'"});
-}
-
-bool CheckContext::TemplateRootHas(const std::string& name,
-                                   bool (*accepts)(const Component*)) const {
-    const Template* found = library.Find(name);
-    const ShapeNode* root = found ? library.Shape(*found) : nullptr;
-    return root && HasComponent(*root, accepts);
+ShapeNode* ShapeNode::FindPath(std::string_view path) {
+    return const_cast<ShapeNode*>(std::as_const(*this).FindPath(path));
 }
 
 std::vector<ContentError> ContentLibrary::AddText(const std::string& name, const std::string& file,
@@ -464,19 +377,20 @@ ShapeNode ContentLibrary::BuildShape(const Template& file, const Json& node,
         for (size_t i = 0; i < components.size(); ++i) {
             const Json& c = components[i];
             if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) continue;
-            ShapeComponent component{c["type"].get<std::string>(),
-                                     c,
-                                     {file.file, Pointer(Pointer(pointer, "components"), i)},
-                                     {}};
+            ShapeComponent component{
+                c["type"].get<std::string>(),
+                c,
+                {file.file, JsonPointer(JsonPointer(pointer, "components"), i)},
+                {}};
             component.values.erase("type");
             for (const auto& [key, value] : component.values.items())
-                component.fieldsAt[key] = {file.file, Pointer(component.at.pointer, key)};
+                component.fieldsAt[key] = {file.file, JsonPointer(component.at.pointer, key)};
             shape.components.push_back(std::move(component));
         }
     }
     if (node.contains("overrides") && node["overrides"].is_object()) {
         for (const auto& [path, byType] : node["overrides"].items()) {
-            ShapeNode* target = path == "." ? &shape : Resolve(shape, path);
+            ShapeNode* target = path == "." ? &shape : shape.FindPath(path);
             if (!target || !byType.is_object()) continue;
             for (const auto& [type, values] : byType.items()) {
                 // clang 14 cannot capture a structured binding.
@@ -485,10 +399,11 @@ ShapeNode ContentLibrary::BuildShape(const Template& file, const Json& node,
                     std::find_if(target->components.begin(), target->components.end(),
                                  [&](const ShapeComponent& c) { return c.type == overridden; });
                 if (component == target->components.end() || !values.is_object()) continue;
-                const std::string at = Pointer(Pointer(Pointer(pointer, "overrides"), path), type);
+                const std::string at =
+                    JsonPointer(JsonPointer(JsonPointer(pointer, "overrides"), path), type);
                 for (const auto& [key, value] : values.items()) {
                     component->values[key] = value;
-                    component->fieldsAt[key] = {file.file, Pointer(at, key)};
+                    component->fieldsAt[key] = {file.file, JsonPointer(at, key)};
                 }
             }
         }
@@ -497,7 +412,7 @@ ShapeNode ContentLibrary::BuildShape(const Template& file, const Json& node,
         const Json& children = node["children"];
         for (size_t i = 0; i < children.size(); ++i)
             shape.children.push_back(BuildShape(
-                file, children[i], Pointer(Pointer(pointer, "children"), i), "GameObject"));
+                file, children[i], JsonPointer(JsonPointer(pointer, "children"), i), "GameObject"));
     }
     return shape;
 }
@@ -512,7 +427,7 @@ const ShapeNode* ContentLibrary::Shape(const Template& file) const {
             file.root["objects"].is_array())
             for (size_t i = 0; i < file.root["objects"].size(); ++i)
                 shape->children.push_back(BuildShape(file, file.root["objects"][i],
-                                                     Pointer("/objects", i), "GameObject"));
+                                                     JsonPointer("/objects", i), "GameObject"));
     } else {
         *shape = BuildShape(file, file.root, "", file.name);
     }
@@ -628,8 +543,7 @@ std::vector<SceneComponent> SceneCheck::Find(std::string_view type, const ShapeN
 
 std::vector<SceneComponent> SceneCheck::Find(bool (*accepts)(const Component*),
                                              const ShapeNode* within) const {
-    return Collect([&](const ShapeComponent& component) { return Accepts(component, accepts); },
-                   within);
+    return Collect([&](const ShapeComponent& component) { return component.IsA(accepts); }, within);
 }
 
 const ShapeNode* SceneCheck::Parent(const ShapeNode& object) const {
@@ -644,7 +558,7 @@ const ShapeNode* SceneCheck::Root(const ShapeNode& object) const {
 }
 
 const ShapeNode* SceneCheck::Resolve(const ShapeNode& root, std::string_view path) const {
-    return path == "." ? &root : ::Resolve(root, path);
+    return path == "." ? &root : root.FindPath(path);
 }
 
 Json SceneCheck::Value(const SceneComponent& at, std::string_view field) const {
@@ -715,7 +629,8 @@ void ContentLibrary::ValidateFile(const Template& file, std::vector<ContentError
         return;
     }
     for (const auto& [key, value] : file.root.items())
-        if (key != "objects") context.Error(Pointer("", key), "unknown key '" + key + "'");
+        if (key != "objects") context.Error(JsonPointer("", key), "unknown key '" + key + "'");
     const Json& objects = file.root["objects"];
-    for (size_t i = 0; i < objects.size(); ++i) checker.Check(objects[i], Pointer("/objects", i));
+    for (size_t i = 0; i < objects.size(); ++i)
+        checker.Check(objects[i], JsonPointer("/objects", i));
 }

@@ -21,6 +21,8 @@
 #include "platform/content/ContentError.h"
 #include "platform/content/Template.h"
 
+class Component;
+
 // Where something is written: a file and a JSON pointer into it.
 struct ContentLocation {
     std::string file;
@@ -41,6 +43,8 @@ struct ShapeComponent {
 
     // Where `field` is written; the component's own place when it keeps its default.
     const ContentLocation& FieldAt(std::string_view field) const;
+    // Whether its class is one that `accepts` takes; false for a class that is not registered.
+    bool IsA(bool (*accepts)(const Component*)) const;
 };
 
 // A file's hierarchy with instances expanded and overrides applied; used to check paths and
@@ -52,6 +56,11 @@ struct ShapeNode {
     std::vector<ShapeNode> children;
 
     const ShapeComponent* ComponentOf(std::string_view type) const;
+    // Whether it has a component of a class that `accepts` takes.
+    bool Has(bool (*accepts)(const Component*)) const;
+    // The descendant at `path` ("Child/Grandchild"; empty: this object), or null.
+    const ShapeNode* FindPath(std::string_view path) const;
+    ShapeNode* FindPath(std::string_view path);
 };
 
 class ContentLibrary {

@@ -89,7 +89,7 @@ private:
                 const ComponentType* registered = ComponentRegistry::Instance().Find(type);
                 if (!registered)
                     throw ContentException({file.file, "", "unknown component '" + type + "'"});
-                Component* component = object->AddComponent(registered->create());
+                Component* component = registered->addTo(*object);
                 pending.push_back({component, registered, &spec, &context});
             }
         }

@@ -25,12 +25,6 @@ void Behaviour::SetEnabled(bool enable) {
     }
 }
 
-void Behaviour::NoteLacking(uint8_t step) {
-    if (lacking & step) return;
-    lacking |= step;
-    if (GameObject* object = gameObject()) object->scene().NoteLacking(*this);
-}
-
 bool Behaviour::isActiveAndEnabled() const {
     return isEnabled && gameObject() && gameObject()->activeInHierarchy();
 }

@@ -7,6 +7,9 @@
 // Update, LateUpdate every frame; FixedUpdate every physics step (0.02 s of game time);
 // OnDisable  when it stops being active and enabled; OnDestroy once, when destroyed.
 
+#include <cstdint>
+#include <type_traits>
+
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 
@@ -22,13 +25,11 @@ public:
 
     virtual void Awake() {}
     virtual void OnEnable() {}
+    // The frame loop calls these four only on a class that overrides them (FrameStepsOf).
     virtual void Start() {}
-    // The base versions of the three steps do nothing but tell the frame loop that the class has
-    // no such step, so that it passes this behaviour by in that round from then on (a shop steps
-    // thousands of behaviours, most of them in one round only). An override never calls them.
-    virtual void Update() { NoteLacking(kLacksUpdate); }
-    virtual void LateUpdate() { NoteLacking(kLacksLateUpdate); }
-    virtual void FixedUpdate() { NoteLacking(kLacksFixedUpdate); }
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider* /*other*/) {}
@@ -41,19 +42,15 @@ public:
 
     Behaviour* AsBehaviour() final { return this; }
 
-    // Whether the class implements any of Start, Update, LateUpdate and FixedUpdate. Classes
-    // that hold data for others to read (renderers, colliders, UI graphics) answer false, and the
-    // frame loop passes them by: a shop holds thousands of them.
-    virtual bool TakesFrameSteps() const { return true; }
-
-    // The steps a behaviour is known to lack, as bits.
-    static constexpr uint8_t kLacksUpdate = 1, kLacksLateUpdate = 2, kLacksFixedUpdate = 4;
+    // The frame steps a class overrides, as bits (FrameStepsOf).
+    static constexpr uint8_t kStartStep = 1, kUpdateStep = 2, kLateUpdateStep = 4,
+                             kFixedUpdateStep = 8;
 
 private:
     friend class Scene;
     friend class Engine;
+    friend class GameObject;
     friend class RoutineScheduler;
-    void NoteLacking(uint8_t step);
 
     int liveRoutines = 0;     // lets deactivation skip the scheduler when nothing runs
     uint32_t orderIndex = 0;  // place in the scene's hierarchy order of stepped behaviours
@@ -62,5 +59,27 @@ private:
     bool enableCalled = false;  // OnEnable ran and OnDisable has not yet answered it
     bool started = false;
     bool destroyed = false;
-    uint8_t lacking = 0;  // kLacks* bits
+    // The steps of its class, set by GameObject::AddComponent. The frame loop visits a behaviour
+    // only in the rounds of its steps, and one without any (renderers, colliders, UI graphics: a
+    // shop holds thousands) never.
+    uint8_t steps = 0;
 };
+
+// The frame steps that T, or a class between it and Behaviour, overrides: an inherited step
+// names Behaviour's own member. 0 for a component that is not a behaviour.
+template <class T>
+constexpr uint8_t FrameStepsOf() {
+    if constexpr (!std::is_base_of_v<Behaviour, T>) {
+        return 0;
+    } else {
+        using Inherited = void (Behaviour::*)();
+        uint8_t steps = 0;
+        if (!std::is_same_v<decltype(&T::Start), Inherited>) steps |= Behaviour::kStartStep;
+        if (!std::is_same_v<decltype(&T::Update), Inherited>) steps |= Behaviour::kUpdateStep;
+        if (!std::is_same_v<decltype(&T::LateUpdate), Inherited>)
+            steps |= Behaviour::kLateUpdateStep;
+        if (!std::is_same_v<decltype(&T::FixedUpdate), Inherited>)
+            steps |= Behaviour::kFixedUpdateStep;
+        return steps;
+    }
+}

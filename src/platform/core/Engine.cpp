@@ -81,16 +81,17 @@ void Engine::RunRound(Round round) {
         scene.ClearAwaitingStart();
     }
     // A copy: callbacks may create or reorder objects; those join from the next round on. It
-    // leaves out the behaviours known to lack this round's step.
-    const uint8_t lacking = round == Round::FixedUpdate  ? Behaviour::kLacksFixedUpdate
-                            : round == Round::Update     ? Behaviour::kLacksUpdate
-                            : round == Round::LateUpdate ? Behaviour::kLacksLateUpdate
-                                                         : 0;
+    // holds the behaviours whose class has this round's step; the Start round takes every one,
+    // as a behaviour without a Start of its own still starts before its first step.
+    const uint8_t wanted = round == Round::FixedUpdate  ? Behaviour::kFixedUpdateStep
+                           : round == Round::Update     ? Behaviour::kUpdateStep
+                           : round == Round::LateUpdate ? Behaviour::kLateUpdateStep
+                                                        : uint8_t{0xff};
     const std::vector<Behaviour*>& stepped = scene.SteppedInOrder();
-    const std::vector<uint8_t>& lacks = scene.SteppedLacking();
+    const std::vector<uint8_t>& steps = scene.SteppedSteps();
     roundBuffer.clear();
     for (size_t i = 0; i < stepped.size(); ++i)
-        if (!(lacks[i] & lacking)) roundBuffer.push_back(stepped[i]);
+        if (steps[i] & wanted) roundBuffer.push_back(stepped[i]);
     for (Behaviour* behaviour : roundBuffer) {
         if (behaviour->destroyed) continue;
         // Whether it is active and enabled now: its OnEnable has run and no OnDisable answered it
@@ -104,7 +105,8 @@ void Engine::RunRound(Round round) {
             case Round::Start:
                 if (!behaviour->started) {
                     behaviour->started = true;
-                    Guarded(*behaviour, "Start", [behaviour] { behaviour->Start(); });
+                    if (behaviour->steps & Behaviour::kStartStep)
+                        Guarded(*behaviour, "Start", [behaviour] { behaviour->Start(); });
                 }
                 break;
             case Round::FixedUpdate:

@@ -3,8 +3,10 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "platform/core/Behaviour.h"
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
 
@@ -35,11 +37,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
-        Attach(std::move(component));
-        return raw;
-    }
-    Component* AddComponent(std::unique_ptr<Component> component) {
-        Component* raw = component.get();
+        if constexpr (std::is_base_of_v<Behaviour, T>) raw->Behaviour::steps = FrameStepsOf<T>();
         Attach(std::move(component));
         return raw;
     }

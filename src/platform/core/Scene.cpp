@@ -287,18 +287,18 @@ GameObject* Scene::FindByPath(std::string_view path) const {
 void Scene::RebuildOrder() {
     ordered.clear();
     stepped.clear();
-    steppedLacking.clear();
+    steppedSteps.clear();
     std::vector<GameObject*> walk;
     for (Transform* root : roots) CollectSubtree(root->gameObject(), walk);
     for (GameObject* object : walk)
         for (const auto& c : object->components) {
             Behaviour* behaviour = c->AsBehaviour();
-            if (!behaviour || !behaviour->TakesFrameSteps()) continue;
+            if (!behaviour || behaviour->steps == 0) continue;
             behaviour->orderIndex = static_cast<uint32_t>(ordered.size());
             ordered.push_back(behaviour);
             if (!behaviour->enableCalled) continue;
             stepped.push_back(behaviour);
-            steppedLacking.push_back(behaviour->lacking);
+            steppedSteps.push_back(behaviour->steps);
             if (!behaviour->started) awaitingStart = true;
         }
     orderDirty = false;
@@ -309,9 +309,9 @@ const std::vector<Behaviour*>& Scene::SteppedInOrder() {
     return stepped;
 }
 
-const std::vector<uint8_t>& Scene::SteppedLacking() {
+const std::vector<uint8_t>& Scene::SteppedSteps() {
     if (orderDirty) RebuildOrder();
-    return steppedLacking;
+    return steppedSteps;
 }
 
 bool Scene::AwaitsStart() {
@@ -329,21 +329,15 @@ std::pair<size_t, bool> Scene::SteppedPlace(const Behaviour& behaviour) const {
 
 void Scene::NoteEnabledChange(Behaviour& behaviour) {
     // Until the order is rebuilt, indices are stale and the rebuild reads every flag anyway.
-    if (orderDirty || !behaviour.TakesFrameSteps()) return;
+    if (orderDirty || behaviour.steps == 0) return;
     const auto [place, listed] = SteppedPlace(behaviour);
     const auto offset = static_cast<std::ptrdiff_t>(place);
     if (behaviour.enableCalled && !listed) {
         stepped.insert(stepped.begin() + offset, &behaviour);
-        steppedLacking.insert(steppedLacking.begin() + offset, behaviour.lacking);
+        steppedSteps.insert(steppedSteps.begin() + offset, behaviour.steps);
         if (!behaviour.started) awaitingStart = true;
     } else if (!behaviour.enableCalled && listed) {
         stepped.erase(stepped.begin() + offset);
-        steppedLacking.erase(steppedLacking.begin() + offset);
+        steppedSteps.erase(steppedSteps.begin() + offset);
     }
-}
-
-void Scene::NoteLacking(Behaviour& behaviour) {
-    if (orderDirty || !behaviour.TakesFrameSteps()) return;
-    if (const auto [place, listed] = SteppedPlace(behaviour); listed)
-        steppedLacking[place] = behaviour.lacking;
 }

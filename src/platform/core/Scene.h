@@ -74,9 +74,9 @@ public:
     // order. Kept up to date as behaviours are switched on and off, and rebuilt only after the
     // hierarchy changed, because a shop toggles parts of its customers every frame.
     const std::vector<Behaviour*>& SteppedInOrder();
-    // Beside each behaviour of SteppedInOrder, the steps it is known to lack (Behaviour::kLacks*
-    // bits), so that a round can pass those by without reading the behaviours themselves.
-    const std::vector<uint8_t>& SteppedLacking();
+    // Beside each behaviour of SteppedInOrder, the steps of its class (Behaviour::k*Step bits),
+    // so that a round can pass by those without its step without reading the behaviours.
+    const std::vector<uint8_t>& SteppedSteps();
     // Whether a behaviour of SteppedInOrder may still wait for its Start: false only when each
     // had its Start since the last ClearAwaitingStart().
     bool AwaitsStart();
@@ -86,8 +86,6 @@ public:
     void NoteAwaitingStart() { awaitingStart = true; }
     // Called whenever a behaviour's OnEnable or OnDisable has run.
     void NoteEnabledChange(Behaviour& behaviour);
-    // Called when a behaviour learns that it lacks a step.
-    void NoteLacking(Behaviour& behaviour);
 
     // Called by GameObject and Transform.
     void RefreshActive(GameObject* subtreeRoot);
@@ -109,9 +107,9 @@ private:
     // Where `behaviour` is or would be in `stepped`, and whether it is there.
     std::pair<size_t, bool> SteppedPlace(const Behaviour& behaviour) const;
 
-    std::vector<Behaviour*> ordered;      // every behaviour taking frame steps, in hierarchy order
-    std::vector<Behaviour*> stepped;      // the enabled ones of `ordered`, by their orderIndex
-    std::vector<uint8_t> steppedLacking;  // each one's Behaviour::lacking
+    std::vector<Behaviour*> ordered;    // every behaviour taking frame steps, in hierarchy order
+    std::vector<Behaviour*> stepped;    // the enabled ones of `ordered`, by their orderIndex
+    std::vector<uint8_t> steppedSteps;  // each one's Behaviour::steps
     bool orderDirty = true;
     bool awaitingStart = true;
     std::deque<std::vector<GameObject*>> refreshScratch;  // a deque: nested calls keep their list

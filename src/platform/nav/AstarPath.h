@@ -6,8 +6,6 @@
 
 class AstarPath final : public Behaviour {
 public:
-    bool TakesFrameSteps() const override { return false; }
-
     // Rebuilds the navigation mesh from the floors and obstacles active now.
     void Scan();
 };

@@ -14,8 +14,6 @@ class FieldTableBuilder;
 
 class NavObstacle final : public Behaviour, public NavObstacleSource {
 public:
-    bool TakesFrameSteps() const override { return false; }
-
     glm::vec3 center{0.0f};  // local
     glm::vec3 size{1.0f};    // local, full extent along each axis
 

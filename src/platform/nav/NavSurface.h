@@ -12,8 +12,6 @@ class FieldTableBuilder;
 
 class NavSurface final : public Behaviour {
 public:
-    bool TakesFrameSteps() const override { return false; }
-
     glm::vec3 center{0.0f};  // local; the rectangle lies in the object's local x-z plane
     glm::vec2 size{10, 10};  // local extent along x and along z
     // The mesh is one piece, so the first enabled surface in hierarchy order sets these for all.

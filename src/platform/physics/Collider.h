@@ -8,32 +8,12 @@
 
 #include "platform/content/PropertyField.h"
 #include "platform/core/Behaviour.h"
+#include "platform/physics/WorldShape.h"
 
 class Physics;
 class Transform;
 template <class C>
 class FieldTableBuilder;
-
-// A collider's shape in world space. The object's rotation orients it and its lossy scale sizes
-// it: a box scales per axis; a sphere's radius by the largest axis; a capsule's radius by the
-// larger of its two cross axes and its height by its own axis. A sphere is a capsule whose core
-// segment has length 0.
-struct WorldShape {
-    enum class Kind : uint8_t { Box, Sphere, Capsule };
-
-    Kind kind = Kind::Sphere;
-    glm::vec3 center{0.0f};  // middle of the box, the sphere or the capsule's core segment
-    glm::vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // box: unit axes; capsule: axes[0]
-    glm::vec3 halfExtents{0.0f};                            // box
-    float halfLength = 0;                                   // capsule: half its core segment
-    float radius = 0;                                       // sphere and capsule
-    float reach = 0;            // radius of a sphere about the centre that holds the whole shape
-    glm::vec3 boundsMin{0.0f};  // world axis-aligned bounds
-    glm::vec3 boundsMax{0.0f};
-
-    glm::vec3 SegmentStart() const { return center - axes[0] * halfLength; }
-    glm::vec3 SegmentEnd() const { return center + axes[0] * halfLength; }
-};
 
 // The "enabled" flag of a behaviour as content writes it: applied through SetEnabled, so a
 // collider switched off in a template never joins the physics world.
@@ -48,8 +28,6 @@ private:
 
 class Collider : public Behaviour {
 public:
-    bool TakesFrameSteps() const override { return false; }
-
     bool isTrigger = false;  // its overlaps reach both objects as OnTriggerEnter
 
     // Local offset of the shape from the object's origin.

@@ -19,8 +19,6 @@ struct Ray {
 
 class Camera : public Behaviour {
 public:
-    bool TakesFrameSteps() const override { return false; }
-
     bool orthographic = true;
     float orthographicSize = 5;  // half the viewport's height in world units
     float fieldOfView = 60;      // vertical, degrees

@@ -25,8 +25,6 @@ struct MeshDescription {
 
 class MeshRenderer : public Behaviour {
 public:
-    bool TakesFrameSteps() const override { return false; }
-
     MeshDescription mesh;
     // What is drawn, in order; each material draws the whole mesh (the outline's extra passes
     // rely on that). Holds this renderer's own instances once `material()` or `materials()`

@@ -16,8 +16,6 @@ class MeshRenderer;
 
 class Outline : public Behaviour {
 public:
-    bool TakesFrameSteps() const override { return false; }
-
     // Which parts of the outline and silhouette are drawn, seen through other geometry or not.
     enum class Mode {
         OutlineAll,

@@ -11,8 +11,6 @@
 
 class ParticleEffect : public Behaviour {
 public:
-    bool TakesFrameSteps() const override { return false; }
-
     float duration = 1;        // seconds of game time: a burst's length, a loop's cycle
     bool loop = false;         // false: one burst
     bool playOnAwake = false;  // plays each time it becomes active and enabled

@@ -24,8 +24,6 @@ struct LensSettings {
 
 class VirtualCamera : public Behaviour {
 public:
-    bool TakesFrameSteps() const override { return false; }
-
     int priority = 10;
     LensSettings lens;
 

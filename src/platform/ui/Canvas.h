@@ -34,8 +34,6 @@ struct EnumEntry;
 
 class Canvas final : public Behaviour {
 public:
-    bool TakesFrameSteps() const override { return false; }
-
     enum class RenderMode { ScreenSpaceOverlay, WorldSpace, ScreenSpaceCamera };
     friend std::span<const EnumEntry> EnumEntries(RenderMode);
 

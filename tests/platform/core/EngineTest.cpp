@@ -1,5 +1,5 @@
-// The frame loop's rounds pass by the behaviours that lack a round's step and skip the Start
-// round when nothing waits for its Start; what each behaviour receives stays the same.
+// The frame loop's rounds visit only the behaviours whose class has the round's step and skip
+// the Start round when nothing waits for its Start; what each behaviour receives stays the same.
 
 #include <gtest/gtest.h>
 
@@ -35,28 +35,35 @@ public:
     void Update() override { ++calls.update; }
 };
 
+// Data for others to read: no frame step, yet it is switched on like any behaviour.
+class NoSteps final : public Behaviour {
+public:
+    int enables = 0;
+    void OnEnable() override { ++enables; }
+};
+
 class EngineRounds : public EngineFixture {
 protected:
     template <class T>
     T* Add(const std::string& name) {
         return engine->scene.CreateObject(name)->AddComponent<T>();
     }
-    // The steps the scene has noted `behaviour` lacks; -1 when it is not stepped.
-    int Lacking(const Behaviour& behaviour) {
+    // The steps the scene lists `behaviour` for; -1 when it is not stepped at all.
+    int Steps(const Behaviour& behaviour) {
         const auto& stepped = engine->scene.SteppedInOrder();
         for (size_t i = 0; i < stepped.size(); ++i)
-            if (stepped[i] == &behaviour) return engine->scene.SteppedLacking()[i];
+            if (stepped[i] == &behaviour) return engine->scene.SteppedSteps()[i];
         return -1;
     }
     uint64_t physicsSteps() const { return engine->clock.physicsStepCount; }
 };
 
-TEST_F(EngineRounds, EachBehaviourGetsTheStepsItHasAndThoseItLacksAreNoted) {
+TEST_F(EngineRounds, EachBehaviourGetsTheStepsItHas) {
     OnlyFixed* fixed = Add<OnlyFixed>("fixed");
     OnlyLate* late = Add<OnlyLate>("late");
     LateAndUpdate* both = Add<LateAndUpdate>("both");
     Frames(30);
-    // Objects made after the first steps reorder the scene; what was learnt is kept.
+    // Objects made after the first steps reorder the scene.
     Add<OnlyLate>("newcomer");
     Frames(30);
     const int frames = 60, steps = static_cast<int>(physicsSteps());
@@ -66,10 +73,30 @@ TEST_F(EngineRounds, EachBehaviourGetsTheStepsItHasAndThoseItLacksAreNoted) {
     EXPECT_EQ(late->calls.late, frames);
     EXPECT_EQ(both->calls.late, frames);
     EXPECT_EQ(both->calls.update, frames);
-    EXPECT_EQ(Lacking(*fixed), Behaviour::kLacksUpdate | Behaviour::kLacksLateUpdate);
-    EXPECT_EQ(Lacking(*late), Behaviour::kLacksUpdate | Behaviour::kLacksFixedUpdate);
-    EXPECT_EQ(Lacking(*both), Behaviour::kLacksFixedUpdate)
-        << "noted for the instance, not its base class";
+}
+
+// The rounds a behaviour is listed for come from its class before its first frame, so no round
+// visits it to find out that it lacks the round's step; a subclass's own step counts, and the
+// list survives the order being rebuilt.
+TEST_F(EngineRounds, ABehaviourIsListedOnlyForTheStepsOfItsClassFromTheStart) {
+    OnlyLate* late = Add<OnlyLate>("late");
+    LateAndUpdate* both = Add<LateAndUpdate>("both");
+    OnlyFixed* fixed = Add<OnlyFixed>("fixed");
+    NoSteps* data = Add<NoSteps>("data");
+    const auto expectListed = [&] {
+        EXPECT_EQ(Steps(*late), Behaviour::kLateUpdateStep) << "never in an Update round";
+        EXPECT_EQ(Steps(*both), Behaviour::kLateUpdateStep | Behaviour::kUpdateStep);
+        EXPECT_EQ(Steps(*fixed), Behaviour::kStartStep | Behaviour::kFixedUpdateStep);
+        EXPECT_EQ(Steps(*data), -1) << "a behaviour without steps is never visited";
+    };
+    expectListed();
+    Frames(1);
+    EXPECT_EQ(both->calls.update, 1);
+    Add<OnlyLate>("newcomer");
+    Frames(5);
+    expectListed();
+    EXPECT_EQ(both->calls.update, 6);
+    EXPECT_EQ(data->enables, 1);
 }
 
 // Whatever starts a behaviour late, its Start comes before its first step.
