@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
@@ -103,8 +104,9 @@ void Camera::FaceLikeMain(Transform& target) {
     static glm::quat lastTurn{1, 0, 0, 0};
     const glm::vec3 forward = camera->transform()->forward();
     if (glm::length(forward) < 1e-6f) return;
-    if (std::memcmp(&forward, &lastForward, sizeof forward) !=
-        0) {  // bit for bit: -0 turns differently
+    // Bit for bit: -0 turns differently.
+    using Bits = std::array<uint32_t, 3>;
+    if (std::bit_cast<Bits>(forward) != std::bit_cast<Bits>(lastForward)) {
         lastTurn = MathUtil::LookRotation(forward);
         lastForward = forward;
     }

@@ -182,15 +182,16 @@ void CharacterRig::ReachFor(int limb, const glm::vec3& goal, float weight) {
 }
 
 void CharacterRig::LateUpdate() {
-    const Animator* driver = Driving();
-    const bool walking = driver && Get(Walk);
-    const bool sitting = driver && Get(Sit);
-    const bool lying = driver && Get(Lie);
-    const bool angry = driver && (Get(AngerMan) || Get(AngerWoman));
-    const float speed = driver ? driver->speed : 1.0f;
+    const Animator* drivingAnimator = Driving();
+    const bool walking = drivingAnimator && Get(Walk);
+    const bool sitting = drivingAnimator && Get(Sit);
+    const bool lying = drivingAnimator && Get(Lie);
+    const bool angry = drivingAnimator && (Get(AngerMan) || Get(AngerWoman));
+    const float speed = drivingAnimator ? drivingAnimator->speed : 1.0f;
     const double dt = static_cast<double>(Time::deltaTime());
-    const bool reaching = driver && (driver->GetIKPositionWeight(AvatarIKGoal::LeftHand) > 0 ||
-                                     driver->GetIKPositionWeight(AvatarIKGoal::RightHand) > 0);
+    const bool reaching =
+        drivingAnimator && (drivingAnimator->GetIKPositionWeight(AvatarIKGoal::LeftHand) > 0 ||
+                            drivingAnimator->GetIKPositionWeight(AvatarIKGoal::RightHand) > 0);
     const int pose = lying ? 3 : sitting ? 2 : walking ? 1 : 0;
     const bool still = pose != 1 && !angry && !reaching;
     if (still && settledPose == pose) return;
@@ -236,11 +237,11 @@ void CharacterRig::LateUpdate() {
             t->SetLocalPosition(position[limb]);
             t->SetLocalRotation(rotation[limb]);
         }
-    if (driver) {
-        ReachFor(LeftArm, driver->GetIKPosition(AvatarIKGoal::LeftHand),
-                 driver->GetIKPositionWeight(AvatarIKGoal::LeftHand));
-        ReachFor(RightArm, driver->GetIKPosition(AvatarIKGoal::RightHand),
-                 driver->GetIKPositionWeight(AvatarIKGoal::RightHand));
+    if (drivingAnimator) {
+        ReachFor(LeftArm, drivingAnimator->GetIKPosition(AvatarIKGoal::LeftHand),
+                 drivingAnimator->GetIKPositionWeight(AvatarIKGoal::LeftHand));
+        ReachFor(RightArm, drivingAnimator->GetIKPosition(AvatarIKGoal::RightHand),
+                 drivingAnimator->GetIKPositionWeight(AvatarIKGoal::RightHand));
     }
     MoveAttachments();
 }

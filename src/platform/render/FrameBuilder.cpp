@@ -134,10 +134,10 @@ void FrameBuilder::Build(Scene& scene, glm::ivec2 viewport, RenderList& out) {
             AddElements(*canvas->transform(), *canvas, out.overlayQuads);
             continue;
         }
-        const glm::mat4 viewProjection =
+        const glm::mat4 uiViewProjection =
             uiCamera->projectionMatrix() * uiCamera->worldToCameraMatrix();
-        if (out.cameraPasses.empty() || out.cameraPasses.back().viewProjection != viewProjection)
-            out.cameraPasses.push_back({viewProjection, out.cameraQuads.size(), 0});
+        if (out.cameraPasses.empty() || out.cameraPasses.back().viewProjection != uiViewProjection)
+            out.cameraPasses.push_back({uiViewProjection, out.cameraQuads.size(), 0});
         AddElements(*canvas->transform(), *canvas, out.cameraQuads);
         out.cameraPasses.back().corners =
             out.cameraQuads.size() - out.cameraPasses.back().firstCorner;

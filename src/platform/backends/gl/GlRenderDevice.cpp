@@ -22,8 +22,9 @@ constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-B
 
 void Attribute(unsigned index, int components, size_t stride, size_t offset) {
     glEnableVertexAttribArray(index);
-    glVertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
-                          reinterpret_cast<const void*>(offset));
+    glVertexAttribPointer(
+        index, components, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+        reinterpret_cast<const void*>(offset));  // NOLINT(performance-no-int-to-ptr): GL's offset
 }
 
 // The depth tests of the outline's mask and fill passes, by Outline::Mode.
@@ -309,6 +310,7 @@ void GlRenderDevice::DrawQuads(size_t firstCorner, size_t corners,
     glUniformMatrix4fv(quad.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glBindVertexArray(quadVao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(corners / 4 * 6), GL_UNSIGNED_INT,
+                   // NOLINTNEXTLINE(performance-no-int-to-ptr): GL takes the offset as a pointer
                    reinterpret_cast<const void*>(firstCorner / 4 * 6 * sizeof(uint32_t)));
 }
 
