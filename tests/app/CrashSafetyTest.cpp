@@ -26,14 +26,15 @@
 
 #include "economy/NextLevel.h"
 #include "economy/UnLocak_Base.h"
-#include "platform/backends/null/ScriptedInputBackend.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/SqliteSettingsStore.h"
+#include "support/CaseName.h"
 #include "support/GameFixture.h"
 #include "support/RunBinary.h"
 #include "support/SavedData.h"
+#include "support/ScriptedInputFixture.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -166,7 +167,13 @@ TEST(CrashSafety, KilledAtRandomMomentsTheSavedDataStaysSoundAndConsistent) {
     RecordProperty("seed", std::to_string(seed));
     std::mt19937_64 draw(seed);
     TempDir data;
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitized runs look for memory errors in what a kill interrupts; the plain suite's
+    // hundred kills reach the rarer moments.
+    constexpr int kKills = 25;
+#else
     constexpr int kKills = 100;
+#endif
     long long lastLevel = 1;
     long long lastWealth = 0;
     int levelChanges = 0;
@@ -272,9 +279,7 @@ void PlayGateAndDieAt(const std::string& dataDir, int killAt) {
     if (!gate || !Camera::main()) _exit(3);
     const glm::vec3 at =
         Camera::main()->WorldToScreenPoint(gate->transform()->position() + glm::vec3(0, 1.5f, 0));
-    auto* pointer =
-        dynamic_cast<ScriptedInputBackend*>(game.engine().Service<InputService>()->backend());
-    pointer->Queue(InputEvent::MouseDown({at.x, at.y}));
+    ScriptedInputOf(game.engine()).Queue(InputEvent::MouseDown({at.x, at.y}));
     for (int i = 0; i < 120; ++i) game.Frame(1.0 / 60);
     _exit(seen > 0 ? 0 : 4);
 }
@@ -313,7 +318,8 @@ TEST_P(LevelChangeKilled, LeavesTheOldLevelOrTheNewOneWhole) {
                                << " is stored beside keys of the finished level";
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySavedChange, LevelChangeKilled, ::testing::Values(0, 1, 2, 4, 8));
+INSTANTIATE_TEST_SUITE_P(EverySavedChange, LevelChangeKilled, ::testing::Values(0, 1, 2, 4, 8),
+                         PrintedCaseName());
 
 class PurchaseKilled : public ::testing::TestWithParam<int> {};
 
@@ -337,8 +343,7 @@ class PurchaseKilled : public ::testing::TestWithParam<int> {};
         });
         const glm::vec3 at = Camera::main()->WorldToScreenPoint(point->transform()->position() +
                                                                 glm::vec3(0, 0.2f, 0));
-        dynamic_cast<ScriptedInputBackend*>(game.engine().Service<InputService>()->backend())
-            ->Tap({at.x, at.y});
+        ScriptedInputOf(game.engine()).Tap({at.x, at.y});
         for (int i = 0; i < 30; ++i) game.Frame(1.0 / 60);
         _exit(seen > 0 ? 0 : 4);
     } catch (...) {
@@ -370,6 +375,7 @@ TEST_P(PurchaseKilled, KeepsTheMoneyOrTheStationNeverNeitherNorBoth) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySavedChange, PurchaseKilled, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(EverySavedChange, PurchaseKilled, ::testing::Values(0, 1, 2),
+                         PrintedCaseName());
 
 }  // namespace

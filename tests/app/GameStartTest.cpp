@@ -14,6 +14,7 @@
 #include "framework/NameCode.h"
 #include "levels/LevelManager.h"
 #include "platform/ui/Text.h"
+#include "support/CaseName.h"
 #include "support/RunBinary.h"
 #include "support/TempDir.h"
 
@@ -106,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLineCase{{"--fly"}, "unknown option '--fly'"},
         BadLineCase{{"balance"}, "balance needs a level number"},
         BadLineCase{{"balance", "0"}, "balance needs a level number from 1, not '0'"},
-        BadLineCase{{"balance", "2x"}, "balance needs a level number from 1, not '2x'"}));
+        BadLineCase{{"balance", "2x"}, "balance needs a level number from 1, not '2x'"}),
+    PrintedCaseName());
 
 TEST(CommandLineParse, ReadsARunAndAStoreCommand) {
     CommandLine run = ParseCommandLine({"--headless", "--seconds", "30", "--fixed-dt", "0.02",

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "support/CaseName.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -65,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  {},
                  KeyCode::None},
-        GoodLine{"dump /tmp/state.json", Kind::Dump, "/tmp/state.json", 0, {}, KeyCode::None}));
+        GoodLine{"dump /tmp/state.json", Kind::Dump, "/tmp/state.json", 0, {}, KeyCode::None}),
+    PrintedCaseName());
 
 struct BadLine {
     const char* text;
@@ -111,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"key Foo", "unknown key 'Foo'"}, BadLine{"key None", "unknown key 'None'"},
         BadLine{"key A B", "key needs one key name (A, Space, Escape, Alpha1, ...), not 'A B'"},
         BadLine{"screenshot", "screenshot needs a file name"},
-        BadLine{"dump   ", "dump needs a file name"}));
+        BadLine{"dump   ", "dump needs a file name"}),
+    PrintedCaseName());
 
 TEST(ScriptFile, EveryBadLineIsReportedInLineOrder) {
     const Script script = ParseScript("fly\r\n# fine\nwait x\n\nkey A\ntap\n", "s.txt");

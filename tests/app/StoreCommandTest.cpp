@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <optional>
 #include <sstream>
@@ -27,6 +28,30 @@ struct CommandCase {
 void PrintTo(const CommandCase& c, std::ostream* out) {
     *out << "store";
     for (const std::string& arg : c.args) *out << " [" << arg << "]";
+}
+
+// The arguments as a test name: an option without its dashes, and in a value each character a
+// name cannot hold spelt out, so that ".5" and "5." stay apart.
+std::string ArgumentsName(const ::testing::TestParamInfo<CommandCase>& info) {
+    std::string name = "store";
+    for (const std::string& arg : info.param.args) {
+        name += '_';
+        if (arg.empty()) name += "empty";
+        const bool option = arg.size() > 2 && arg.rfind("--", 0) == 0;
+        for (const char c : option ? arg.substr(2) : arg) {
+            if (std::isalnum(static_cast<unsigned char>(c)))
+                name += c;
+            else if (c == '.')
+                name += "dot";
+            else if (c == '-')
+                name += "minus";
+            else if (c == '+')
+                name += "plus";
+            else
+                name += "space";
+        }
+    }
+    return name;
 }
 
 class StoreCommand : public ::testing::TestWithParam<CommandCase> {
@@ -87,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ""},
         CommandCase{{"get", "Money"}, 0, "80\n", ""}, CommandCase{{"get", "Turn"}, 0, "0.1\n", ""},
         CommandCase{{"get", "Name"}, 0, "Bob\n", ""},
-        CommandCase{{"get", "Missing"}, 1, "", "no key Missing"}));
+        CommandCase{{"get", "Missing"}, 1, "", "no key Missing"}),
+    ArgumentsName);
 
 INSTANTIATE_TEST_SUITE_P(
     StoreCommandSetTypedAsWritten, StoreCommand,
@@ -116,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{{"set", "Name", " 5"}, 0, "", "", "Name", Text(" 5")},
                       CommandCase{{"set", "Name", ""}, 0, "", "", "Name", Text("")},
                       CommandCase{{"set", "Name", "--int"}, 0, "", "", "Name", Text("--int")},
-                      CommandCase{{"set", "Speed", "2"}, 0, "", "", "Speed", Int(2)}));
+                      CommandCase{{"set", "Speed", "2"}, 0, "", "", "Speed", Int(2)}),
+    ArgumentsName);
 
 INSTANTIATE_TEST_SUITE_P(
     StoreCommandSetForcedType, StoreCommand,
@@ -129,12 +156,14 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{{"set", "--int", "Level", "1e3"}, 2, "", "1e3 is not an integer"},
         CommandCase{{"set", "--int", "Level", "4294967296"}, 2, "", kIntRange},
         CommandCase{{"set", "--float", "Speed", "fast"}, 2, "", "fast is not a number"},
-        CommandCase{{"set", "--bool", "Speed", "1"}, 2, "", kUsage}));
+        CommandCase{{"set", "--bool", "Speed", "1"}, 2, "", kUsage}),
+    ArgumentsName);
 
 INSTANTIATE_TEST_SUITE_P(
     StoreCommandDelete, StoreCommand,
     ::testing::Values(CommandCase{{"delete", "Money"}, 0, "", "", "Money", std::nullopt},
-                      CommandCase{{"delete", "Missing"}, 1, "", "no key Missing"}));
+                      CommandCase{{"delete", "Missing"}, 1, "", "no key Missing"}),
+    ArgumentsName);
 
 INSTANTIATE_TEST_SUITE_P(StoreCommandBadUsage, StoreCommand,
                          ::testing::Values(CommandCase{{}, 2, "", kUsage},
@@ -146,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(StoreCommandBadUsage, StoreCommand,
                                            CommandCase{{"set", "--int", "Money"}, 2, "", kUsage},
                                            CommandCase{{"delete"}, 2, "", kUsage},
                                            CommandCase{{"delete", "Money", "Name"}, 2, "", kUsage},
-                                           CommandCase{{"Money"}, 2, "", kUsage}));
+                                           CommandCase{{"Money"}, 2, "", kUsage}),
+                         ArgumentsName);
 
 TEST(StoreCommandList, EscapesWhatWouldBreakTheLine) {
     MemorySettingsStore store;

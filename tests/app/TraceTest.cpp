@@ -10,11 +10,10 @@
 #include "app/TracedInputBackend.h"
 #include "platform/android/Analytics.h"
 #include "platform/android/AndroidEmulation.h"
-#include "platform/backends/null/ScriptedInputBackend.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/store/MemorySettingsStore.h"
-#include "support/EngineFixture.h"
+#include "support/ScriptedInputFixture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -152,40 +151,39 @@ TEST_F(TraceFile, AFileThatCannotBeWrittenIsRefused) {
 }
 
 // The InputService over a traced device, with the reporter after it.
-class TracedInput : public EngineFixture {
+class TracedInput : public ScriptedEngineFixture<> {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        auto device = std::make_unique<ScriptedInputBackend>();
-        script = device.get();
-        auto traced = std::make_unique<TracedInputBackend>(std::move(device));
-        TracedInputBackend& watched = *traced;
-        auto* input = static_cast<InputService*>(
-            engine->AddService(std::make_unique<InputService>(std::move(traced))));
+        ScriptedEngineFixture::SetUp();
         engine->AddService(std::make_unique<AppliedInputReporter>(
-            *input, watched, [this](const InputEvent& event) {
+            *engine->Service<InputService>(), *traced, [this](const InputEvent& event) {
                 reported.push_back(std::to_string(engine->clock.frameCount) + " " +
                                    std::to_string(static_cast<int>(event.kind)));
             }));
+    }
+    std::unique_ptr<InputBackend> Wrap(std::unique_ptr<ScriptedInputBackend> device) override {
+        auto wrapped = std::make_unique<TracedInputBackend>(std::move(device));
+        traced = wrapped.get();
+        return wrapped;
     }
     static std::string At(int frame, InputEvent::Kind kind) {
         return std::to_string(frame) + " " + std::to_string(static_cast<int>(kind));
     }
 
-    ScriptedInputBackend* script = nullptr;
+    TracedInputBackend* traced = nullptr;
     std::vector<std::string> reported;
 };
 
 TEST_F(TracedInput, EventsAreReportedInTheFrameTheyTakeEffect) {
     using Kind = InputEvent::Kind;
-    script->Tap({5, 5});
-    script->PressKey(KeyCode::A);
-    script->Queue(InputEvent::MouseMove({7, 7}));
+    Scripted().Tap({5, 5});
+    Scripted().PressKey(KeyCode::A);
+    Scripted().Queue(InputEvent::MouseMove({7, 7}));
     Frames(1);
     EXPECT_EQ(reported, (std::vector<std::string>{At(1, Kind::MouseDown)}))
         << "the release waits for the next frame, and everything after it waits too";
     Frames(1);
-    script->Tap({6, 6});
+    Scripted().Tap({6, 6});
     Frames(3);
     EXPECT_EQ(reported, (std::vector<std::string>{At(1, Kind::MouseDown), At(2, Kind::MouseUp),
                                                   At(2, Kind::KeyDown), At(3, Kind::KeyUp),

@@ -16,7 +16,6 @@
 #include "economy/LPoolManager.h"
 #include "framework/NameCode.h"
 #include "levels/LevelManager.h"
-#include "platform/backends/null/ScriptedInputBackend.h"
 #include "platform/core/MathUtil.h"
 #include "platform/input/Input.h"
 #include "platform/physics/CharacterController.h"
@@ -29,6 +28,7 @@
 #include "player/PlayerController.h"
 #include "stations/Barber_Pos.h"
 #include "stations/IK.h"
+#include "support/CaseName.h"
 #include "support/ShopFixture.h"
 
 namespace {
@@ -216,7 +216,8 @@ TEST_P(GivingUp, AnIgnoredCustomerGetsAngryGivesUpAndWalksOffToItsSide) {
     EXPECT_LT(walked, 8.5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, GivingUp, ::testing::Values(GiveUpCase{-4, -1}, GiveUpCase{1, 1}));
+INSTANTIATE_TEST_SUITE_P(Table, GivingUp, ::testing::Values(GiveUpCase{-4, -1}, GiveUpCase{1, 1}),
+                         PrintedCaseName());
 
 struct SeatCase {
     BarberKind kind;
@@ -282,7 +283,8 @@ INSTANTIATE_TEST_SUITE_P(
         SeatCase{BarberKind::Man, "Station01", Barber_Pos::BarberDirection::Right, 90, "Sit"},
         SeatCase{BarberKind::WashHair, "Station03", Barber_Pos::BarberDirection::Left, 90, "Lie"},
         SeatCase{BarberKind::WashHair, "Station03", Barber_Pos::BarberDirection::Right, 270,
-                 "Lie"}));
+                 "Lie"}),
+    PrintedCaseName());
 
 TEST_F(CustomerVisitTest, TapsSwitchTheSelectionAndIgnoreCustomersThatAreNotWaiting) {
     Start();

@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Text3D.h"
+#include "support/CaseName.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -78,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BubbleCase{BarberKind::WashHair, false, true, false, true, true, 70, 80, ""},
                       BubbleCase{BarberKind::Tony, false, false, true, false, true, 70, 90, "Tony"},
                       BubbleCase{BarberKind::Almy, false, false, true, false, true, 70, 90, "Almy"},
-                      BubbleCase{BarberKind::None, true, true, true, true, false, 40, 60, ""}));
+                      BubbleCase{BarberKind::None, true, true, true, true, false, 40, 60, ""}),
+    PrintedCaseName());
 
 TEST_F(LabelTest, APriceReadsAsDollarsAndTheNumber) {
     price->SetTmpText(65);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "levels/LevelManager.h"
+#include "support/CaseName.h"
 #include "support/ShopFixture.h"
 
 namespace {
@@ -68,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LevelChangeCustomers,
                          ::testing::Values(ChangeCase{"in the frame of a spawn", false, 0},
                                            ChangeCase{"the frame after a spawn", false, 1},
                                            ChangeCase{"while a customer waits for its bar", true,
-                                                      0}));
+                                                      0}),
+                         PrintedCaseName());
 
 }  // namespace

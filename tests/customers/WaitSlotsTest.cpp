@@ -8,6 +8,7 @@
 #include "customers/CustomerWaitPosManager.h"
 #include "customers/WaitArea.h"
 #include "levels/DataManager.h"
+#include "support/CaseName.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -110,7 +111,8 @@ TEST_P(SpawnInterval, DrawnWithinBoundsForFreeSlots) {
 INSTANTIATE_TEST_SUITE_P(Table, SpawnInterval,
                          ::testing::Values(IntervalCase{1, 3, 6}, IntervalCase{2, 3, 6},
                                            IntervalCase{3, 2, 4}, IntervalCase{4, 2, 4},
-                                           IntervalCase{5, 1, 2}, IntervalCase{9, 1, 2}));
+                                           IntervalCase{5, 1, 2}, IntervalCase{9, 1, 2}),
+                         PrintedCaseName());
 
 TEST_F(SpawnInterval, NoFreeSlotFreezesTheCountdownAndASlotBackSpawnsNextFrame) {
     Frames(120);

@@ -13,6 +13,7 @@
 #include "levels/LevelManager.h"
 #include "levels/ProcessManager.h"
 #include "platform/store/SqliteSettingsStore.h"
+#include "support/CaseName.h"
 #include "support/ShopFixture.h"
 
 namespace {
@@ -37,14 +38,14 @@ protected:
     // The amount the account loses in each frame of a hold on the gate lasting `frames` frames.
     std::vector<int> PaymentsWhileHolding(int frames) {
         const glm::vec2 at = ScreenPoint(Gate().transform()->position() + glm::vec3(0, 1.5f, 0));
-        Pointer().Queue(InputEvent::MouseDown(at));
+        Scripted().Queue(InputEvent::MouseDown(at));
         std::vector<int> paid;
         for (int i = 0; i < frames && LevelManager::Instance()->LevelNum() == 1; ++i) {
             const int before = GameManager::Instance()->Money();
             Frames(1);
             paid.push_back(before - GameManager::Instance()->Money());
         }
-        Pointer().Queue(InputEvent::MouseUp(at));
+        Scripted().Queue(InputEvent::MouseUp(at));
         Frames(2);
         return paid;
     }
@@ -83,7 +84,8 @@ TEST_P(UnlockTaps, TakeTheWholePriceOnlyWhenTheAccountHoldsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Table, UnlockTaps,
                          ::testing::Values(TapCase{149, false, 149}, TapCase{150, true, 0},
-                                           TapCase{500, true, 350}));
+                                           TapCase{500, true, 350}),
+                         PrintedCaseName());
 
 TEST_F(UnlockAndGate, AHoldPaysNothingForAFifthOfASecondThenOneMorePerFifth) {
     StartWithGate();
@@ -137,7 +139,8 @@ TEST_P(GateHolds, TakeExactlyWhatIsStillOwedAndLeadOn) {
 
 INSTANTIATE_TEST_SUITE_P(Table, GateHolds,
                          ::testing::Values(OwedCase{3, 3}, OwedCase{37, 37}, OwedCase{101, 101},
-                                           OwedCase{std::nullopt, 400}));
+                                           OwedCase{std::nullopt, 400}),
+                         PrintedCaseName());
 
 struct StoredCase {
     int stored;    // under both remaining-cost keys
@@ -174,7 +177,8 @@ TEST_P(StoredRemainingCosts, ReadWithinNothingToTheFullPrice) {
 INSTANTIATE_TEST_SUITE_P(Table, StoredRemainingCosts,
                          ::testing::Values(StoredCase{-2, 0, 0}, StoredCase{0, 0, 0},
                                            StoredCase{120, 120, 120}, StoredCase{300, 300, 150},
-                                           StoredCase{5000, 400, 150}));
+                                           StoredCase{5000, 400, 150}),
+                         PrintedCaseName());
 
 TEST_F(UnlockAndGate, SlidingOffOntoAnotherColliderEndsTheHold) {
     StartWithGate();
@@ -182,17 +186,17 @@ TEST_F(UnlockAndGate, SlidingOffOntoAnotherColliderEndsTheHold) {
     const glm::vec2 gate = ScreenPoint(Gate().transform()->position() + glm::vec3(0, 1.5f, 0));
     const glm::vec2 station =
         ScreenPoint(Station("Station01")->transform()->position() + glm::vec3(0, 0.8f, 0));
-    Pointer().Queue(InputEvent::MouseDown(gate));
+    Scripted().Queue(InputEvent::MouseDown(gate));
     RunFor(0.5);
     EXPECT_TRUE(Player().isMouseDown);
-    Pointer().Queue(InputEvent::MouseMove(station));
+    Scripted().Queue(InputEvent::MouseMove(station));
     Frames(2);
     EXPECT_FALSE(Player().isMouseDown);
     const int money = GameManager::Instance()->Money();
-    Pointer().Queue(InputEvent::MouseMove(gate));
+    Scripted().Queue(InputEvent::MouseMove(gate));
     Frames(10);
     EXPECT_EQ(GameManager::Instance()->Money(), money) << "a closed hold pays nothing";
-    Pointer().Queue(InputEvent::MouseUp(gate));
+    Scripted().Queue(InputEvent::MouseUp(gate));
     Frames(1);
 }
 
@@ -228,7 +232,8 @@ INSTANTIATE_TEST_SUITE_P(Table, SwitchingSteps,
                                                        "SetCurrentProcess is null:NinthStep"},
                                            ProcessCase{
                                                EnumProcess::SecondStep, true,
-                                               "nextProcess\xEF\xBC\x9ASecondStep (SecondStep)"}));
+                                               "nextProcess\xEF\xBC\x9ASecondStep (SecondStep)"}),
+                         PrintedCaseName());
 
 TEST(LevelLabel, ShowsTwoDigitsAtLeast) {
     for (const auto& [number, label] : std::vector<std::pair<int, std::string>>{

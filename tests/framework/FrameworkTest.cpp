@@ -129,7 +129,9 @@ TEST_F(EventBus, ListenersRunInOrderAndRemoveOneRegistrationAtATime) {
     EXPECT_EQ(calls, "ABBA") << "adding twice and removing once leaves one registration";
 }
 
-TEST_F(EngineFixture, NamesTableHoldsTheExactStrings) {
+using NameCodeTest = EngineFixture;
+
+TEST_F(NameCodeTest, HoldsTheExactStrings) {
     EXPECT_EQ(NameCode::LayerUI, 5);
     EXPECT_EQ(NameCode::UnLock_CurrentNeedMoney, "CurrentNeedMoney");
     EXPECT_EQ(NameCode::PreSound, "sound");
@@ -139,7 +141,9 @@ TEST_F(EngineFixture, NamesTableHoldsTheExactStrings) {
     EXPECT_EQ(NameCode::PoolCustomer, NameCode::Customer) << "two fields, one value";
 }
 
-TEST_F(EngineFixture, SearchUtilsFindsActiveDescendantsByExactName) {
+using SearchUtilsTest = EngineFixture;
+
+TEST_F(SearchUtilsTest, FindsActiveDescendantsByExactName) {
     GameObject* root = engine->scene.CreateObject("root");
     GameObject* a = engine->scene.CreateObject("Label", root->transform());
     GameObject* hidden = engine->scene.CreateObject("Label", root->transform());

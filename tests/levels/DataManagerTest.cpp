@@ -17,6 +17,8 @@ struct DoOnceCase {
     int storedAfter;
 };
 
+void PrintTo(const DoOnceCase& c, std::ostream* out) { *out << c.name; }
+
 class DoOnceRevealed : public EngineFixture, public ::testing::WithParamInterface<DoOnceCase> {};
 
 TEST_P(DoOnceRevealed, MarksAndShowsOnTheFirstVisitOnly) {
@@ -42,7 +44,9 @@ INSTANTIATE_TEST_SUITE_P(Table, DoOnceRevealed,
                              return std::string(info.param.name);
                          });
 
-TEST_F(EngineFixture, FirstTimeActionRunsAndLogsOnlyOnce) {
+using DataManagerTest = EngineFixture;
+
+TEST_F(DataManagerTest, FirstTimeActionRunsAndLogsOnlyOnce) {
     int calls = 0;
     DataManager::DoOnce("Level01FirstStep", [&] { ++calls; });
     DataManager::DoOnce("Level01FirstStep", [&] { ++calls; });
@@ -51,7 +55,7 @@ TEST_F(EngineFixture, FirstTimeActionRunsAndLogsOnlyOnce) {
     EXPECT_EQ(DataManager::GetKey("Level01FirstStep", -1), 1);
 }
 
-TEST_F(EngineFixture, AFreshStoreReadsTheDefaults) {
+TEST_F(DataManagerTest, AFreshStoreReadsTheDefaults) {
     EXPECT_EQ(DataManager::GetKey(NameCode::LevelNum, 1), 1);
     EXPECT_EQ(DataManager::GetKey(NameCode::TotalMoney, 0), 0);
     EXPECT_EQ(DataManager::GetKey(NameCode::PreSound, 1), 1);
@@ -62,7 +66,7 @@ TEST_F(EngineFixture, AFreshStoreReadsTheDefaults) {
         << "float keys carry the scene's name";
 }
 
-TEST_F(EngineFixture, ObjectKeysUseTheFirstSevenLettersOfTheRoot) {
+TEST_F(DataManagerTest, ObjectKeysUseTheFirstSevenLettersOfTheRoot) {
     GameObject* level = engine->scene.CreateObject("Level02");
     GameObject* area = engine->scene.CreateObject("Area", level->transform());
     GameObject* chair = engine->scene.CreateObject("Chair1", area->transform());
@@ -79,7 +83,7 @@ TEST_F(EngineFixture, ObjectKeysUseTheFirstSevenLettersOfTheRoot) {
     EXPECT_FALSE(engine->settings().HasKey("Level02Chair1CurrentNeedMoney"));
 }
 
-TEST_F(EngineFixture, TheRecordIsSavedExactlyAndRestoredAtTheNextStart) {
+TEST_F(DataManagerTest, TheRecordIsSavedExactlyAndRestoredAtTheNextStart) {
     engine->scene.CreateObject("data")->AddComponent<DataManager>();
     ASSERT_TRUE(DataManager::gameData());
     EXPECT_EQ(*DataManager::gameData(), DefaultGameData());
@@ -97,7 +101,7 @@ TEST_F(EngineFixture, TheRecordIsSavedExactlyAndRestoredAtTheNextStart) {
     EXPECT_EQ(*DataManager::gameData(), richer);
 }
 
-TEST_F(EngineFixture, AnUnreadableRecordFallsBackToTheDefaultWithOneLine) {
+TEST_F(DataManagerTest, AnUnreadableRecordFallsBackToTheDefaultWithOneLine) {
     engine->settings().SetString(NameCode::PreData, "{not json");
     engine->scene.CreateObject("data")->AddComponent<DataManager>();
     EXPECT_EQ(*DataManager::gameData(), DefaultGameData());

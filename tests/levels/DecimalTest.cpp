@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <ostream>
 #include <stdexcept>
+#include <string_view>
+
+#include "support/CaseName.h"
 
 namespace {
 
@@ -20,8 +24,11 @@ struct FloatCase {
     float value;
     const char* text;
 };
+// The float in the fewest digits that read back as it, so close floats print apart.
 std::ostream& operator<<(std::ostream& out, const FloatCase& c) {
-    return out << c.value << " -> " << c.text;
+    char digits[32];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, c.value);
+    return out << std::string_view(digits, end.ptr) << " -> " << c.text;
 }
 
 class DecimalFromFloat : public ::testing::TestWithParam<FloatCase> {};
@@ -49,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Seven digits would pass the 28th fractional place: rounded there instead.
                       FloatCase{1.2345678e-23f, "0.0000000000000000000000123457"},
                       FloatCase{6e-29f, "0.0000000000000000000000000001"}, FloatCase{3e-29f, "0"},
-                      FloatCase{-3e-29f, "0"}, FloatCase{1e-40f, "0"}));
+                      FloatCase{-3e-29f, "0"}, FloatCase{1e-40f, "0"}),
+    PrintedCaseName());
 
 TEST(DecimalFromFloatErrors, RejectsNonFiniteValues) {
     for (float value :
@@ -96,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DecimalRoundTrip,
                                            "-79228162514264337593543950335",
                                            "7.9228162514264337593543950335",
                                            "0.0000000000000000000000000001", "4294967296",
-                                           "18446744073709551616"));
+                                           "18446744073709551616"),
+                         PrintedCaseName());
 
 TEST(DecimalText, FromStringKeepsLeadingZerosOutOfTheValue) {
     EXPECT_EQ(D("007").ToString(), "7");
@@ -177,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
         SumCase{"0.5", "-0.25", "0.25"},
         SumCase{"18446744073709551616", "-1", "18446744073709551615"}, SumCase{kMax, "0", kMax},
         SumCase{kMax, "-1", "79228162514264337593543950334"},
-        SumCase{"-79228162514264337593543950334", "-1", "-79228162514264337593543950335"}));
+        SumCase{"-79228162514264337593543950334", "-1", "-79228162514264337593543950335"}),
+    PrintedCaseName());
 
 // The exact sum does not fit 96 bits at the larger scale: fractional digits drop, half to even.
 INSTANTIATE_TEST_SUITE_P(
@@ -190,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
         SumCase{"79228162514264337593543950334", "0.5000000000000000000000000001", kMax},
         SumCase{kMax, "0.0000000000000000000000000001", kMax},
         SumCase{"7.9228162514264337593543950335", "1", "8.922816251426433759354395034"},
-        SumCase{"-7.9228162514264337593543950335", "-1", "-8.922816251426433759354395034"}));
+        SumCase{"-7.9228162514264337593543950335", "-1", "-8.922816251426433759354395034"}),
+    PrintedCaseName());
 
 TEST(DecimalAdditionLimit, ThrowsWhenTheIntegerDoesNotFit96Bits) {
     const Decimal max = Decimal::MaxValue();
@@ -244,7 +255,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DecimalOrder,
                                            OrderCase{kMax, "7.9228162514264337593543950335",
                                                      std::strong_ordering::greater},
                                            OrderCase{"-79228162514264337593543950335", "-1",
-                                                     std::strong_ordering::less}));
+                                                     std::strong_ordering::less}),
+                         PrintedCaseName());
 
 TEST(DecimalOrderWithIntegers, IntegersCompareAsDecimals) {
     EXPECT_EQ(D("80.00"), 80);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/store/SqliteSettingsStore.h"
+#include "support/CaseName.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -51,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   false},
                       OpeningCase{"MarkWithItsPadBought",
                                   {{"Level01FirstStep", 1}, {"Level01UnLock01", 0}},
-                                  false}));
+                                  false}),
+    CaseName());
 
 }  // namespace

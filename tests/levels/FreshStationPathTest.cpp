@@ -13,6 +13,7 @@
 #include "economy/UnLocak_Base.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/BoxCollider.h"
+#include "support/CaseName.h"
 #include "support/ShopFixture.h"
 
 namespace {
@@ -84,6 +85,7 @@ TEST_P(FreshStationPaths, GoRoundTheStationFromTheMomentItShows) {
 
 INSTANTIATE_TEST_SUITE_P(Table, FreshStationPaths,
                          ::testing::Values(RevealCase{"Station01", ""},
-                                           RevealCase{"Station02", "UnLock01"}));
+                                           RevealCase{"Station02", "UnLock01"}),
+                         PrintedCaseName());
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "platform/render/CameraBlender.h"
 #include "platform/render/VirtualCamera.h"
 #include "platform/store/SqliteSettingsStore.h"
+#include "support/CaseName.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -225,6 +226,7 @@ TEST_P(TwoHoursOfPlay, NoLevelChangeLeavesKeysOfAnotherLevelAndEveryGateTakesIts
     ExpectNoFault();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, TwoHoursOfPlay, ::testing::Values(1ull, 2ull, 3ull));
+INSTANTIATE_TEST_SUITE_P(Seeds, TwoHoursOfPlay, ::testing::Values(1ull, 2ull, 3ull),
+                         PrintedCaseName());
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "framework/NameCode.h"
 #include "levels/LevelMessage.h"
 #include "platform/ui/Text.h"
+#include "support/CaseName.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -73,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Table, LevelStart,
                                            StartCase{3, true, 3, "Level03", "Level 03"},
                                            StartCase{4, true, 4, "", "Level 04"},
                                            StartCase{-5, true, 1, "Level01", "Level 01"},
-                                           StartCase{0 + 123, true, 123, "", "Level 123"}));
+                                           StartCase{0 + 123, true, 123, "", "Level 123"}),
+                         PrintedCaseName());
 
 TEST(LevelLabel, PadsSingleDigits) {
     EXPECT_EQ(LevelManager::LevelLabel(1), "Level 01");

@@ -12,6 +12,7 @@
 #include "platform/nav/Navigation.h"
 #include "platform/store/SqliteSettingsStore.h"
 #include "stations/Barber_Pos.h"
+#include "support/CaseName.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -66,6 +67,7 @@ TEST_P(LevelWalks, CustomersReachEverySpotFromTheSpawnPoint) {
 INSTANTIATE_TEST_SUITE_P(Levels, LevelWalks,
                          ::testing::Values(WalkCase{1, false}, WalkCase{1, true},
                                            WalkCase{2, false}, WalkCase{2, true},
-                                           WalkCase{3, false}, WalkCase{3, true}));
+                                           WalkCase{3, false}, WalkCase{3, true}),
+                         PrintedCaseName());
 
 }  // namespace

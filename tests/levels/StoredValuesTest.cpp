@@ -196,8 +196,10 @@ INSTANTIATE_TEST_SUITE_P(
                    ""}),
     [](const ::testing::TestParamInfo<StoredCase>& info) { return std::string(info.param.name); });
 
+using StoredRecord = StoredValuesFixture;
+
 // The record that did not read back is replaced by the default one, which the next save keeps.
-TEST_F(StoredValuesFixture, ARecordThatIsNotJsonIsReplacedByTheDefault) {
+TEST_F(StoredRecord, ARecordThatIsNotJsonIsReplacedByTheDefault) {
     Store({{"Data", V{std::string("{\"player\":")}}});
     Start();
     RunFor(0.5);

@@ -14,6 +14,7 @@
 #include "stations/Barber_Pos.h"
 #include "stations/IK.h"
 #include "stations/MatchingManager.h"
+#include "support/CaseName.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -74,7 +75,7 @@ TEST_P(HiddenStations, NeverRevealedHideThemselvesAndRegisterNothing) {
     EXPECT_TRUE(MatchingManager::Instance()->barberKinds.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(StoredKey, HiddenStations, ::testing::Values(-1, 0));
+INSTANTIATE_TEST_SUITE_P(StoredKey, HiddenStations, ::testing::Values(-1, 0), PrintedCaseName());
 
 TEST_F(BarberPosTest, AnOpenStationRegistersItsKindsOnceInOrder) {
     Barber_Pos* station = Build(R"(["Man", "Woman", "Man"])");
@@ -118,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LookCase{R"(["WashHair", "Man"])", true, false, true, ""},
                       LookCase{R"(["Rita"])", true, true, false, "Rita"},
                       LookCase{R"(["Woman"])", true, false, false, ""},
-                      LookCase{R"(["None"])", false, false, false, ""}));
+                      LookCase{R"(["None"])", false, false, false, ""}),
+    PrintedCaseName());
 
 struct DirectionCase {
     const char* direction;
@@ -157,11 +159,12 @@ TEST_P(StationDirections, BusyFromAssignmentUntilTheBarberIsBackThenTurnsToRest)
     EXPECT_NEAR(MathUtil::WrapDegrees(BarberOf(*station)->localEulerAngles().y), c.restYaw, 0.5);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, StationDirections,
-    ::testing::Values(DirectionCase{"Left", R"(["Man"])", {0, -90, 0}, 180},
-                      DirectionCase{"Right", R"(["Man"])", {0, 90, 0}, 0},
-                      DirectionCase{"Right", R"(["Man", "WashHair"])", {0, 90, 0}, 180}));
+INSTANTIATE_TEST_SUITE_P(Table, StationDirections,
+                         ::testing::Values(DirectionCase{"Left", R"(["Man"])", {0, -90, 0}, 180},
+                                           DirectionCase{"Right", R"(["Man"])", {0, 90, 0}, 0},
+                                           DirectionCase{
+                                               "Right", R"(["Man", "WashHair"])", {0, 90, 0}, 180}),
+                         PrintedCaseName());
 
 TEST_F(BarberPosTest, OverlappingFlashesStackTheOutlineUntilTheSecondEnds) {
     Barber_Pos* station = Build(R"(["Man"])");

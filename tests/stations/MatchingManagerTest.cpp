@@ -7,6 +7,7 @@
 
 #include "economy/GameManager.h"
 #include "levels/LevelManager.h"
+#include "support/CaseName.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -43,7 +44,8 @@ TEST_P(KindPool, CustomersWantTheFirstKindUntilThreeStationsOutsideLevel02) {
 INSTANTIATE_TEST_SUITE_P(Table, KindPool,
                          ::testing::Values(PoolCase{"Level01", 2, 1}, PoolCase{"Level01", 3, 3},
                                            PoolCase{"Level03", 0, 1}, PoolCase{"Level02", 0, 3},
-                                           PoolCase{"Level02x", 2, 1}));
+                                           PoolCase{"Level02x", 2, 1}),
+                         PrintedCaseName());
 
 using KindPoolEmpty = GameFixture;
 

@@ -9,6 +9,7 @@
 #include "platform/render/CameraBlender.h"
 #include "platform/render/VirtualCamera.h"
 #include "platform/store/SqliteSettingsStore.h"
+#include "support/CaseName.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -47,6 +48,7 @@ TEST_P(OpeningCamera, IsLiveFromTheFirstFrames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OpeningCamera,
-                         ::testing::Values(OpeningCase{4, false}, OpeningCase{5, true}));
+                         ::testing::Values(OpeningCase{4, false}, OpeningCase{5, true}),
+                         PrintedCaseName());
 
 }  // namespace

@@ -6,19 +6,15 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "app/Game.h"
-#include "platform/backends/null/ScriptedInputBackend.h"
 #include "platform/core/Log.h"
-#include "platform/input/Input.h"
 #include "platform/render/WindowGameFixture.h"
-#include "support/GameFixture.h"
+#include "support/ScriptedInputFixture.h"
 
-class DevGameFixture : public GameFixture {
+class DevGameFixture : public ScriptedGameFixture {
 protected:
     void TearDown() override {
-        GameFixture::TearDown();
+        ScriptedGameFixture::TearDown();
         // The log switch is process-wide; a run with logEnabled false must not silence others.
         Log::SetEnabled(true);
     }
@@ -29,22 +25,6 @@ protected:
         options.dev = dev;
         Start(options);
     }
-
-    ScriptedInputBackend& Keys() {
-        return *dynamic_cast<ScriptedInputBackend*>(engine().Service<InputService>()->backend());
-    }
-    // A key press or a mouse button click (a KeyDown or MouseDown event) and its release,
-    // queued; two frames are stepped: the first one's Update sees the press, the second the
-    // release, so the same key can be pressed again right after.
-    void Press(const InputEvent& down) {
-        InputEvent up = down;
-        up.kind = down.kind == InputEvent::Kind::MouseDown ? InputEvent::Kind::MouseUp
-                                                           : InputEvent::Kind::KeyUp;
-        Keys().Queue(down);
-        Keys().Queue(up);
-        Frames(2);
-    }
-    void Press(KeyCode key) { Press(InputEvent::KeyDown(key)); }
 };
 
 class DevWindowFixture : public WindowGameFixture {

@@ -8,14 +8,12 @@
 
 #include "customers/CustomerController.h"
 #include "customers/CustomerWaitPosManager.h"
-#include "platform/backends/null/ScriptedInputBackend.h"
-#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "player/PlayerController.h"
 #include "stations/Barber_Pos.h"
-#include "support/GameFixture.h"
+#include "support/ScriptedInputFixture.h"
 
-class ShopFixture : public GameFixture {
+class ShopFixture : public ScriptedGameFixture {
 protected:
     std::vector<CustomerController*> Customers() {
         return engine().scene.FindObjectsOfType<CustomerController>();
@@ -30,22 +28,10 @@ protected:
         const glm::vec3 screen = Camera::main()->WorldToScreenPoint(world);
         return {screen.x, screen.y};
     }
-    ScriptedInputBackend& Pointer() {
-        return *dynamic_cast<ScriptedInputBackend*>(engine().Service<InputService>()->backend());
-    }
     // A press and a release where `world` is drawn; two frames pass.
-    void TapWorld(const glm::vec3& world) {
-        Pointer().Tap(ScreenPoint(world));
-        Frames(2);
-    }
+    void TapWorld(const glm::vec3& world) { Tap(ScreenPoint(world)); }
     // A finger held where `world` is drawn for `seconds`, then lifted.
-    void HoldWorld(const glm::vec3& world, double seconds) {
-        const glm::vec2 at = ScreenPoint(world);
-        Pointer().Queue(InputEvent::MouseDown(at));
-        RunFor(seconds);
-        Pointer().Queue(InputEvent::MouseUp(at));
-        Frames(2);
-    }
+    void HoldWorld(const glm::vec3& world, double seconds) { Hold(ScreenPoint(world), seconds); }
     void TapCustomer(const CustomerController& customer) {
         TapWorld(customer.transform()->position() + glm::vec3(0, 0.9f, 0));
     }

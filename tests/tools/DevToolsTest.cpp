@@ -12,7 +12,6 @@
 #include "framework/FuncManager.h"
 #include "framework/NameCode.h"
 #include "levels/LevelManager.h"
-#include "platform/backends/null/ScriptedInputBackend.h"
 #include "platform/core/Application.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Screen.h"
@@ -21,9 +20,11 @@
 #include "platform/nav/Seeker.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Text.h"
+#include "support/CaseName.h"
 #include "support/DevGameFixture.h"
 #include "support/EngineFixture.h"
 #include "support/RunBinary.h"
+#include "support/ScriptedInputFixture.h"
 #include "support/TempDir.h"
 #include "tools/ContextMemuDemo.h"
 #include "tools/ScreenShot.h"
@@ -152,6 +153,8 @@ struct KeyCase {
     InputEvent press;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+
 class KeysWithoutDev : public DevGameFixture, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(KeysWithoutDev, DoNothing) {
@@ -236,6 +239,10 @@ struct RateCase {
     const char* shown;  // after the first frame and after two seconds
 };
 
+void PrintTo(const RateCase& c, std::ostream* out) {
+    *out << 1.0 / c.dt << " fps at time scale " << c.timeScale << (c.isShowFPS ? "" : " hidden");
+}
+
 class FrameCounter : public EngineFixture, public ::testing::WithParamInterface<RateCase> {};
 
 TEST_P(FrameCounter, ShowsTheRateOfRealFrames) {
@@ -260,28 +267,17 @@ INSTANTIATE_TEST_SUITE_P(Table, FrameCounter,
                                            RateCase{0.25, 1, true, "FPS: 4"},
                                            // Real frames go on while the game is paused.
                                            RateCase{1.0 / 60, 0, true, "FPS: 60"},
-                                           RateCase{1.0 / 60, 1, false, ""}));
+                                           RateCase{1.0 / 60, 1, false, ""}),
+                         PrintedCaseName());
 
 // --- The other tools, one at a time -------------------------------------------------------------
 
-class ToolsInput : public EngineFixture {
+class ToolsInput : public ScriptedEngineFixture<> {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        auto backend = std::make_unique<ScriptedInputBackend>();
-        keys = backend.get();
-        engine->AddService(std::make_unique<InputService>(std::move(backend)));
-    }
     void TearDown() override {
-        EngineFixture::TearDown();
+        ScriptedEngineFixture::TearDown();
         Log::SetEnabled(true);
     }
-    void Press(KeyCode key) {
-        keys->PressKey(key);
-        Frames(2);
-    }
-
-    ScriptedInputBackend* keys = nullptr;
 };
 
 class DebugLogSwitch : public ToolsInput, public ::testing::WithParamInterface<bool> {};
@@ -300,7 +296,9 @@ TEST_P(DebugLogSwitch, FollowsLogEnabledFromTheFirstFrame) {
     EXPECT_EQ(log->Contains("DeleteAll:------------------------------------"), on);
 }
 
-INSTANTIATE_TEST_SUITE_P(OnAndOff, DebugLogSwitch, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(OnAndOff, DebugLogSwitch, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "LogEnabled" : "LogDisabled");
+});
 
 TEST_F(ToolsInput, QWithoutAGameManagerIsASetUpErrorThatNamesIt) {
     Instantiate(
@@ -318,6 +316,8 @@ struct ProbeCase {
     const char* error;  // empty: the path is requested
 };
 
+void PrintTo(const ProbeCase& c, std::ostream* out) { *out << c.name; }
+
 class PathProbe : public ToolsInput, public ::testing::WithParamInterface<ProbeCase> {};
 
 TEST_P(PathProbe, AAsksTheAgentForAPathToTheTarget) {
@@ -326,7 +326,7 @@ TEST_P(PathProbe, AAsksTheAgentForAPathToTheTarget) {
         AddTemplate("Agent", std::string(R"({"name": "Agent", "components": )") + c.components +
                                  R"(, "children": [{"name": "Goal", "position": [3, 0, 4]}]})"));
     Frames(1);
-    keys->PressKey(KeyCode::A);
+    Scripted().PressKey(KeyCode::A);
     Frames(1);
     Seeker* seeker = agent->GetComponent<Seeker>();
     if (*c.error) {
@@ -368,6 +368,8 @@ struct FolderCase {
     const char* folder;
 };
 
+void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.dataPath; }
+
 class ScreenshotFolder : public ::testing::TestWithParam<FolderCase> {
 protected:
     void TearDown() override {
@@ -393,7 +395,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "/tmp/d/BarberShop_Screenshot/1080x1920"},
                       // Only the data folder's own last part is replaced.
                       FolderCase{"/srv/Assets/run/Assets", 540, 960,
-                                 "/srv/Assets/run/BarberShop_Screenshot/540x960"}));
+                                 "/srv/Assets/run/BarberShop_Screenshot/540x960"}),
+    PrintedCaseName());
 
 // --- Pictures from a drawn frame ----------------------------------------------------------------
 

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "0,120,0,120,0,255,0,40 repeat -1"}},
                       LevelCase{25, 6, {"vibrate waveform 0,40,20,40,20,80,20,20 repeat -1"}},
                       LevelCase{26, 9, {}}),
-PrintedCaseName());
+    PrintedCaseName());
 
 TEST_F(Vibration, TheGateSilencesTriggersAndIsKeptAcrossARestart) {
     EXPECT_TRUE(VibratorManager::VibratorEnable()) << "a fresh install vibrates";

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "levels/DataManager.h"
-#include "platform/backends/null/ScriptedInputBackend.h"
 #include "platform/core/Layers.h"
 #include "platform/input/Input.h"
 #include "platform/physics/SphereCollider.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiFixture.h"
+#include "support/CaseName.h"
 #include "support/ShopFixture.h"
 #include "support/TempDir.h"
 #include "ui/ArrowMark.h"
@@ -38,28 +38,15 @@ std::string Vec(const glm::vec3& v) {
            "]";
 }
 
-// A screen with input from a script and an event system over it.
-class PointerFixture : public UiFixture {
-protected:
-    void SetUp() override {
-        UiFixture::SetUp();
-        auto owned = std::make_unique<ScriptedInputBackend>();
-        pointer = owned.get();
-        engine->AddService(std::make_unique<InputService>(std::move(owned)));
-        engine->AddService(std::make_unique<EventSystem>());
-    }
-    ScriptedInputBackend* pointer = nullptr;
-};
-
 // --- FingerTips --------------------------------------------------------------------------------
 
 const glm::vec3 kPoints[9] = {{0, 0, 0}, {1, 2, 0}, {2, 0, 0},  {3, -2, 1}, {4, 0, 2},
                               {5, 2, 3}, {6, 0, 4}, {7, -2, 3}, {8, 0, 2}};
 
-class FingerTipsTest : public PointerFixture {
+class FingerTipsTest : public UiPointerFixture {
 protected:
     void SetUp() override {
-        PointerFixture::SetUp();
+        UiPointerFixture::SetUp();
         std::string children;
         for (int i = 0; i < 9; ++i) {
             children += std::string(i ? ", " : "") + R"({"name": ")" +
@@ -107,7 +94,7 @@ TEST_F(FingerTipsTest, GathersEveryChildOfTheParentAndAnyPressHidesTheWholeHint)
 
     Frames(30);
     EXPECT_TRUE(hint->activeSelf());
-    pointer->Tap({10, 10});
+    Scripted().Tap({10, 10});
     Frames(1);
     EXPECT_FALSE(hint->activeSelf()) << "the parent goes, finger and all";
     Frames(5);
@@ -119,10 +106,10 @@ TEST_F(FingerTipsTest, GathersEveryChildOfTheParentAndAnyPressHidesTheWholeHint)
 constexpr glm::vec2 kOnButton{270, 480};
 constexpr glm::vec2 kElsewhere{60, 100};
 
-class TapToStartTest : public PointerFixture {
+class TapToStartTest : public UiPointerFixture {
 protected:
     void SetUp() override {
-        PointerFixture::SetUp();
+        UiPointerFixture::SetUp();
         Canvas* canvas = MakeCanvas("Canvas");
         Image* image =
             AddImage(canvas->transform(), "Play", {0, 0}, {200, 200});  // pixels 220..320, 430..530
@@ -174,7 +161,7 @@ class TapToStartTouches : public TapToStartTest, public ::testing::WithParamInte
 TEST_P(TapToStartTouches, OnlyAFirstTouchBeginningOffTheInterfaceHidesTheHint) {
     Frames(3);
     for (const InputEvent& event : GetParam().events) {
-        pointer->Queue(event);
+        Scripted().Queue(event);
         Frames(1);
     }
     EXPECT_EQ(!hint->activeSelf(), GetParam().hidden);
@@ -228,6 +215,13 @@ struct StoredCase {
     bool shown;
 };
 
+void PrintTo(const StoredCase& c, std::ostream* out) {
+    if (c.stored < 0)
+        *out << "absent";
+    else
+        *out << "stored " << c.stored;
+}
+
 class ArrowByKey : public ArrowMarkTest, public ::testing::WithParamInterface<StoredCase> {};
 
 TEST_P(ArrowByKey, ShowsArrowAndTipOnlyWhileTheObjectKeyHoldsOne) {
@@ -240,7 +234,8 @@ TEST_P(ArrowByKey, ShowsArrowAndTipOnlyWhileTheObjectKeyHoldsOne) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ArrowByKey,
                          ::testing::Values(StoredCase{-1, false}, StoredCase{0, false},
-                                           StoredCase{1, true}, StoredCase{2, false}));
+                                           StoredCase{1, true}, StoredCase{2, false}),
+                         PrintedCaseName());
 
 TEST_F(ArrowMarkTest, BobsToHeight1Point5AndBackOncePerMoveSpeedAndTurns10DegreesASecond) {
     DataManager::SetKey("Level01Arrow01", 1);
@@ -301,6 +296,10 @@ struct PlacementCase {
     glm::vec3 facing;
 };
 
+void PrintTo(const PlacementCase& c, std::ostream* out) {
+    *out << "player at " << c.player.x << " " << c.player.z;
+}
+
 class GuidePlacement : public EngineFixture, public ::testing::WithParamInterface<PlacementCase> {
 protected:
     void SetUp() override {
@@ -331,7 +330,8 @@ INSTANTIATE_TEST_SUITE_P(Table, GuidePlacement,
                          ::testing::Values(PlacementCase{{10, 0, 0}, {9, 0.7f, 0}, {-1, 0, 0}},
                                            PlacementCase{{0, 0, -10}, {0, 0.7f, -9}, {0, 0, 1}},
                                            PlacementCase{
-                                               {3, 0, 4}, {2.4f, 0.7f, 3.2f}, {-0.6f, 0, -0.8f}}));
+                                               {3, 0, 4}, {2.4f, 0.7f, 3.2f}, {-0.6f, 0, -0.8f}}),
+                         PrintedCaseName());
 
 TEST_F(GuidePlacement, ShrinksToNothingWithinDistanceAndStaysIdleWithoutATarget) {
     player->SetPosition({10, 0, 0});

@@ -111,7 +111,7 @@ TEST_P(MoneyPulse, ArrivalsDuringAPulseAreIgnored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Gaps, MoneyPulse, ::testing::Values(PulseCase{0.1, 1}, PulseCase{0.3, 2}),
-PrintedCaseName());
+                         PrintedCaseName());
 
 TEST_F(Panels, WorldPositionsMapToCanvasPositionsAroundTheCentre) {
     GameObject* cameraObject = engine->scene.CreateObject("Main Camera");

@@ -8,24 +8,22 @@
 #include "framework/FuncManager.h"
 #include "framework/NameCode.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/backends/null/ScriptedInputBackend.h"
-#include "platform/input/Input.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "support/GameFixture.h"
+#include "support/ScriptedInputFixture.h"
 #include "ui/AudioManager.h"
 #include "ui/VibratorManager.h"
 
 namespace {
 
 // The real main scene, played through taps on screen points.
-class SettingsOnScreen : public GameFixture {
+class SettingsOnScreen : public ScriptedGameFixture {
 protected:
+    using ScriptedGameFixture::Tap;
+    // The press, the release and one frame more between taps, on the middle of `path`.
     void Tap(const std::string& path) {
-        const glm::vec2 point = Object(path)->GetComponent<RectTransform>()->ScreenRect().center();
-        auto* input = engine().Service<InputService>();
-        static_cast<ScriptedInputBackend*>(input->backend())->Tap(point);
-        Frames(3);
+        Tap(Object(path)->GetComponent<RectTransform>()->ScreenRect().center());
+        Frames(1);
     }
     std::string Picture(const std::string& path) {
         return Object(path)->GetComponent<Image>()->sprite;

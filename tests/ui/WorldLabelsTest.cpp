@@ -15,6 +15,7 @@
 #include "platform/android/DeviceInfo.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UiFixture.h"
+#include "support/CaseName.h"
 #include "ui/AndroidTaptic.h"
 #include "ui/MsgTips.h"
 #include "ui/SlowPos.h"
@@ -38,6 +39,8 @@ struct ScaleCase {
     float scale;
 };
 
+void PrintTo(const ScaleCase& c, std::ostream* out) { *out << c.distance << " units away"; }
+
 class MsgTipsScale : public EngineFixture, public ::testing::WithParamInterface<ScaleCase> {};
 
 TEST_P(MsgTipsScale, FullUpToTwoUnitsThenInverseSquareAndNothingBeyondMaxDis) {
@@ -49,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Table, MsgTipsScale,
                          ::testing::Values(ScaleCase{0, 0.05f}, ScaleCase{1, 0.05f},
                                            ScaleCase{2, 0.05f}, ScaleCase{2.5f, 0.032f},
                                            ScaleCase{3, 0.02222f}, ScaleCase{3.01f, 0},
-                                           ScaleCase{100, 0}));
+                                           ScaleCase{100, 0}),
+                         PrintedCaseName());
 
 class MsgTipsLabel : public EngineFixture {
 protected:
@@ -162,6 +166,8 @@ struct GradeCase {
     int grade;  // 7: left as it was
 };
 
+void PrintTo(const GradeCase& c, std::ostream* out) { *out << "yaw " << c.yaw; }
+
 class TurnTableGrades : public EngineFixture, public ::testing::WithParamInterface<GradeCase> {};
 
 TEST_P(TurnTableGrades, ReadsThreeFourOrFiveByThePointersYaw) {
@@ -179,8 +185,8 @@ INSTANTIATE_TEST_SUITE_P(Table, TurnTableGrades,
                          ::testing::Values(GradeCase{120, 3}, GradeCase{150, 4}, GradeCase{180, 5},
                                            GradeCase{210, 4}, GradeCase{240, 3}, GradeCase{100, 7},
                                            GradeCase{125, 4}, GradeCase{156, 5}, GradeCase{197, 5},
-                                           GradeCase{228, 4}, GradeCase{247, 3},
-                                           GradeCase{250, 7}));
+                                           GradeCase{228, 4}, GradeCase{247, 3}, GradeCase{250, 7}),
+                         PrintedCaseName());
 
 class TurnTableSwing : public EngineFixture {};
 
@@ -267,6 +273,10 @@ struct DropCase {
     glm::vec2 offset;
 };
 
+void PrintTo(const DropCase& c, std::ostream* out) {
+    *out << "offset " << c.offset.x << " " << c.offset.y;
+}
+
 class Drops : public UICamera, public ::testing::WithParamInterface<DropCase> {};
 
 TEST_P(Drops, FlyAlongTheCurveToTheTargetThenGoBackToThePoolAndVibrate) {
@@ -318,6 +328,7 @@ TEST_P(Drops, FlyAlongTheCurveToTheTargetThenGoBackToThePoolAndVibrate) {
     EXPECT_EQ(Pulses(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Drops, ::testing::Values(DropCase{{0, 0}}, DropCase{{2, 1}}));
+INSTANTIATE_TEST_SUITE_P(Table, Drops, ::testing::Values(DropCase{{0, 0}}, DropCase{{2, 1}}),
+                         PrintedCaseName());
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -64,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EventCase{ProgressionStatus::Fail, "Level03", "TenthStep", 0,
                                 "analytics: Fail Level03 TenthStep 0"},
                       EventCase{ProgressionStatus::Complete, "Level02", "ThirdStep", -5,
-                                "analytics: Complete Level02 ThirdStep -5"}));
+                                "analytics: Complete Level02 ThirdStep -5"}),
+    PrintedCaseName());
 
 TEST_F(AnalyticsEvents, StartingLogsOnceAndAfterTheObserverGoesEventsOnlyLog) {
     Analytics::Initialize();

@@ -34,6 +34,8 @@ struct BadFileCase {
     const char* message;
 };
 
+void PrintTo(const BadFileCase& c, std::ostream* out) { *out << c.name; }
+
 class BadContent : public ::testing::TestWithParam<BadFileCase> {
 protected:
     void SetUp() override {
@@ -138,6 +140,8 @@ struct SceneCase {
     const char* scene;
     const char* message;
 };
+
+void PrintTo(const SceneCase& c, std::ostream* out) { *out << c.name; }
 
 class WholeScene : public ::testing::TestWithParam<SceneCase> {
 protected:

@@ -50,6 +50,8 @@ struct LifecycleCase {
     std::vector<std::string> expected;
 };
 
+void PrintTo(const LifecycleCase& c, std::ostream* out) { *out << c.name; }
+
 class Lifecycle : public EngineFixture, public ::testing::WithParamInterface<LifecycleCase> {
 protected:
     void SetUp() override {
@@ -127,7 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
-TEST_F(EngineFixture, ActivatingLaterRunsCreationStepsThenStartsNextFrame) {
+using LifecycleTest = EngineFixture;
+
+TEST_F(LifecycleTest, ActivatingLaterRunsCreationStepsThenStartsNextFrame) {
     std::vector<std::string> events;
     journal = &events;
     GameObject* object = engine->scene.CreateObject("a");
@@ -142,7 +146,7 @@ TEST_F(EngineFixture, ActivatingLaterRunsCreationStepsThenStartsNextFrame) {
     journal = nullptr;
 }
 
-TEST_F(EngineFixture, ACreationStepFindsTheChildrenActivatedWithIt) {
+TEST_F(LifecycleTest, ACreationStepFindsTheChildrenActivatedWithIt) {
     GameObject* parent = engine->scene.CreateObject("parent");
     parent->SetActive(false);
     GameObject* child = engine->scene.CreateObject("child");
@@ -166,7 +170,7 @@ TEST_F(EngineFixture, ACreationStepFindsTheChildrenActivatedWithIt) {
     EXPECT_EQ(found.size(), 2u) << "the child counts as active before any callback of the subtree";
 }
 
-TEST_F(EngineFixture, OnlyEnabledBehavioursAreSteppedAndTheyKeepHierarchyOrder) {
+TEST_F(LifecycleTest, OnlyEnabledBehavioursAreSteppedAndTheyKeepHierarchyOrder) {
     std::vector<std::string> events;
     journal = &events;
     GameObject* a = engine->scene.CreateObject("a");
@@ -187,7 +191,7 @@ TEST_F(EngineFixture, OnlyEnabledBehavioursAreSteppedAndTheyKeepHierarchyOrder) 
     journal = nullptr;
 }
 
-TEST_F(EngineFixture, HandlesOfDestroyedObjectsTestEmptyAndOnDestroyRunsOnce) {
+TEST_F(LifecycleTest, HandlesOfDestroyedObjectsTestEmptyAndOnDestroyRunsOnce) {
     std::vector<std::string> events;
     journal = &events;
     GameObject* object = engine->scene.CreateObject("victim");
@@ -205,7 +209,7 @@ TEST_F(EngineFixture, HandlesOfDestroyedObjectsTestEmptyAndOnDestroyRunsOnce) {
     journal = nullptr;
 }
 
-TEST_F(EngineFixture, AnExceptionInOneBehaviourIsLoggedAndOthersKeepRunning) {
+TEST_F(LifecycleTest, AnExceptionInOneBehaviourIsLoggedAndOthersKeepRunning) {
     std::vector<std::string> events;
     journal = &events;
     Probe* faulty = AddProbe(engine->scene.CreateObject("Faulty"), "f");
@@ -217,7 +221,9 @@ TEST_F(EngineFixture, AnExceptionInOneBehaviourIsLoggedAndOthersKeepRunning) {
     journal = nullptr;
 }
 
-TEST_F(EngineFixture, ComponentLookupFollowsHierarchyOrderWithOrWithoutInactive) {
+using ComponentLookup = EngineFixture;
+
+TEST_F(ComponentLookup, FollowsHierarchyOrderWithOrWithoutInactive) {
     std::vector<std::string> events;
     journal = &events;
     GameObject* root = engine->scene.CreateObject("root");
@@ -256,7 +262,9 @@ public:
     bool added = false;
 };
 
-TEST_F(EngineFixture, AServiceAddedDuringAHookJoinsSafely) {
+using EngineServices = EngineFixture;
+
+TEST_F(EngineServices, AServiceAddedDuringAHookJoinsSafely) {
     for (int i = 0; i < 3; ++i) engine->AddService(std::make_unique<AddsAServiceFromAHook>());
     Frames(2);
     EXPECT_NE(engine->Service<AddsAServiceFromAHook>(), nullptr);

@@ -5,6 +5,7 @@
 
 #include "framework/BaseBehaviour.h"
 #include "platform/core/Behaviour.h"
+#include "support/CaseName.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -112,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(Scales, RoutineSeconds,
                          ::testing::Values(SecondsCase{1.0f, 3.5, true},
                                            SecondsCase{0.5f, 2.0, true},
                                            SecondsCase{0.0f, 0.5, false},
-                                           SecondsCase{1.0f, 0.0, true}));
+                                           SecondsCase{1.0f, 0.0, true}),
+                         PrintedCaseName());
 
 TEST_F(RoutineTest, RealtimeWaitsRunWhileGameTimeStands) {
     engine->clock.timeScale = 0;

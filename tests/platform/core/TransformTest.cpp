@@ -7,6 +7,7 @@
 #include "platform/core/MathUtil.h"
 #include "platform/core/Random.h"
 #include "platform/render/Camera.h"
+#include "support/CaseName.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -42,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EulerCase{{90, 0, 0}, {0, -1, 0}}, EulerCase{{-90, 0, 0}, {0, 1, 0}},
                       EulerCase{{0, 0, 45}, {0, 0, 1}},
                       EulerCase{{50, 30, 10},
-                                {0.5f * 0.6427876f, -0.7660444f, 0.8660254f * 0.6427876f}}));
+                                {0.5f * 0.6427876f, -0.7660444f, 0.8660254f * 0.6427876f}}),
+    PrintedCaseName());
 
 class TransformTest : public EngineFixture {};
 

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends/null/ScriptedInputBackend.h"
 #include "platform/core/Behaviour.h"
-#include "support/EngineFixture.h"
+#include "support/ScriptedInputFixture.h"
 
 namespace {
 
@@ -67,15 +66,8 @@ std::string KeysDQ() {
     return s;
 }
 
-class InputFixture : public EngineFixture {
+class InputFixture : public ScriptedEngineFixture<> {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        auto owned = std::make_unique<ScriptedInputBackend>();
-        backend = owned.get();
-        engine->AddService(std::make_unique<InputService>(std::move(owned)));
-    }
-
     // Runs one frame per entry of `before`, queueing its events just before that frame.
     std::vector<std::string> Record(std::string (*describe)(),
                                     const std::vector<std::vector<InputEvent>>& before) {
@@ -85,13 +77,11 @@ protected:
         recorder->lines = &lines;
         recorder->describe = describe;
         for (const std::vector<InputEvent>& events : before) {
-            for (const InputEvent& event : events) backend->Queue(event);
+            for (const InputEvent& event : events) Scripted().Queue(event);
             engine->Frame(1.0 / 60.0);
         }
         return lines;
     }
-
-    ScriptedInputBackend* backend = nullptr;
 };
 
 const glm::vec2 kAt{100, 200};
@@ -101,6 +91,8 @@ struct FramesCase {
     std::vector<std::vector<InputEvent>> before;  // events queued before each frame
     std::vector<std::string> seen;                // what Update sees in each frame
 };
+
+void PrintTo(const FramesCase& c, std::ostream* out) { *out << c.name; }
 
 class InputMouseFrames : public InputFixture, public ::testing::WithParamInterface<FramesCase> {};
 
@@ -203,16 +195,16 @@ INSTANTIATE_TEST_SUITE_P(
 using InputServiceTest = InputFixture;
 
 TEST_F(InputServiceTest, PositionsAndTouchDeltasAreInPixelsFromTheBottomLeft) {
-    backend->Queue(InputEvent::MouseMove({12, 34}));
-    backend->Queue(InputEvent::TouchBegan(5, {100, 100}));
+    Scripted().Queue(InputEvent::MouseMove({12, 34}));
+    Scripted().Queue(InputEvent::TouchBegan(5, {100, 100}));
     Frames(1);
     EXPECT_TRUE(Input::mousePresent());
     EXPECT_EQ(Input::mousePosition(), glm::vec2(12, 34));
     EXPECT_EQ(Input::GetTouch(0).deltaPosition, glm::vec2(0, 0));
 
-    backend->Queue(InputEvent::TouchMoved(5, {110, 95}));
-    backend->Queue(InputEvent::TouchMoved(5, {130, 90}));
-    backend->Queue(InputEvent::MouseDown({40, 50}));
+    Scripted().Queue(InputEvent::TouchMoved(5, {110, 95}));
+    Scripted().Queue(InputEvent::TouchMoved(5, {130, 90}));
+    Scripted().Queue(InputEvent::MouseDown({40, 50}));
     Frames(1);
     EXPECT_EQ(Input::GetTouch(0).position, glm::vec2(130, 90));
     EXPECT_EQ(Input::GetTouch(0).deltaPosition, glm::vec2(30, -10));
@@ -222,8 +214,8 @@ TEST_F(InputServiceTest, PositionsAndTouchDeltasAreInPixelsFromTheBottomLeft) {
 }
 
 TEST_F(InputServiceTest, TimedEventsArriveByUnscaledTimeEvenWhilePaused) {
-    backend->QueueAt(0.5, InputEvent::KeyDown(KeyCode::A));
-    backend->QueueAt(0.2, InputEvent::KeyDown(KeyCode::Space));
+    Scripted().QueueAt(0.5, InputEvent::KeyDown(KeyCode::A));
+    Scripted().QueueAt(0.2, InputEvent::KeyDown(KeyCode::Space));
     Time::SetTimeScale(0);
     std::vector<uint64_t> spaceFrame, aFrame;
     for (int i = 0; i < 8; ++i) {
@@ -233,7 +225,7 @@ TEST_F(InputServiceTest, TimedEventsArriveByUnscaledTimeEvenWhilePaused) {
     }
     EXPECT_EQ(spaceFrame, std::vector<uint64_t>{2});
     EXPECT_EQ(aFrame, std::vector<uint64_t>{5});
-    EXPECT_TRUE(backend->idle());
+    EXPECT_TRUE(Scripted().idle());
     EXPECT_EQ(engine->clock.time, 0.0);
 }
 

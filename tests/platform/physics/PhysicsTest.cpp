@@ -121,6 +121,8 @@ struct RayCase {
     glm::vec3 normal{0.0f};  // checked when not zero
 };
 
+void PrintTo(const RayCase& c, std::ostream* out) { *out << c.name; }
+
 class PhysicsRayShape : public PhysicsTest, public ::testing::WithParamInterface<RayCase> {};
 
 TEST_P(PhysicsRayShape, HitsAtTheExpectedDistanceAndNormal) {
@@ -684,6 +686,8 @@ struct OverlapCase {
     ShapeSpec b;
     bool overlap;
 };
+
+void PrintTo(const OverlapCase& c, std::ostream* out) { *out << c.name; }
 
 class PhysicsOverlap : public PhysicsTest, public ::testing::WithParamInterface<OverlapCase> {};
 

@@ -55,7 +55,7 @@ public:
     void OnAnimatorIK(int) override { throw std::runtime_error("no bones"); }
 };
 
-class AnimatorFixture : public EngineFixture {
+class AnimatorTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
@@ -82,7 +82,7 @@ protected:
     Animator* animator = nullptr;
 };
 
-TEST_F(AnimatorFixture, BoolsAreMadeOnFirstSetAndUnknownOnesReadFalse) {
+TEST_F(AnimatorTest, BoolsAreMadeOnFirstSetAndUnknownOnesReadFalse) {
     EXPECT_FALSE(animator->GetBool("Walk"));
     EXPECT_TRUE(animator->bools().empty()) << "reading makes nothing";
     animator->SetBool("Walk", true);
@@ -96,7 +96,7 @@ TEST_F(AnimatorFixture, BoolsAreMadeOnFirstSetAndUnknownOnesReadFalse) {
 
 // The mover sits on an object after the barber in hierarchy order, so a pass run before the
 // frame steps were over would see last frame's target.
-TEST_F(AnimatorFixture, IKPassRunsAfterTheFrameStepsOnEveryEnabledReceiverInComponentOrder) {
+TEST_F(AnimatorTest, IKPassRunsAfterTheFrameStepsOnEveryEnabledReceiverInComponentOrder) {
     GameObject* target = engine->scene.CreateObject("HandTarget");
     target->AddComponent<TargetMover>();
     AddHand("right", AvatarIKGoal::RightHand, target->transform());
@@ -116,7 +116,7 @@ TEST_F(AnimatorFixture, IKPassRunsAfterTheFrameStepsOnEveryEnabledReceiverInComp
         << "no target: not placed";
 }
 
-TEST_F(AnimatorFixture, GoalsLastOnePassOnly) {
+TEST_F(AnimatorTest, GoalsLastOnePassOnly) {
     HandPlacer* hand = AddHand("right", AvatarIKGoal::RightHand, barber->transform());
     hand->once = true;
     Frames(1);
@@ -126,7 +126,7 @@ TEST_F(AnimatorFixture, GoalsLastOnePassOnly) {
         << "not set again: the hand lets go";
 }
 
-TEST_F(AnimatorFixture, NoPassWhenTheAnimatorIsDisabledOrTheLayerAsksForNone) {
+TEST_F(AnimatorTest, NoPassWhenTheAnimatorIsDisabledOrTheLayerAsksForNone) {
     AddHand("right", AvatarIKGoal::RightHand, nullptr);
     animator->SetEnabled(false);
     Frames(1);
@@ -136,7 +136,7 @@ TEST_F(AnimatorFixture, NoPassWhenTheAnimatorIsDisabledOrTheLayerAsksForNone) {
     EXPECT_TRUE(events.empty());
 }
 
-TEST_F(AnimatorFixture, AFailingReceiverIsLoggedAndTheNextStillRuns) {
+TEST_F(AnimatorTest, AFailingReceiverIsLoggedAndTheNextStillRuns) {
     barber->AddComponent<Broken>();
     AddHand("right", AvatarIKGoal::RightHand, nullptr);
     Frames(1);

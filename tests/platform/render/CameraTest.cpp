@@ -56,6 +56,8 @@ struct ChangeCase {
     std::function<void(Shop&, Transform*& target)> change;
 };
 
+void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
+
 class FaceLikeMainAfter : public EngineFixture, public ::testing::WithParamInterface<ChangeCase> {};
 
 TEST_P(FaceLikeMainAfter, TurnsAsSetForwardDoes) {
@@ -116,7 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
             [](Shop& s, Transform*& target) { target = Child(s.scene, "Loose", nullptr, {}); }}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
-TEST_F(EngineFixture, FaceLikeMainDoesNothingWithoutAMainCamera) {
+using FaceLikeMainTest = EngineFixture;
+
+TEST_F(FaceLikeMainTest, DoesNothingWithoutAMainCamera) {
     Shop shop(engine->scene);
     shop.camera->gameObject()->tag = "Untagged";
     const glm::quat before = shop.label->localRotation();

@@ -12,7 +12,7 @@ namespace {
 
 // A figure as the Look templates build it: hips, legs under them, arms at the shoulders, a head,
 // and a hair style beside the figure that follows the head.
-class RigFixture : public EngineFixture {
+class CharacterRigTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
@@ -47,13 +47,13 @@ protected:
     Transform* hair = nullptr;
 };
 
-TEST_F(RigFixture, StandsAsAuthoredWithNoParameterSet) {
+TEST_F(CharacterRigTest, StandsAsAuthoredWithNoParameterSet) {
     EXPECT_EQ(rig->body->localPosition(), glm::vec3(0, 0.72f, 0));
     EXPECT_EQ(rig->leftLeg->localRotation(), glm::quat(1, 0, 0, 0));
     EXPECT_NEAR(hair->localPosition().y, 1.71f, 1e-5f);
 }
 
-TEST_F(RigFixture, SittingLowersTheBodyAndBringsTheLegsForward) {
+TEST_F(CharacterRigTest, SittingLowersTheBodyAndBringsTheLegsForward) {
     animator->SetBool("Sit", true);
     Frames(1);
     EXPECT_NEAR(rig->body->localPosition().y, 0.72f - rig->sitDrop, 1e-5f);
@@ -71,7 +71,7 @@ TEST_F(RigFixture, SittingLowersTheBodyAndBringsTheLegsForward) {
     EXPECT_NEAR(End(rig->leftLeg).z, 0.0f, 1e-5f);
 }
 
-TEST_F(RigFixture, LyingTiltsTheBodyBackWithTheHead) {
+TEST_F(CharacterRigTest, LyingTiltsTheBodyBackWithTheHead) {
     animator->SetBool("Lie", true);
     Frames(1);
     const glm::vec3 head = root->transform()->InverseTransformPoint(rig->head->position());
@@ -81,7 +81,7 @@ TEST_F(RigFixture, LyingTiltsTheBodyBackWithTheHead) {
     EXPECT_LT(hair->localPosition().z, head.z);
 }
 
-TEST_F(RigFixture, WalkingSwingsTheLegsInTurnAndBobs) {
+TEST_F(CharacterRigTest, WalkingSwingsTheLegsInTurnAndBobs) {
     animator->SetBool("Walk", true);
     float highest = 0;
     bool leftAhead = false, rightAhead = false;
@@ -97,7 +97,7 @@ TEST_F(RigFixture, WalkingSwingsTheLegsInTurnAndBobs) {
     EXPECT_GT(highest, rig->bobHeight * 0.8f);
 }
 
-TEST_F(RigFixture, AngerShakesAndTintsTheBodyUntilItPasses) {
+TEST_F(CharacterRigTest, AngerShakesAndTintsTheBodyUntilItPasses) {
     MeshRenderer* body = rig->body->gameObject()->GetComponent<MeshRenderer>();
     const glm::vec4 calm = body->color();
     for (const char* parameter : {"Anger_Man", "Anger_Woman"}) {
@@ -125,7 +125,7 @@ public:
     }
 };
 
-TEST_F(RigFixture, ArmsPointAtTheirHandGoals) {
+TEST_F(CharacterRigTest, ArmsPointAtTheirHandGoals) {
     ReachIn* reach = root->AddComponent<ReachIn>();
     const glm::vec3 shoulder = rig->rightArm->position();
     reach->goal = shoulder + glm::vec3(0, 0, 0.6f);  // straight ahead
@@ -142,7 +142,7 @@ TEST_F(RigFixture, ArmsPointAtTheirHandGoals) {
 
 // The rig keeps the Animator it found; it follows another one when the one it had goes, when its
 // parent gains one and when it is moved to another parent.
-TEST_F(RigFixture, FollowsTheAnimatorItIsGivenLater) {
+TEST_F(CharacterRigTest, FollowsTheAnimatorItIsGivenLater) {
     engine->scene.Destroy(animator);
     Frames(1);
     EXPECT_EQ(rig->animator(), nullptr);

@@ -16,6 +16,8 @@ struct ShapeCase {
     int segments = MeshGeometry::kSegments;
 };
 
+void PrintTo(const ShapeCase& c, std::ostream* out) { *out << c.name; }
+
 class PrimitiveMesh : public ::testing::TestWithParam<ShapeCase> {};
 
 // The point of the shape's axis (or centre) that its outward normals point away from.

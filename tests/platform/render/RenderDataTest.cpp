@@ -88,6 +88,8 @@ struct OutlineCase {
     const char* list;
 };
 
+void PrintTo(const OutlineCase& c, std::ostream* out) { *out << c.name; }
+
 class RenderDataOutlineSteps : public RenderDataOutline,
                                public ::testing::WithParamInterface<OutlineCase> {};
 
@@ -244,6 +246,8 @@ struct BadMaterialCase {
     const char* error;
 };
 
+void PrintTo(const BadMaterialCase& c, std::ostream* out) { *out << c.name; }
+
 class RenderDataBadMaterial : public RenderData,
                               public ::testing::WithParamInterface<BadMaterialCase> {};
 
@@ -288,6 +292,8 @@ struct ParticleCase {
     double checkAt;       // seconds after Play
     bool playing;
 };
+
+void PrintTo(const ParticleCase& c, std::ostream* out) { *out << c.name; }
 
 class RenderDataParticles : public RenderData,
                             public ::testing::WithParamInterface<ParticleCase> {};

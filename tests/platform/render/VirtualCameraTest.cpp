@@ -71,6 +71,8 @@ struct LiveCase {
     int live;                                                 // index, or -1 for none
 };
 
+void PrintTo(const LiveCase& c, std::ostream* out) { *out << c.name; }
+
 class VirtualCameraLive : public VirtualCameraRig,
                           public ::testing::WithParamInterface<LiveCase> {};
 
@@ -187,6 +189,8 @@ struct ClockCase {
     bool ignoreTimeScale;
     float weightAfterOneRealSecond;
 };
+
+void PrintTo(const ClockCase& c, std::ostream* out) { *out << c.name; }
 
 class VirtualCameraBlendClock : public VirtualCameraBlend,
                                 public ::testing::WithParamInterface<ClockCase> {};

@@ -22,6 +22,8 @@ struct StoreKind {
     std::function<std::unique_ptr<SettingsStore>(const std::string& dataDir)> open;
 };
 
+void PrintTo(const StoreKind& c, std::ostream* out) { *out << c.name; }
+
 class SettingsStoreBatch : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {

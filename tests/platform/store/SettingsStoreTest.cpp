@@ -119,6 +119,8 @@ struct Backend {
     std::function<std::unique_ptr<SettingsStore>(const fs::path& dir)> make;
 };
 
+void PrintTo(const Backend& c, std::ostream* out) { *out << c.name; }
+
 class SettingsStoreBackend : public ::testing::TestWithParam<Backend> {
 protected:
     TempDir dir;

@@ -9,6 +9,7 @@
 #include "platform/core/MathUtil.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/Tweens.h"
+#include "support/CaseName.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -87,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EaseCase{Ease::InCubic, true, 0.015625f, 0.125f, 0.421875f},
                       EaseCase{Ease::OutCubic, true, 0.578125f, 0.875f, 0.984375f},
                       EaseCase{Ease::InOutCubic, true, 0.0625f, 0.5f, 0.9375f},
-                      EaseCase{Ease::Linear, false, 0.4375f, 0.75f, 0.9375f}));
+                      EaseCase{Ease::Linear, false, 0.4375f, 0.75f, 0.9375f}),
+    PrintedCaseName());
 
 TEST(TweenEaseValue, ClampsOutsideTheUnitRangeAndResolvesByName) {
     for (Ease ease :
@@ -137,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(TweenDurationTable, TweenDurations,
                                            DurationCase{0.5f, 3, 0.02, {25, 50, 75}},
                                            DurationCase{0.5f, 1, 1.0 / 60.0, {30}},
                                            DurationCase{0.3f, 2, 1.0 / 30.0, {9, 18}},
-                                           DurationCase{0.45f, 1, 0.05, {9}}));
+                                           DurationCase{0.45f, 1, 0.05, {9}}),
+                         PrintedCaseName());
 
 TEST_F(TweenTest, AZeroDurationTweenCompletesOnItsFirstStep) {
     Transform* box = NewObject("box");

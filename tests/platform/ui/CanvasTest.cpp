@@ -6,6 +6,7 @@
 #include "platform/content/Instantiate.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiFixture.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -15,6 +16,10 @@ struct ScaleCase {
     float scale;
     glm::vec2 size;  // canvas units
 };
+
+void PrintTo(const ScaleCase& c, std::ostream* out) {
+    *out << c.screen.x << "x" << c.screen.y << " matching " << c.match;
+}
 
 class UiCanvasScale : public UiFixture, public ::testing::WithParamInterface<ScaleCase> {};
 
@@ -45,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{{1080, 2340}, 0.5f, 1.103970f, {978.288f, 2119.623f}},
                       ScaleCase{{1920, 1080}, 0, 1.777778f, {1080, 607.5f}},
                       ScaleCase{{1920, 1080}, 1, 0.5625f, {3413.333f, 1920}},
-                      ScaleCase{{1920, 1080}, 0.5f, 1, {1920, 1080}}));
+                      ScaleCase{{1920, 1080}, 0.5f, 1, {1920, 1080}}),
+    PrintedCaseName());
 
 struct LayoutCase {
     const char* name;
@@ -54,6 +60,8 @@ struct LayoutCase {
     Layout layout;
     RectTransform::Rect pixels;  // on the screen, origin bottom left
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
 
 class UiAnchoredLayout : public UiFixture, public ::testing::WithParamInterface<LayoutCase> {};
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends/null/ScriptedInputBackend.h"
 #include "platform/core/Behaviour.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiFixture.h"
@@ -17,22 +16,12 @@ namespace {
 // On a 540 x 960 screen with the default reference, canvas unit u lies at pixel 270 + u / 2.
 constexpr glm::vec2 kCentre{270, 480};
 
-class UiEvents : public UiFixture {
+class UiEvents : public UiPointerFixture {
 protected:
-    void SetUp() override {
-        UiFixture::SetUp();
-        auto owned = std::make_unique<ScriptedInputBackend>();
-        backend = owned.get();
-        engine->AddService(std::make_unique<InputService>(std::move(owned)));
-        engine->AddService(std::make_unique<EventSystem>());
-    }
-
     std::string HitName(glm::vec2 point) {
         Graphic* hit = EventSystem::current().RaycastGraphic(point);
         return hit ? hit->gameObject()->name : "";
     }
-
-    ScriptedInputBackend* backend = nullptr;
 };
 
 struct HitCase {
@@ -42,11 +31,13 @@ struct HitCase {
     const char* hit;  // "" when the point is not over the interface
 };
 
+void PrintTo(const HitCase& c, std::ostream* out) { *out << c.name; }
+
 class UiHitTest : public UiEvents, public ::testing::WithParamInterface<HitCase> {};
 
 TEST_P(UiHitTest, FindsTheTopMostRaycastTarget) {
     GetParam().build(MakeCanvas("Hud"));
-    backend->Queue(InputEvent::MouseMove(GetParam().point));
+    Scripted().Queue(InputEvent::MouseMove(GetParam().point));
     Frames(1);
     EXPECT_EQ(HitName(GetParam().point), GetParam().hit);
     EXPECT_EQ(EventSystem::current().IsPointerOverGameObject(), std::string(GetParam().hit) != "");
@@ -198,12 +189,14 @@ struct ClickCase {
     int clicks;
 };
 
+void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.name; }
+
 class UiButtonClick : public UiButton, public ::testing::WithParamInterface<ClickCase> {};
 
 TEST_P(UiButtonClick, FiresOnceForAPressAndReleaseOnIt) {
     button->interactable = GetParam().interactable;
     for (const auto& events : GetParam().before) {
-        for (const InputEvent& event : events) backend->Queue(event);
+        for (const InputEvent& event : events) Scripted().Queue(event);
         Frames(1);
     }
     Frames(2);
@@ -294,13 +287,13 @@ TEST_F(UiButton, UpdateSeesThePointerOverTheUiAtThePressAndTheClickAtTheRelease)
     probe->lines = &lines;
     probe->clicks = &clicks;
 
-    backend->Tap(kOnLabel);
+    Scripted().Tap(kOnLabel);
     Frames(2);
-    backend->Tap(kAway);
+    Scripted().Tap(kAway);
     Frames(2);
-    backend->Queue(InputEvent::TouchBegan(7, kOnButtonOnly));
+    Scripted().Queue(InputEvent::TouchBegan(7, kOnButtonOnly));
     Frames(1);
-    backend->Queue(InputEvent::TouchMoved(7, kAway));
+    Scripted().Queue(InputEvent::TouchMoved(7, kAway));
     Frames(1);
     EXPECT_EQ(lines, (std::vector<std::string>{"0 over", "1 over", "1 -", "1 -", "1 - finger-over",
                                                "1 - finger-off"}));
@@ -316,7 +309,7 @@ TEST_F(UiButton, ShowsThePressedPictureOnlyWhileHeldOverIt) {
                                                          {},
                                                          {InputEvent::MouseUp(kOnButtonOnly)}};
     for (const auto& events : frames) {
-        for (const InputEvent& event : events) backend->Queue(event);
+        for (const InputEvent& event : events) Scripted().Queue(event);
         Frames(1);
         seen.push_back(look());
         if (seen.size() == 4) image->sprite = "pause";  // the game's own picture, set while pressed
@@ -328,7 +321,7 @@ TEST_F(UiButton, ShowsThePressedPictureOnlyWhileHeldOverIt) {
 
 TEST_F(UiButton, AThrowingListenerIsLoggedAndTheLoopGoesOn) {
     button->onClick.AddListener([] { throw std::runtime_error("boom"); });
-    backend->Tap(kOnLabel);
+    Scripted().Tap(kOnLabel);
     Frames(3);
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(log->Contains("Exception in Hud/Play (Button.onClick): boom"));
@@ -336,10 +329,10 @@ TEST_F(UiButton, AThrowingListenerIsLoggedAndTheLoopGoesOn) {
 }
 
 TEST_F(UiButton, AHiddenButtonDoesNotFire) {
-    backend->Queue(InputEvent::MouseDown(kOnLabel));
+    Scripted().Queue(InputEvent::MouseDown(kOnLabel));
     Frames(1);
     image->gameObject()->SetActive(false);
-    backend->Queue(InputEvent::MouseUp(kOnLabel));
+    Scripted().Queue(InputEvent::MouseUp(kOnLabel));
     Frames(2);
     EXPECT_EQ(clicks, 0);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/content/Instantiate.h"
 #include "platform/ui/UiFixture.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -12,6 +13,8 @@ struct FillCase {
     float set;
     float stored;
 };
+
+void PrintTo(const FillCase& c, std::ostream* out) { *out << "set " << c.set; }
 
 class UiImageFill : public UiFixture, public ::testing::WithParamInterface<FillCase> {};
 
@@ -25,7 +28,8 @@ INSTANTIATE_TEST_SUITE_P(Ui, UiImageFill,
                          ::testing::Values(FillCase{-0.5f, 0}, FillCase{0, 0},
                                            FillCase{0.25f, 0.25f}, FillCase{1, 1},
                                            FillCase{1.5f, 1}, FillCase{40, 1},
-                                           FillCase{std::numeric_limits<float>::quiet_NaN(), 0}));
+                                           FillCase{std::numeric_limits<float>::quiet_NaN(), 0}),
+                         PrintedCaseName());
 
 class UiImageFillContent : public UiFixture {};
 

@@ -4,17 +4,20 @@
 // (270, 480)), and small builders for canvases and elements.
 
 #include <glm/glm.hpp>
+#include <memory>
 #include <string>
 
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Text3D.h"
 #include "support/EngineFixture.h"
+#include "support/ScriptedInputFixture.h"
 
 // A root canvas object with a RectTransform, set up before its creation step sizes it.
 inline Canvas* MakeCanvas(const std::string& name, int sortingOrder = 0,
@@ -66,6 +69,15 @@ protected:
     void TearDown() override {
         EngineFixture::TearDown();
         Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
+    }
+};
+
+// The screen with input from a script and an event system over it.
+class UiPointerFixture : public ScriptedEngineFixture<UiFixture> {
+protected:
+    void SetUp() override {
+        ScriptedEngineFixture::SetUp();
+        engine->AddService(std::make_unique<EventSystem>());
     }
 };
 

@@ -11,6 +11,7 @@
 #include "platform/render/WindowGameFixture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "support/CaseName.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -19,6 +20,8 @@ struct KeyCase {
     SDL_Keycode sdl;
     KeyCode key;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << SDL_GetKeyName(c.sdl); }
 
 class SdlKeyMapping : public ::testing::TestWithParam<KeyCase> {};
 
@@ -36,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{SDLK_KP_ENTER, KeyCode::Return}, KeyCase{SDLK_LEFT, KeyCode::LeftArrow},
         KeyCase{SDLK_DOWN, KeyCode::DownArrow}, KeyCase{SDLK_LSHIFT, KeyCode::LeftShift},
         KeyCase{SDLK_RCTRL, KeyCode::RightControl}, KeyCase{SDLK_F1, KeyCode::None},
-        KeyCase{SDLK_KP_1, KeyCode::None}));
+        KeyCase{SDLK_KP_1, KeyCode::None}),
+    PrintedCaseName());
 
 SDL_Event Mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
     SDL_Event e{};

@@ -19,6 +19,8 @@ struct LoadCase {
     bool loadsMixer;
 };
 
+void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
+
 class SdlMixerLoading : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(SdlMixerLoading, OnlyARunWithSoundLoadsTheMixer) {
