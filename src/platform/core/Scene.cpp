@@ -13,7 +13,17 @@ void RemoveFrom(std::vector<Transform*>& list, Transform* t) {
 }
 }  // namespace
 
-Scene::~Scene() { DestroyAll(); }
+Scene::~Scene() {
+    // Nothing may leave a destructor: should the last passes fail (out of memory), the objects
+    // still go, without the callbacks those passes would have run.
+    try {
+        DestroyAll();
+    } catch (...) {
+        roots.clear();
+        ordered.clear();
+        objects.clear();
+    }
+}
 
 GameObject* Scene::Own(std::unique_ptr<GameObject> object) {
     GameObject* raw = object.get();
@@ -23,14 +33,14 @@ GameObject* Scene::Own(std::unique_ptr<GameObject> object) {
     return raw;
 }
 
-GameObject* Scene::CreateObject(std::string name, Transform* parent) {
-    GameObject* object = Own(std::make_unique<GameObject>(*this, std::move(name)));
+GameObject* Scene::CreateObject(std::string objectName, Transform* parent) {
+    GameObject* object = Own(std::make_unique<GameObject>(*this, std::move(objectName)));
     AttachBuilt(object, parent);
     return object;
 }
 
-GameObject* Scene::CreateDetached(std::string name, Transform* parent) {
-    GameObject* object = Own(std::make_unique<GameObject>(*this, std::move(name)));
+GameObject* Scene::CreateDetached(std::string objectName, Transform* parent) {
+    GameObject* object = Own(std::make_unique<GameObject>(*this, std::move(objectName)));
     if (parent) {
         object->transform()->LinkParent(parent);
         parent->children.push_back(object->transform());

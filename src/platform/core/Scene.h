@@ -25,10 +25,10 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     // A new active object, at the root or under `parent`, part of the scene at once.
-    GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+    GameObject* CreateObject(std::string objectName, Transform* parent = nullptr);
     // For builders: an object outside the scene (under `parent`, itself under construction);
     // nothing of it runs until its root is attached with AttachBuilt.
-    GameObject* CreateDetached(std::string name, Transform* parent = nullptr);
+    GameObject* CreateDetached(std::string objectName, Transform* parent = nullptr);
     // Drops a built hierarchy that never joined the scene, without callbacks.
     void DiscardDetached(GameObject* root);
     // Puts a built hierarchy into the scene (at the root or under `parent`, local placement

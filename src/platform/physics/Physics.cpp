@@ -263,9 +263,9 @@ void Physics::CheckNode(Node& node) {
 }
 
 int32_t Physics::AcquireNode(const Transform* transform) {
-    if (auto found = nodeOf.find(transform); found != nodeOf.end()) {
-        ++nodes[static_cast<size_t>(found->second)].users;
-        return found->second;
+    if (auto known = nodeOf.find(transform); known != nodeOf.end()) {
+        ++nodes[static_cast<size_t>(known->second)].users;
+        return known->second;
     }
     int32_t index;
     if (!freeNodes.empty()) {
