@@ -1,16 +1,18 @@
 // What navigation must keep fast on the real shops (each level as a new game starts it, its
 // 30 x 30 floor with what stands on it): one path request (the work done at delivery for one
-// customer) and a full rebuild, as in the first frame and after every unlock.
+// customer), the level's first build (most of the first frame), and a station that appears (a
+// rescan after an unlock).
 //
 // Beside each, in the same loop, its limit: for a path, Detour's own query (nearest polygon of
-// both ends, the corridor, the straight path) on the same mesh; for a rebuild, the Recast and
-// Detour steps the game's build hands its cell field to (contours, polygons, Detour's tile),
-// on the same field.
+// both ends, the corridor, the straight path) on the same mesh; for the first build, the
+// library steps alone (Recast's build of every tile's layers, the tile cache's build of every
+// tile's polygons) on the same input; for a station, the tile cache's own add and update of the
+// station's boxes on the same cache.
 
 #include <benchmark/benchmark.h>
 #include <recastnavigation/DetourNavMesh.h>
-#include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
+#include <recastnavigation/DetourTileCache.h>
 
 #include <memory>
 #include <random>
@@ -24,12 +26,15 @@
 #include "framework/NameCode.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
-#include "platform/nav/NavFlatField.h"
 #include "platform/nav/NavMeshConfig.h"
+#include "platform/nav/NavObstacleBox.h"
 #include "platform/nav/NavObstacleSource.h"
 #include "platform/nav/NavSurface.h"
+#include "platform/nav/NavTileCache.h"
 #include "platform/nav/Navigation.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/store/SqliteSettingsStore.h"
+#include "stations/Barber_Pos.h"
 
 namespace {
 
@@ -70,77 +75,67 @@ public:
         return input;
     }
 
+    // The collider of the first station standing in the shop.
+    BoxCollider& Station() const {
+        for (const Barber_Pos* station : game->engine().scene.FindObjectsOfType<Barber_Pos>())
+            if (auto* box = station->GetComponent<BoxCollider>()) return *box;
+        throw std::runtime_error("no station stands in the level");
+    }
+
 private:
     BenchFolder data;
     std::unique_ptr<Game> game;
 };
 
-// The same mesh through the libraries alone.
+// The same mesh through the library steps alone.
 class RawMesh {
 public:
-    explicit RawMesh(const NavMeshInput& input) {
-        if (!MakeNavMeshConfig(input.settings, input.floors, cfg, heightBias) ||
-            !field.Fill(input.floors, cfg))
-            throw std::runtime_error("the level's floors give no flat cell field");
-        for (const NavObstacleOutline& obstacle : NavObstacleOutlines(input.obstacles))
-            field.MarkObstacle(obstacle, input.settings.agentHeight);
-        field.Erode(cfg.walkableRadius);
-        field.BuildDistanceField();
-        if (!field.BuildRegions(cfg.minRegionArea, cfg.mergeRegionArea))
-            throw std::runtime_error("no regions");
-        compact = field.ToCompact();
-        settings = input.settings;
-        if (!Build()) throw std::runtime_error("Recast or Detour failed on the level's field");
+    explicit RawMesh(const NavMeshInput& input) : input(input) {
+        if (!MakeNavMeshConfig(input.settings, input.floors, cfg, heightBias) || !Build())
+            throw std::runtime_error("Recast or Detour failed on the level");
     }
-    ~RawMesh() { Free(); }
+    ~RawMesh() { dtFreeNavMeshQuery(query); }
     RawMesh(const RawMesh&) = delete;
     RawMesh& operator=(const RawMesh&) = delete;
 
-    // The library steps of a rebuild, from the cell field.
+    // Every tile's layers and polygons with the level's obstacles, each box as the tile cache
+    // takes it.
     bool Build() {
-        Free();
-        rcContext context(false);
-        RecastPtr<rcContourSet> contours(rcAllocContourSet());
-        RecastPtr<rcPolyMesh> polys(rcAllocPolyMesh());
-        if (!rcBuildContours(&context, *compact, cfg.maxSimplificationError, cfg.maxEdgeLen,
-                             *contours) ||
-            !rcBuildPolyMesh(&context, *contours, cfg.maxVertsPerPoly, *polys) ||
-            polys->npolys == 0)
-            return false;
-        for (int i = 0; i < polys->npolys; ++i)
-            polys->flags[i] = polys->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
-        dtNavMeshCreateParams params{};
-        params.verts = polys->verts;
-        params.vertCount = polys->nverts;
-        params.polys = polys->polys;
-        params.polyAreas = polys->areas;
-        params.polyFlags = polys->flags;
-        params.polyCount = polys->npolys;
-        params.nvp = polys->nvp;
-        params.walkableHeight = settings.agentHeight;
-        params.walkableRadius = settings.agentRadius;
-        params.walkableClimb = settings.agentMaxClimb;
-        std::copy(polys->bmin, polys->bmin + 3, params.bmin);
-        std::copy(polys->bmax, polys->bmax + 3, params.bmax);
-        params.cs = cfg.cs;
-        params.ch = cfg.ch;
-        params.buildBvTree = true;
-        unsigned char* data = nullptr;
-        int size = 0;
-        if (!dtCreateNavMeshData(&params, &data, &size)) return false;
-        mesh = dtAllocNavMesh();
+        dtFreeNavMeshQuery(query);
+        query = nullptr;
+        tiles = std::make_unique<NavTileCache>();
+        if (!tiles->BuildLayers(input.floors, cfg, input.settings, {}, 64)) return false;
+        std::vector<NavUprightBox> boxes;
+        for (const NavFootprint& footprint : input.obstacles)
+            if (const auto outline = NavOutlineOf(footprint)) {
+                const auto two = NavClearanceBoxes(footprint, *outline, input.settings);
+                boxes.insert(boxes.end(), two.begin(), two.end());
+            }
+        std::vector<dtObstacleRef> refs;
+        if (!tiles->Change({}, boxes, refs) || !tiles->BuildRemainingTiles()) return false;
         query = dtAllocNavMeshQuery();
-        if (dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
-            dtFree(data);
-            return false;
+        return dtStatusSucceed(query->init(tiles->mesh(), 2048));
+    }
+
+    // The tile cache's own add of `boxes` and its updates until the mesh is up to date.
+    void AddAndUpdate(const std::vector<NavUprightBox>& boxes, std::vector<dtObstacleRef>& refs) {
+        dtTileCache& cache = *tiles->tileCache();
+        for (const NavUprightBox& box : boxes) {
+            const float center[3] = {box.center.x, box.center.y, box.center.z};
+            const float half[3] = {box.halfExtents.x, box.halfExtents.y, box.halfExtents.z};
+            cache.addBoxObstacle(center, half, box.yaw, &refs.emplace_back());
         }
-        return dtStatusSucceed(query->init(mesh, 2048));
+        UpdateUntilDone();
+    }
+    void Remove(const std::vector<dtObstacleRef>& refs) {
+        for (const dtObstacleRef ref : refs) tiles->tileCache()->removeObstacle(ref);
+        UpdateUntilDone();
     }
 
     // The query the game's path request wraps; false when an end has no polygon under it.
     bool Path(const glm::vec3& start, const glm::vec3& end) const {
         dtQueryFilter filter;
-        filter.setIncludeFlags(1);
+        filter.setIncludeFlags(kNavWalkableFlag);
         const float extents[3] = {0.5f, 1.0f, 0.5f};
         const float a[3] = {start.x, start.y + heightBias, start.z},
                     b[3] = {end.x, end.y + heightBias, end.z};
@@ -166,19 +161,14 @@ public:
     }
 
 private:
-    void Free() {
-        dtFreeNavMeshQuery(query);
-        dtFreeNavMesh(mesh);
-        query = nullptr;
-        mesh = nullptr;
+    void UpdateUntilDone() {
+        for (bool done = false; !done;) tiles->tileCache()->update(0, tiles->mesh(), &done);
     }
 
+    NavMeshInput input;
     rcConfig cfg{};
     float heightBias = 0;
-    NavMeshSettings settings;
-    NavFlatField field;
-    RecastPtr<rcCompactHeightfield> compact;
-    dtNavMesh* mesh = nullptr;
+    std::unique_ptr<NavTileCache> tiles;
     dtNavMeshQuery* query = nullptr;
 };
 
@@ -223,26 +213,77 @@ void BM_NavigationPathRequest(benchmark::State& state) {
 }
 BENCHMARK(BM_NavigationPathRequest)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Each level's floor rebuilt 40 times beside its limit; the medians over all three levels.
-void BM_NavigationRebuild(benchmark::State& state) {
+// Each level's mesh built from nothing 40 times beside its limit; the medians over all three.
+void BM_NavigationFirstBuild(benchmark::State& state) {
     std::vector<double> millis, limits;
     for (auto _ : state) {
         for (int level = 1; level <= kLevels; ++level) {
             const LevelShop shop(level);
-            RawMesh raw(shop.Input());
-            Navigation& navigation = Navigation::Get();
+            const NavMeshInput input = shop.Input();
+            RawMesh raw(input);
+            NavMesh mesh;
             for (int round = 0; round < 40; ++round) {
-                millis.push_back(SecondsOf([&] { navigation.Scan(); }) * 1e3);
+                millis.push_back(SecondsOf([&] { mesh.Build(input); }) * 1e3);
                 limits.push_back(SecondsOf([&] { benchmark::DoNotOptimize(raw.Build()); }) * 1e3);
             }
-            state.counters["polygons_level" + std::to_string(level)] =
-                navigation.mesh().PolygonCount();
+            state.counters["polygons_level" + std::to_string(level)] = mesh.PolygonCount();
         }
     }
     state.counters["median_ms"] = Percentile(millis, 0.5);
     state.counters["p95_ms"] = Percentile(millis, 0.95);
     state.counters["limit_median_ms"] = Percentile(limits, 0.5);
 }
-BENCHMARK(BM_NavigationRebuild)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavigationFirstBuild)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A path across a station's footprint, to check the station is walked round.
+bool GoesRound(const NavFootprint& station) {
+    const glm::vec3 from = station.center - glm::vec3(0, 0, station.halfExtents.z + 1);
+    const glm::vec3 to = station.center + glm::vec3(0, 0, station.halfExtents.z + 1);
+    const Path path = Navigation::Get().FindPath(from, to);
+    return !path.error && path.vectorPath.size() > 2;
+}
+
+// The first station of each level switched off and rescanned, then switched on and rescanned
+// (timed), 40 times beside the raw add of its boxes on a cache of the same level.
+void BM_NavigationStationAdded(benchmark::State& state) {
+    std::vector<double> millis, limits;
+    for (auto _ : state) {
+        for (int level = 1; level <= kLevels; ++level) {
+            const LevelShop shop(level);
+            BoxCollider& station = shop.Station();
+            std::vector<NavFootprint> footprint;
+            station.AppendNavFootprints(footprint);
+            const NavMeshInput input = shop.Input();
+            const auto boxes = NavClearanceBoxes(footprint.front(),
+                                                 *NavOutlineOf(footprint.front()), input.settings);
+            NavMeshInput without = input;
+            std::erase_if(without.obstacles, [&](const NavFootprint& f) {
+                return f.center == footprint.front().center;
+            });
+            RawMesh raw(without);
+            Navigation& navigation = Navigation::Get();
+            for (int round = 0; round < 40; ++round) {
+                station.SetEnabled(false);
+                navigation.Scan();
+                station.SetEnabled(true);
+                millis.push_back(SecondsOf([&] { navigation.Scan(); }) * 1e3);
+                if (!GoesRound(footprint.front())) {
+                    state.SkipWithError("a path crosses the station that was added");
+                    return;
+                }
+                std::vector<dtObstacleRef> refs;
+                limits.push_back(SecondsOf([&] {
+                                     raw.AddAndUpdate({boxes.begin(), boxes.end()}, refs);
+                                 }) *
+                                 1e3);
+                raw.Remove(refs);
+            }
+        }
+    }
+    state.counters["median_ms"] = Percentile(millis, 0.5);
+    state.counters["p95_ms"] = Percentile(millis, 0.95);
+    state.counters["limit_median_ms"] = Percentile(limits, 0.5);
+}
+BENCHMARK(BM_NavigationStationAdded)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

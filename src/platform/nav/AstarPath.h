@@ -6,6 +6,6 @@
 
 class AstarPath final : public Behaviour {
 public:
-    // Rebuilds the navigation mesh from the floors and obstacles active now.
+    // Brings the navigation mesh up to the floors and obstacles active now (only what changed).
     void Scan();
 };

@@ -2,22 +2,18 @@
 
 #include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourNavMesh.h>
-#include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
-#include <recastnavigation/Recast.h>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 
-#include "platform/nav/NavFlatField.h"
 #include "platform/nav/NavMeshConfig.h"
+#include "platform/nav/NavObstacleBox.h"
+#include "platform/nav/NavTileCache.h"
 
 namespace {
 
-// Detour's default filter rejects polygons with no flags, and rcBuildPolyMesh leaves them at 0.
-constexpr unsigned short kWalkableFlag = 1;
 constexpr int kMaxNodes = 2048;  // bounds every search: a path query can never run away
 constexpr int kMaxPathPolys = 256;
 constexpr int kMaxCorners = 256;
@@ -27,161 +23,41 @@ constexpr float kEverywhere = 1e4f;  // a search radius beyond any shop
 // across a whole shop.
 constexpr float kSearchExtents[3][3] = {
     {0.5f, 1.0f, 0.5f}, {3.0f, 2.0f, 3.0f}, {25.0f, 5.0f, 25.0f}};
-constexpr float kBelowFloor = 1.0f;  // room under the lowest floor, so no span sits on the edge
+constexpr int kMinObstacleCapacity = 64;
 
 const dtQueryFilter& WalkableFilter() {
     static const dtQueryFilter filter = [] {
         dtQueryFilter f;
-        f.setIncludeFlags(kWalkableFlag);
+        f.setIncludeFlags(kNavWalkableFlag);
         f.setExcludeFlags(0);
         return f;
     }();
     return filter;
 }
 
-// The outline of a box seen from above (x, z), as Recast's convex area marking wants it.
-std::vector<glm::vec2> FootprintOutline(const NavFootprint& box, float& bottom, float& top) {
-    std::vector<glm::vec2> points;
-    bottom = std::numeric_limits<float>::max();
-    top = std::numeric_limits<float>::lowest();
-    for (int i = 0; i < 8; ++i) {
-        const glm::vec3 corner{(i & 1) ? box.halfExtents.x : -box.halfExtents.x,
-                               (i & 2) ? box.halfExtents.y : -box.halfExtents.y,
-                               (i & 4) ? box.halfExtents.z : -box.halfExtents.z};
-        const glm::vec3 world = box.center + box.rotation * corner;
-        bottom = std::min(bottom, world.y);
-        top = std::max(top, world.y);
-        points.emplace_back(world.x, world.z);
-    }
-    // Andrew's monotone chain: deterministic for the same corners.
-    std::sort(points.begin(), points.end(), [](const glm::vec2& a, const glm::vec2& b) {
-        return a.x < b.x || (a.x == b.x && a.y < b.y);
-    });
-    std::vector<glm::vec2> hull(points.size() * 2);
-    size_t k = 0;
-    for (const glm::vec2& p : points) {
-        while (k >= 2 && NavCross2(hull[k - 2], hull[k - 1], p) <= 0) --k;
-        hull[k++] = p;
-    }
-    for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
-        while (k >= lower && NavCross2(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
-        hull[k++] = points[i];
-    }
-    hull.resize(k > 1 ? k - 1 : k);
-    return hull;
+// Footprints in one order, so that two scans compare whatever order the scene lists them in.
+bool Before(const NavFootprint& a, const NavFootprint& b) {
+    const auto Key = [](const NavFootprint& f) {
+        return std::array<float, 10>{
+            f.center.x,      f.center.y,   f.center.z,   f.halfExtents.x, f.halfExtents.y,
+            f.halfExtents.z, f.rotation.w, f.rotation.x, f.rotation.y,    f.rotation.z};
+    };
+    return Key(a) < Key(b);
+}
+
+bool Same(const NavFootprint& a, const NavFootprint& b) {
+    return a.center == b.center && a.halfExtents == b.halfExtents && a.rotation == b.rotation;
 }
 
 }  // namespace
 
-std::pair<float, float> NavQuadRowSpan(const std::array<glm::vec3, 4>& quad, float z) {
-    float low = std::numeric_limits<float>::max(), high = std::numeric_limits<float>::lowest();
-    for (size_t i = 0; i < 4; ++i) {
-        const glm::vec3& a = quad[i];
-        const glm::vec3& b = quad[(i + 1) % 4];
-        if ((z < a.z && z < b.z) || (z > a.z && z > b.z)) continue;
-        if (a.z == b.z) {
-            low = std::min({low, a.x, b.x});
-            high = std::max({high, a.x, b.x});
-        } else {
-            const float x = a.x + (z - a.z) * (b.x - a.x) / (b.z - a.z);
-            low = std::min(low, x);
-            high = std::max(high, x);
-        }
-    }
-    return {low, high};
-}
-
-bool MakeNavMeshConfig(const NavMeshSettings& s,
-                       const std::vector<std::array<glm::vec3, 4>>& floors, rcConfig& cfg,
-                       float& heightBias) {
-    if (floors.empty()) return false;
-    glm::vec3 lo(std::numeric_limits<float>::max());
-    glm::vec3 hi(std::numeric_limits<float>::lowest());
-    for (const auto& floor : floors)
-        for (const glm::vec3& corner : floor) {
-            lo = glm::min(lo, corner);
-            hi = glm::max(hi, corner);
-        }
-
-    cfg = rcConfig{};
-    cfg.cs = s.cellSize;
-    cfg.ch = s.cellHeight;
-    cfg.walkableSlopeAngle = s.agentMaxSlope;
-    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
-    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / s.cellHeight));
-    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
-    cfg.maxEdgeLen = static_cast<int>(12.0f / s.cellSize);
-    cfg.maxSimplificationError = 1.3f;
-    cfg.minRegionArea = 8 * 8;
-    cfg.mergeRegionArea = 20 * 20;
-    cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
-    cfg.bmin[0] = lo.x;
-    cfg.bmin[1] = lo.y - kBelowFloor;
-    cfg.bmin[2] = lo.z;
-    cfg.bmax[0] = hi.x;
-    cfg.bmax[1] = hi.y + s.agentHeight;
-    cfg.bmax[2] = hi.z;
-    // Floors come from content: a grid this wide is a content mistake rather than a shop, and
-    // would not fit in memory (non-finite corners give no grid at all).
-    constexpr float kMaxCellsPerSide = 4096;
-    const glm::vec3 extent = hi - lo;
-    if (!std::isfinite(extent.x) || !std::isfinite(extent.y) || !std::isfinite(extent.z) ||
-        extent.x / s.cellSize > kMaxCellsPerSide || extent.z / s.cellSize > kMaxCellsPerSide)
-        return false;
-    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-    if (cfg.width <= 0 || cfg.height <= 0) return false;
-
-    // Recast stores heights in whole cells, rounded up: the lowest floor comes out up to a cell
-    // high.
-    heightBias = cfg.bmin[1] + std::ceil((lo.y - cfg.bmin[1]) * (1.0f / cfg.ch)) * cfg.ch - lo.y;
-    return true;
-}
-
-std::vector<NavObstacleOutline> NavObstacleOutlines(const std::vector<NavFootprint>& boxes) {
-    std::vector<NavObstacleOutline> obstacles;
-    for (const NavFootprint& box : boxes) {
-        NavObstacleOutline obstacle;
-        obstacle.outline = FootprintOutline(box, obstacle.bottom, obstacle.top);
-        const bool finite =
-            std::isfinite(obstacle.bottom) && std::isfinite(obstacle.top) &&
-            std::all_of(obstacle.outline.begin(), obstacle.outline.end(), [](const glm::vec2& p) {
-                return std::isfinite(p.x) && std::isfinite(p.y);
-            });
-        if (finite && obstacle.outline.size() >= 3) obstacles.push_back(std::move(obstacle));
-    }
-    return obstacles;
-}
-
-RecastPtr<rcCompactHeightfield> BuildLayeredNavField(
-    rcContext& context, const std::vector<std::array<glm::vec3, 4>>& floors,
-    const std::vector<NavObstacleOutline>& obstacles, const rcConfig& cfg, float agentHeight) {
-    RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&context, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
-                                       cfg.cs, cfg.ch))
-        return nullptr;
-    const bool filled = ForEachFloorCell(floors, cfg, [&](int x, int z, int top) {
-        const auto y = static_cast<unsigned short>(top);
-        return rcAddSpan(&context, *solid, x, z, y, y, RC_WALKABLE_AREA, cfg.walkableClimb);
-    });
-    if (!filled) return nullptr;
-    rcFilterWalkableLowHeightSpans(&context, cfg.walkableHeight, *solid);
-    RecastPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
-    if (!chf ||
-        !rcBuildCompactHeightfield(&context, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
-        return nullptr;
-    solid.reset();
-    for (const NavObstacleOutline& obstacle : obstacles) {
-        std::vector<float> poly;
-        for (const glm::vec2& p : obstacle.outline)
-            poly.insert(poly.end(), {p.x, obstacle.bottom, p.y});
-        rcMarkConvexPolyArea(&context, poly.data(), static_cast<int>(obstacle.outline.size()),
-                             obstacle.bottom - agentHeight, obstacle.top, RC_NULL_AREA, *chf);
-    }
-    if (!rcErodeWalkableArea(&context, cfg.walkableRadius, *chf) ||
-        !rcBuildDistanceField(&context, *chf))
-        return nullptr;
-    return chf;
-}
+// A scan's obstacles that block anything, each list in footprint order.
+struct NavMesh::Obstacles {
+    std::vector<NavFootprint> fixed;
+    std::vector<NavObstacleOutline> fixedOutlines;
+    std::vector<NavFootprint> movable;
+    std::vector<NavUprightBox> movableBoxes;  // two a footprint
+};
 
 struct NavMesh::Nearest {
     dtPolyRef ref = 0;
@@ -195,99 +71,96 @@ NavMesh::~NavMesh() { Clear(); }
 
 void NavMesh::Clear() {
     dtFreeNavMeshQuery(query);
-    dtFreeNavMesh(mesh);
     query = nullptr;
-    mesh = nullptr;
+    tiles.reset();
+    fixed.clear();
+    movable.clear();
     heightBias = 0;
 }
 
-int NavMesh::PolygonCount() const {
-    if (!mesh) return 0;
-    const dtNavMesh& constMesh = *mesh;
-    const dtMeshTile* tile = constMesh.getTile(0);
-    return tile && tile->header ? tile->header->polyCount : 0;
+int NavMesh::PolygonCount() const { return query ? tiles->PolygonCount() : 0; }
+
+NavMesh::Obstacles NavMesh::Sort(const std::vector<NavFootprint>& footprints) const {
+    std::vector<NavFootprint> sorted = footprints;
+    std::erase_if(sorted, [](const NavFootprint& f) { return !NavOutlineOf(f); });
+    std::sort(sorted.begin(), sorted.end(), Before);
+    Obstacles obstacles;
+    for (const NavFootprint& footprint : sorted) {
+        NavObstacleOutline outline = *NavOutlineOf(footprint);
+        const auto boxes = NavClearanceBoxes(footprint, outline, built);
+        if (NavTileCache::Marks(config, boxes[0]) && NavTileCache::Marks(config, boxes[1])) {
+            obstacles.movable.push_back(footprint);
+            obstacles.movableBoxes.insert(obstacles.movableBoxes.end(), boxes.begin(), boxes.end());
+        } else {
+            obstacles.fixed.push_back(footprint);
+            obstacles.fixedOutlines.push_back(std::move(outline));
+        }
+    }
+    return obstacles;
 }
 
 bool NavMesh::Build(const NavMeshInput& input) {
     Clear();
     built = input.settings;
-    const NavMeshSettings& s = input.settings;
-    rcConfig cfg{};
-    float lift = 0;
-    if (!MakeNavMeshConfig(s, input.floors, cfg, lift)) return false;
-    // Obstacles are cut out before erosion, so erosion keeps every path an agent radius away
-    // from them as well as from the floor's edge.
-    const std::vector<NavObstacleOutline> obstacles = NavObstacleOutlines(input.obstacles);
-    // Floors are flat convex quads: each cell whose centre lies on one gets one span at the
-    // quad's height there. Filling cells directly costs a fraction of rasterising triangles and
-    // needs none of the ledge filters: the floor's edge is eroded like an obstacle's.
-    // Watershed regions, not monotone ones: monotone slabs are long and thin, and Detour's search,
-    // which costs a path by the midpoints of polygon edges, then picks corridors that walk
-    // up to twice as far (a quarter of random shop paths were over 5% longer).
-    rcContext context(false);
-    RecastPtr<rcCompactHeightfield> compact;
-    NavFlatField flat;
-    if (flat.Fill(input.floors, cfg)) {
-        if (flat.SpanCount() == 0) return false;
-        for (const NavObstacleOutline& obstacle : obstacles)
-            flat.MarkObstacle(obstacle, s.agentHeight);
-        flat.Erode(cfg.walkableRadius);
-        flat.BuildDistanceField();
-        if (!flat.BuildRegions(cfg.minRegionArea, cfg.mergeRegionArea)) return false;
-        compact = flat.ToCompact();
-    } else {
-        compact = BuildLayeredNavField(context, input.floors, obstacles, cfg, s.agentHeight);
-        if (compact &&
-            !rcBuildRegions(&context, *compact, 0, cfg.minRegionArea, cfg.mergeRegionArea))
-            return false;
-    }
-    if (!compact) return false;
-
-    RecastPtr<rcContourSet> contours(rcAllocContourSet());
-    if (!contours ||
-        !rcBuildContours(&context, *compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
-        return false;
-    RecastPtr<rcPolyMesh> polys(rcAllocPolyMesh());
-    if (!polys || !rcBuildPolyMesh(&context, *contours, cfg.maxVertsPerPoly, *polys)) return false;
-    if (polys->npolys == 0) return false;
-    for (int i = 0; i < polys->npolys; ++i)
-        polys->flags[i] = polys->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
-
-    dtNavMeshCreateParams params{};
-    params.verts = polys->verts;
-    params.vertCount = polys->nverts;
-    params.polys = polys->polys;
-    params.polyAreas = polys->areas;
-    params.polyFlags = polys->flags;
-    params.polyCount = polys->npolys;
-    params.nvp = polys->nvp;
-    // No height detail: the floors are planar, so Detour's own triangulation of each polygon
-    // gives the exact height, and rcBuildPolyMeshDetail's eighth of the build is saved.
-    params.walkableHeight = s.agentHeight;
-    params.walkableRadius = s.agentRadius;
-    params.walkableClimb = s.agentMaxClimb;
-    std::copy(polys->bmin, polys->bmin + 3, params.bmin);
-    std::copy(polys->bmax, polys->bmax + 3, params.bmax);
-    params.cs = cfg.cs;
-    params.ch = cfg.ch;
-    params.buildBvTree = true;
-
-    unsigned char* data = nullptr;
-    int dataSize = 0;
-    if (!dtCreateNavMeshData(&params, &data, &dataSize)) return false;
-    mesh = dtAllocNavMesh();
-    if (!mesh || dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
-        dtFree(data);  // the mesh owns the data only once its tile is added
-        Clear();
-        return false;
-    }
+    floors = input.floors;
+    if (!MakeNavMeshConfig(built, floors, config, heightBias)) return false;
+    // Recast cuts the fixed obstacles out before erosion, so erosion keeps every path an agent
+    // radius away from them as well as from the floor's edge; the tile cache's boxes are grown
+    // by the radius instead.
+    const Obstacles obstacles = Sort(input.obstacles);
+    const int capacity =
+        std::max(kMinObstacleCapacity, 2 * static_cast<int>(obstacles.movableBoxes.size()));
+    tiles = std::make_unique<NavTileCache>();
+    std::vector<dtObstacleRef> refs;
     query = dtAllocNavMeshQuery();
-    if (!query || dtStatusFailed(query->init(mesh, kMaxNodes))) {
+    if (!tiles->BuildLayers(floors, config, built, obstacles.fixedOutlines, capacity) ||
+        !tiles->Change({}, obstacles.movableBoxes, refs) || !tiles->BuildRemainingTiles() ||
+        tiles->PolygonCount() == 0 || !query ||
+        dtStatusFailed(query->init(tiles->mesh(), kMaxNodes))) {
         Clear();
         return false;
     }
-    // Corners are moved back down by Recast's lift, so agents walk on the floor itself.
-    heightBias = lift;
+    fixed = obstacles.fixed;
+    for (size_t i = 0; i < obstacles.movable.size(); ++i)
+        movable.push_back({obstacles.movable[i], {refs[2 * i], refs[2 * i + 1]}});
+    return true;
+}
+
+bool NavMesh::Update(const NavMeshInput& input) {
+    if (!query || !(input.settings == built) || input.floors != floors) return Build(input);
+    const Obstacles obstacles = Sort(input.obstacles);
+    if (!std::equal(fixed.begin(), fixed.end(), obstacles.fixed.begin(), obstacles.fixed.end(),
+                    Same))
+        return Build(input);
+    // Both lists are in footprint order: one walk finds what went and what came.
+    std::vector<Movable> kept;
+    std::vector<dtObstacleRef> gone;
+    std::vector<size_t> came;
+    size_t i = 0, j = 0;
+    while (i < movable.size() || j < obstacles.movable.size()) {
+        if (j == obstacles.movable.size() ||
+            (i < movable.size() && Before(movable[i].footprint, obstacles.movable[j]))) {
+            gone.insert(gone.end(), movable[i].refs.begin(), movable[i].refs.end());
+            ++i;
+        } else if (i == movable.size() || !Same(movable[i].footprint, obstacles.movable[j])) {
+            came.push_back(j++);
+        } else {
+            kept.push_back(movable[i++]);
+            ++j;
+        }
+    }
+    if (gone.empty() && came.empty()) return true;
+    std::vector<NavUprightBox> boxes;
+    for (const size_t k : came)
+        boxes.insert(boxes.end(), obstacles.movableBoxes.begin() + 2 * k,
+                     obstacles.movableBoxes.begin() + 2 * k + 2);
+    std::vector<dtObstacleRef> refs;
+    if (!tiles->Change(gone, boxes, refs)) return Build(input);  // the cache is full
+    for (size_t k = 0; k < came.size(); ++k)
+        kept.push_back({obstacles.movable[came[k]], {refs[2 * k], refs[2 * k + 1]}});
+    std::sort(kept.begin(), kept.end(),
+              [](const Movable& a, const Movable& b) { return Before(a.footprint, b.footprint); });
+    movable = std::move(kept);
     return true;
 }
 

@@ -1,17 +1,26 @@
 #pragma once
-// The walkable floor of the shop as a Detour navigation mesh: built in one piece from floor
-// rectangles and obstacle boxes, then asked for paths. Knows nothing of scenes; Navigation feeds
-// it what is active at a scan.
+// The walkable floor of the shop as a tiled Detour navigation mesh: built from floor rectangles
+// and obstacle boxes, then kept up to date as boxes come and go, and asked for paths. Knows
+// nothing of scenes; Navigation feeds it what is active at a scan.
+//
+// Boxes small enough for Detour's tile cache (stations, props: those over at most two by two
+// tiles) are its obstacles, and only the tiles under one that comes or goes are rebuilt. Larger
+// ones (walls) are cut out of the floor by Recast with it; when one of them changes, or a floor
+// or a setting does, the whole mesh is built again.
+
+#include <recastnavigation/DetourTileCache.h>
+#include <recastnavigation/Recast.h>
 
 #include <array>
 #include <glm/glm.hpp>
+#include <memory>
 #include <vector>
 
 #include "platform/nav/NavObstacleSource.h"
 #include "platform/nav/Path.h"
 
-class dtNavMesh;
 class dtNavMeshQuery;
+class NavTileCache;
 
 struct NavMeshSettings {
     float cellSize = 0.1f;     // horizontal resolution, world units
@@ -20,6 +29,8 @@ struct NavMeshSettings {
     float agentHeight = 2.0f;  // an obstacle lower than this above the floor blocks it
     float agentMaxClimb = 0.3f;
     float agentMaxSlope = 45;  // degrees
+
+    bool operator==(const NavMeshSettings&) const = default;
 };
 
 struct NavMeshInput {
@@ -37,11 +48,15 @@ public:
     NavMesh& operator=(const NavMesh&) = delete;
 
     // Replaces the mesh. False when there is no floor or the build fails; the mesh is then
-    // empty and every path is an error. The same input always gives the same mesh.
+    // empty and every path is an error. The same input always gives the same polygons.
     bool Build(const NavMeshInput& input);
+    // Brings the mesh to `input`, as Build would leave it: when only tile cache obstacles came or
+    // went since the last build, only the tiles under them are rebuilt, and the same input
+    // changes nothing.
+    bool Update(const NavMeshInput& input);
     void Clear();
 
-    bool IsBuilt() const { return mesh != nullptr; }
+    bool IsBuilt() const { return query != nullptr; }
     int PolygonCount() const;
     const NavMeshSettings& settings() const { return built; }
 
@@ -52,10 +67,22 @@ public:
 
 private:
     struct Nearest;
+    struct Obstacles;
     Nearest FindNearest(const glm::vec3& point) const;
+    Obstacles Sort(const std::vector<NavFootprint>& footprints) const;
+
+    // A tile cache obstacle: the footprint it stands for, and its boxes in the cache.
+    struct Movable {
+        NavFootprint footprint;
+        std::array<dtObstacleRef, 2> refs{};
+    };
 
     NavMeshSettings built;
-    float heightBias = 0;  // how far Recast's rounding lifted the lowest floor
-    dtNavMesh* mesh = nullptr;
+    std::vector<std::array<glm::vec3, 4>> floors;
+    rcConfig config{};
+    std::vector<NavFootprint> fixed;  // cut out with the floor, in footprint order
+    std::vector<Movable> movable;     // in footprint order
+    float heightBias = 0;             // how far Recast's rounding lifted the lowest floor
+    std::unique_ptr<NavTileCache> tiles;
     dtNavMeshQuery* query = nullptr;
 };

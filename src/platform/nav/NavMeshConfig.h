@@ -1,7 +1,6 @@
 #pragma once
-// What both routes of a navigation mesh build share: Recast's settings and grid for a set of
-// floors, the floor cells, the obstacles' outlines, and Recast's own route for any floors.
-// Defined with NavMesh; tests hold NavFlatField to the Recast route through the same.
+// Recast's side of a navigation mesh build: the settings and grid for a set of floors, the floor
+// cells, and the outlines of obstacle boxes.
 
 #include <recastnavigation/Recast.h>
 
@@ -11,6 +10,7 @@
 #include <glm/glm.hpp>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,8 +20,7 @@
 struct RecastDeleter {
     void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
     void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
-    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
-    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+    void operator()(rcHeightfieldLayerSet* p) const { rcFreeHeightfieldLayerSet(p); }
 };
 template <class T>
 using RecastPtr = std::unique_ptr<T, RecastDeleter>;
@@ -40,15 +39,8 @@ bool MakeNavMeshConfig(const NavMeshSettings& settings,
                        const std::vector<std::array<glm::vec3, 4>>& floors, rcConfig& cfg,
                        float& heightBias);
 
-// The outlines of the boxes that have one (finite, not flat seen from above), in order.
-std::vector<NavObstacleOutline> NavObstacleOutlines(const std::vector<NavFootprint>& boxes);
-
-// Any floors, through Recast's general route: a span heightfield, where a lower floor under a
-// higher one is walkable only with an agent's headroom; obstacles marked, eroded, with its
-// distance field, no regions yet.
-RecastPtr<rcCompactHeightfield> BuildLayeredNavField(
-    rcContext& context, const std::vector<std::array<glm::vec3, 4>>& floors,
-    const std::vector<NavObstacleOutline>& obstacles, const rcConfig& cfg, float agentHeight);
+// The box's outline, if it has one: finite and not flat seen from above.
+std::optional<NavObstacleOutline> NavOutlineOf(const NavFootprint& box);
 
 inline float NavCross2(const glm::vec2& o, const glm::vec2& a, const glm::vec2& b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);

@@ -39,7 +39,7 @@ void Navigation::Scan() {
         source->AppendNavFootprints(input.obstacles);
     }
     scanned = true;
-    if (!navMesh.Build(input) && !input.floors.empty())
+    if (!navMesh.Update(input) && !input.floors.empty())
         Log::Write("Navigation: the walkable floor could not be built; no path will be found");
 }
 

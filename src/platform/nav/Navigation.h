@@ -6,7 +6,7 @@
 // Obstacles are every NavObstacleSource component on an object active in the hierarchy whose
 // layer is in the obstacle layers (NavSurface::obstacleLayers) and that reports itself enabled:
 // the explicit NavObstacle, and colliders once they implement the interface. Nothing changes
-// until the next Scan(): the mesh is rebuilt whole, never patched.
+// until the next Scan(), which rebuilds only what changed (NavMesh::Update).
 
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -24,7 +24,7 @@ public:
     // The running engine's navigation, added to it on first use.
     static Navigation& Get();
 
-    // Rescans all graphs: rebuilds the mesh from the surfaces and obstacles active now. Requests
+    // Rescans all graphs: brings the mesh to the surfaces and obstacles active now. Requests
     // still waiting are answered on the new mesh. Without a scan, the first delivery scans.
     void Scan();
     bool IsScanned() const { return scanned; }

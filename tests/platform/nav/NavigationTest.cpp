@@ -226,6 +226,22 @@ INSTANTIATE_TEST_SUITE_P(
                              ->SetParent(parent->transform(), false);
                      },
                      Rect{{0, 0, 0}, {4, 0.2f}}, true},
+        // The mesh's tiles are 4.8 units a side from the floor's corner (-6, -6): this one lies
+        // over four of them.
+        ObstacleCase{"OverFourTiles",
+                     [](const BoxMaker& box) {
+                         box({{-1.2f, 0, -1.2f}, {1.4f, 0.3f}}, 0, 0);
+                     },
+                     Rect{{-1.2f, 0, -1.2f}, {1.4f, 0.3f}}, true},
+        ObstacleCase{"TiltedSmall",
+                     [](const BoxMaker& box) {
+                         GameObject* parent = MakeParent();
+                         parent->transform()->SetLocalRotation(MathUtil::EulerToQuat({25, 0, 10}));
+                         box({{0, 0, 0}, {1.2f, 0.3f}}, 0, 0)
+                             ->transform()
+                             ->SetParent(parent->transform(), false);
+                     },
+                     Rect{{0, 0, 0}, {1.2f, 0.3f}}, true},
         ObstacleCase{"OverheadAboveAgents", [](const BoxMaker& box) { box(kWall, 0, 2.5f); }, kWall,
                      false},
         ObstacleCase{"LowEnoughToBump", [](const BoxMaker& box) { box(kWall, 0, 1.2f); }, kWall,
@@ -274,6 +290,38 @@ TEST_F(NavigationFixture, NavigationRescanSeesObstaclesOnlyFromTheNextScan) {
     Frames(1);
     Navigation::Get().Scan();
     EXPECT_EQ(FindPath(kSouth, kNorth).vectorPath.size(), 2u);
+
+    // A station-sized box comes and goes the same way.
+    const Rect station{{0, 0, 0}, {0.7f, 0.7f}};
+    NavObstacle* box = MakeBox(station);
+    EXPECT_EQ(FindPath(kSouth, kNorth).vectorPath.size(), 2u);
+    holder->Scan();
+    EXPECT_GT(Clearance(FindPath(kSouth, kNorth).vectorPath, station), 0.2f);
+    box->SetEnabled(false);
+    holder->Scan();
+    EXPECT_EQ(FindPath(kSouth, kNorth).vectorPath.size(), 2u);
+}
+
+// More obstacles than the mesh made room for, all appearing in one rescan.
+TEST_F(NavigationFixture, NavigationRescanTakesManyObstaclesAppearingAtOnce) {
+    MakeFloor({16, 16});
+    Navigation::Get().Scan();
+    std::vector<Rect> pillars;
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j)
+            pillars.push_back(
+                {{-5.5f + 2.2f * float(i), 0, -5.5f + 2.2f * float(j)}, {0.3f, 0.3f}});
+    for (const Rect& pillar : pillars) MakeBox(pillar);
+    Navigation::Get().Scan();
+
+    for (const auto& [start, end] : std::vector<std::pair<glm::vec3, glm::vec3>>{
+             {{-7, 0, -7}, {7, 0, 7}}, {{7, 0, -7}, {-7, 0, 7}}, {{-7, 0, 0.3f}, {7, 0, -0.3f}}}) {
+        const Path path = FindPath(start, end);
+        ASSERT_FALSE(path.error || path.partial);
+        for (const Rect& pillar : pillars)
+            EXPECT_GT(Clearance(path.vectorPath, pillar), 0.2f)
+                << "pillar at " << pillar.center.x << ", " << pillar.center.z;
+    }
 }
 
 TEST_F(NavigationFixture, NavigationRescanGivesTheSamePathsBitForBit) {
@@ -335,7 +383,7 @@ TEST_F(NavigationFixture, NavigationSurfacesJoinWhereTheyTouchAndFollowTheirTran
     EXPECT_TRUE(off.error || off.partial);
 }
 
-// Floors over one another take Recast's general route; a shelf too low to stand under blocks the
+// Floors over one another give tiles of several layers; a shelf too low to stand under blocks the
 // floor beneath it, a mezzanine high enough does not.
 TEST_F(NavigationFixture, NavigationSurfacesOverOneAnotherKeepHeadroomRules) {
     MakeFloor({12, 12});
