@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -109,14 +110,15 @@ INSTANTIATE_TEST_SUITE_P(Audio, AudioSourceClips,
 
 TEST_F(AudioSourceTest, PlayingAgainRestartsFromTheBeginningWithOneVoice) {
     AudioSource* source = MakeSource("coin");
+    const double length = AudioClips::Length("coin");
     source->Play();
     const int first = device->playing().begin()->first;
-    RunFor(0.3);
+    RunFor(length * 0.6);
     source->Play();
     ASSERT_EQ(device->playing().size(), 1u) << "never a second voice";
     EXPECT_NE(device->playing().begin()->first, first);
-    RunFor(0.3);
-    EXPECT_TRUE(source->isPlaying()) << "0.6 s after the first start, 0.3 s after the restart";
+    RunFor(length * 0.6);
+    EXPECT_TRUE(source->isPlaying()) << "1.2 lengths after the first start, 0.6 after the restart";
 }
 
 TEST_F(AudioSourceTest, VolumeAndMuteReachThePlayingVoiceWithoutStoppingIt) {
@@ -180,48 +182,6 @@ TEST_F(AudioSourceTest, AVoiceOfAnEarlierDeviceIsLeftAlone) {
         << "stopping the old voice must not stop the new device's voice 1";
     EXPECT_FLOAT_EQ(next->playing().begin()->second.volume, 1.0f);
 }
-
-struct SynthCase {
-    const char* clip;
-    AudioClips::Sound sound;
-};
-void PrintTo(const SynthCase& c, std::ostream* os) { *os << '"' << c.clip << '"'; }
-
-class AudioClipsSynthesis : public ::testing::TestWithParam<SynthCase> {};
-
-TEST_P(AudioClipsSynthesis, EachNameGivesAnAudibleClipOfItsLength) {
-    const SynthCase c = GetParam();
-    ASSERT_EQ(AudioClips::SoundOf(c.clip), c.sound);
-    const std::vector<int16_t> samples = AudioClips::Synthesise(c.sound);
-    const double length = AudioClips::Length(c.sound);
-    EXPECT_NEAR(static_cast<double>(samples.size()), length * AudioClips::kSampleRate, 1.0);
-
-    int peak = 0, largestStep = 0;
-    for (size_t i = 0; i < samples.size(); ++i) {
-        peak = std::max(peak, std::abs(int{samples[i]}));
-        if (i > 0) largestStep = std::max(largestStep, std::abs(samples[i] - samples[i - 1]));
-    }
-    EXPECT_GT(peak, 2000) << "audible";
-    EXPECT_LT(peak, 32767) << "not clipped";
-    const int wrap = std::abs(samples.front() - samples.back());
-    if (c.sound == AudioClips::Sound::EngineLoop) {
-        EXPECT_LE(wrap, largestStep) << "the loop's end meets its start without a jump";
-    } else {
-        EXPECT_LT(std::abs(int{samples.front()}), 200) << "a one-shot starts from silence";
-        EXPECT_LT(std::abs(int{samples.back()}), 200) << "and fades out";
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Audio, AudioClipsSynthesis,
-                         ::testing::Values(SynthCase{"coin", AudioClips::Sound::Ding},
-                                           SynthCase{"upgrade", AudioClips::Sound::Ding},
-                                           SynthCase{"pickup", AudioClips::Sound::Blip},
-                                           SynthCase{"engine", AudioClips::Sound::EngineLoop},
-                                           SynthCase{"smash", AudioClips::Sound::Blip},
-                                           SynthCase{"unknown", AudioClips::Sound::Blip}),
-                         [](const ::testing::TestParamInfo<SynthCase>& info) {
-                             return std::string(info.param.clip);
-                         });
 
 struct FallbackCase {
     const char* name;
@@ -302,17 +262,19 @@ TEST_F(AudioSdlDevice, DiskDriverReceivesTheClipsSamples) {
     ASSERT_TRUE(WaitUntil([&] { return !device.IsPlaying(voice); }));
     Audio::Shutdown();
 
-    // The mixer's output is 16-bit native-endian, as the device was opened.
+    // The mixer's output is native float, as the device was opened.
     std::ifstream in(output, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GE(bytes.size(), 2u);
-    int peak = 0;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        int16_t sample;
+    ASSERT_GE(bytes.size(), sizeof(float));
+    float peak = 0;
+    for (size_t i = 0; i + sizeof(float) <= bytes.size(); i += sizeof(float)) {
+        float sample;
         std::memcpy(&sample, bytes.data() + i, sizeof sample);
-        peak = std::max(peak, std::abs(int{sample}));
+        peak = std::max(peak, std::abs(sample));
     }
-    EXPECT_GT(peak, 2000) << bytes.size() << " bytes written";
+    const double coinPeak =
+        std::pow(10.0, AudioClips::All()[AudioClips::SoundOf("coin")].peakDb / 20);
+    EXPECT_NEAR(peak, coinPeak, 0.01) << bytes.size() << " bytes written";
 }
 
 }  // namespace

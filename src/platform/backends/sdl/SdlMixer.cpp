@@ -36,7 +36,11 @@ Loaded Load() {
                           Find(library, "Mix_Volume", m.Volume, e) &&
                           Find(library, "Mix_PlayChannel", m.PlayChannel, e) &&
                           Find(library, "Mix_Playing", m.Playing, e) &&
-                          Find(library, "Mix_HaltChannel", m.HaltChannel, e);
+                          Find(library, "Mix_HaltChannel", m.HaltChannel, e) &&
+                          Find(library, "Mix_ExpireChannel", m.ExpireChannel, e) &&
+                          Find(library, "Mix_RegisterEffect", m.RegisterEffect, e) &&
+                          Find(library, "Mix_QuerySpec", m.QuerySpec, e) &&
+                          Find(library, "Mix_SetPostMix", m.SetPostMix, e);
     if (!complete) m = SdlMixer{};
     return loaded;
 }

@@ -17,6 +17,10 @@ struct SdlMixer {
     decltype(&Mix_PlayChannel) PlayChannel;
     decltype(&Mix_Playing) Playing;
     decltype(&Mix_HaltChannel) HaltChannel;
+    decltype(&Mix_ExpireChannel) ExpireChannel;
+    decltype(&Mix_RegisterEffect) RegisterEffect;
+    decltype(&Mix_QuerySpec) QuerySpec;
+    decltype(&Mix_SetPostMix) SetPostMix;
 
     // The mixer's functions, loaded on the first call and kept; null when the library or one of
     // them cannot be found, with the reason in `error`.
