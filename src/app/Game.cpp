@@ -18,6 +18,7 @@
 #include "platform/android/Analytics.h"
 #include "platform/android/AndroidEmulation.h"
 #include "platform/audio/Audio.h"
+#include "platform/audio/AudioClips.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/backends/gl/GlRenderDevice.h"
 #include "platform/backends/null/ScriptedInputBackend.h"
@@ -101,6 +102,10 @@ Game::Game(const RunOptions& runOptions) : options(runOptions) {
     if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
     dataLock = std::make_unique<DataFolderLock>(options.dataDir);
     if (dataLock->state() == DataFolderLock::State::InUse) throw StartFailure(dataLock->problem());
+    // The sounds are made on other threads from here on, beside the content, the window and
+    // its GL context.
+    std::future<SdlAudioDevice::Clips> clips;
+    if (!options.headless) clips = std::async(std::launch::async, &AudioClips::SynthesiseAll);
     // The trace watches the run's vibrations, which the engine holds.
     gameEngine = StartRunEngine(options.seed);
     if (!options.traceFile.empty()) {
@@ -159,7 +164,7 @@ Game::Game(const RunOptions& runOptions) : options(runOptions) {
     if (options.headless) {
         sound = std::make_unique<NullAudioDevice>();
     } else {
-        sound = std::make_unique<SdlAudioDevice>();
+        sound = std::make_unique<SdlAudioDevice>(std::move(clips));
     }
     AddRunServices(*gameEngine, std::move(sound));
     if (gameWindow) {

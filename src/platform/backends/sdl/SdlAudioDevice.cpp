@@ -97,7 +97,8 @@ std::string SdlAudioDevice::Open() {
         return reason;
     }
     open = true;
-    for (const std::vector<int16_t>& samples : AudioClips::SynthesiseAll()) {
+    const Clips clips = clipsMade.valid() ? clipsMade.get() : AudioClips::SynthesiseAll();
+    for (const std::vector<int16_t>& samples : clips) {
         const std::vector<uint8_t> wav = WavImage(samples);
         Mix_Chunk* chunk =
             mixer->LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);

@@ -5,6 +5,8 @@
 // (SDL_AUDIODRIVER: "dummy" plays headless in real time, "disk" writes the mix to
 // SDL_DISKAUDIOFILE, as native floats).
 
+#include <cstdint>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +19,12 @@ struct SdlMixer;
 
 class SdlAudioDevice final : public AudioDevice {
 public:
+    // The clips (AudioClips::SynthesiseAll) are made by the first Open, or handed in while they
+    // are made elsewhere, so that making them overlaps the rest of a start.
+    using Clips = std::vector<std::vector<int16_t>>;
     SdlAudioDevice() = default;
+    explicit SdlAudioDevice(std::future<Clips> clipsBeingMade)
+        : clipsMade(std::move(clipsBeingMade)) {}
     ~SdlAudioDevice() override;
     SdlAudioDevice(const SdlAudioDevice&) = delete;
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
@@ -51,6 +58,7 @@ private:
     int FreeChannel();
 
     bool open = false;
+    std::future<Clips> clipsMade;        // until the first Open takes them
     const SdlMixer* mixer = nullptr;     // loaded by the first Open
     std::vector<Mix_Chunk*> chunks;      // by AudioClips::Sound
     std::optional<PeakLimiter> limiter;  // on the mixed output while open
