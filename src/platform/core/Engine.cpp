@@ -14,11 +14,12 @@ std::vector<Engine*>& LiveEngines() {
     return live;
 }
 Engine* current = nullptr;
+uint64_t enginesMade = 0;
 constexpr double kStepEpsilon = 1e-9;
 }  // namespace
 
 Engine::Engine(uint64_t seed)
-    : random(seed), settingsStore(std::make_unique<MemorySettingsStore>()) {
+    : serial(++enginesMade), random(seed), settingsStore(std::make_unique<MemorySettingsStore>()) {
     LiveEngines().push_back(this);
     current = this;
 }

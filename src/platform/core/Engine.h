@@ -24,6 +24,9 @@ public:
     static Engine& Current();
     static bool HasCurrent();
 
+    // Never the same for two engines of one process, even at one address.
+    const uint64_t serial;
+
     GameClock clock;
     RandomSource random;
     RoutineScheduler routines{clock};

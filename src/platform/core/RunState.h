@@ -15,7 +15,14 @@ T& RunState() {
         static T outsideAnyRun;
         return outsideAnyRun;
     }
+    // Found once per engine: pools and switches ask for their state in every frame.
+    static uint64_t foundFor = 0;
+    static T* found = nullptr;
     Engine& engine = Engine::Current();
-    if (T* held = engine.Service<T>()) return *held;
-    return static_cast<T&>(*engine.AddService(std::make_unique<T>()));
+    if (foundFor != engine.serial) {
+        found = engine.Service<T>();
+        if (!found) found = static_cast<T*>(engine.AddService(std::make_unique<T>()));
+        foundFor = engine.serial;
+    }
+    return *found;
 }
