@@ -493,6 +493,7 @@ void ContentLibrary::CheckScenes(std::vector<ContentError>& errors) const {
         std::vector<const Template*> loaded;
         CollectLoaded(*shape, loaded);
         std::vector<const ShapeNode*> extras;
+        extras.reserve(loaded.size());
         for (const Template* file : loaded) extras.push_back(Shape(*file));
         if (extras.empty()) extras.push_back(nullptr);
         std::vector<const ShapeNode*> objects;

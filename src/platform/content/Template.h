@@ -8,6 +8,8 @@
 
 class ContentLibrary;
 
+// Its implicit moves only move: the exception check follows the JSON library's debug assertions.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct Template {
     std::string name;  // the file's stem, as other files name it
     std::string file;  // for error messages

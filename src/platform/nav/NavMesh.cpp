@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <utility>
 
 #include "platform/nav/NavMeshConfig.h"
@@ -151,9 +152,10 @@ bool NavMesh::Update(const NavMeshInput& input) {
     }
     if (gone.empty() && came.empty()) return true;
     std::vector<NavUprightBox> boxes;
-    for (const size_t k : came)
-        boxes.insert(boxes.end(), obstacles.movableBoxes.begin() + 2 * k,
-                     obstacles.movableBoxes.begin() + 2 * k + 2);
+    for (const size_t k : came) {
+        const auto first = obstacles.movableBoxes.begin() + static_cast<std::ptrdiff_t>(2 * k);
+        boxes.insert(boxes.end(), first, first + 2);
+    }
     std::vector<dtObstacleRef> refs;
     if (!tiles->Change(gone, boxes, refs)) return Build(input);  // the cache is full
     for (size_t k = 0; k < came.size(); ++k)

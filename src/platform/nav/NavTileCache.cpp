@@ -198,7 +198,7 @@ private:
             header.maxy = static_cast<unsigned char>(from.maxy);
             header.hmin = static_cast<unsigned short>(from.hmin);
             header.hmax = static_cast<unsigned short>(from.hmax);
-            const auto size = static_cast<size_t>(from.width * from.height);
+            const size_t size = static_cast<size_t>(from.width) * static_cast<size_t>(from.height);
             layer.heights.assign(from.heights, from.heights + size);
             layer.areas.assign(from.areas, from.areas + size);
             layer.cons.assign(from.cons, from.cons + size);
@@ -278,7 +278,7 @@ bool NavTileCache::BuildLayers(const std::vector<std::array<glm::vec3, 4>>& floo
         if (dtStatusFailed(
                 cache->addTile(layer.data.get(), layer.size, DT_COMPRESSEDTILE_FREE_DATA, nullptr)))
             return false;
-        layer.data.release();
+        static_cast<void>(layer.data.release());  // the cache frees it from now on
     }
 
     // Refs hold a tile, a polygon and a salt in 32 bits; the salt needs at least 10.
