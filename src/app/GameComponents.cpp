@@ -1,5 +1,6 @@
 #include "app/GameComponents.h"
 
+#include "customers/AngerEmote.h"
 #include "customers/Bar_Customer_Barber.h"
 #include "customers/Bar_Customer_Wait.h"
 #include "customers/Customer.h"
@@ -34,9 +35,11 @@
 #include "player/MainCameraController.h"
 #include "player/PlayerController.h"
 #include "player/RandomMove.h"
+#include "player/SelectionFeedback.h"
 #include "stations/Barber_Pos.h"
 #include "stations/IK.h"
 #include "stations/MatchingManager.h"
+#include "stations/StationSign.h"
 #include "tools/ContextMemuDemo.h"
 #include "tools/DebugManager.h"
 #include "tools/DrawLine.h"
@@ -48,6 +51,7 @@
 #include "ui/AudioManager.h"
 #include "ui/FingerTips.h"
 #include "ui/Guide.h"
+#include "ui/LevelCompletePanel.h"
 #include "ui/MsgTips.h"
 #include "ui/ResManager.h"
 #include "ui/SaveWarning.h"
@@ -186,5 +190,9 @@ void RegisterGameComponents() {
     registry.Add<SaveWarning>();
     registry.Add<ArrowMark>();
     registry.Add<Guide>();
+    registry.Add<SelectionFeedback>();
+    registry.Add<LevelCompletePanel>();
+    registry.Add<AngerEmote>();
+    registry.Add<StationSign>();
     AddSceneRules(registry);
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "customers/AngerEmote.h"
 #include "customers/Bar_Customer_Barber.h"
 #include "customers/Bar_Customer_Wait.h"
 #include "customers/Customer.h"
@@ -13,6 +14,7 @@
 #include "economy/GameManager.h"
 #include "framework/NameCode.h"
 #include "framework/ShowPart.h"
+#include "framework/Sounds.h"
 #include "platform/content/FieldTraits.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -69,7 +71,9 @@ void CustomerController::Reflect(FieldTableBuilder<CustomerController>& fields) 
         .State("m_Value", &CustomerController::m_Value)
         .Field("particleSystems", &CustomerController::particleSystems)
         .State("waitPosGivenBack", &CustomerController::waitPosGivenBack)
-        .State("patienceRunOut", &CustomerController::patienceRunOut);
+        .State("patienceRunOut", &CustomerController::patienceRunOut)
+        .State("paid", &CustomerController::paid)
+        .State("m_Emote", &CustomerController::m_Emote);
 }
 
 void CustomerController::Awake() {
@@ -81,6 +85,7 @@ void CustomerController::Awake() {
     m_Bar_Barber = gameObject()->GetComponentInChildren<Bar_Customer_Barber>();
     m_Label = gameObject()->GetComponentInChildren<Label>();
     m_Value = gameObject()->GetComponentInChildren<Customer_Value>();
+    m_Emote = gameObject()->GetComponentInChildren<AngerEmote>(true);
 }
 
 void CustomerController::Start() {
@@ -95,6 +100,8 @@ void CustomerController::Start() {
 }
 
 void CustomerController::OnDisable() {
+    // Put away in the chair by a level change: the station's loop ends with the service.
+    if (OwesPayment() && m_Barber) m_Barber->StopServiceSound();
     Tweens::Kill(transform());
     if (m_Bar_Wait) Tweens::Kill(m_Bar_Wait->transform());
 }
@@ -102,6 +109,8 @@ void CustomerController::OnDisable() {
 bool CustomerController::CanBeServed() const {
     return customerState == CustomerState::Waiting && !patienceRunOut;
 }
+
+int CustomerController::OwedPayment() const { return m_Value ? m_Value->Value() : 0; }
 
 void CustomerController::HideChild(int index) {
     customerSex = index <= 1 ? CustomerSex::Woman : CustomerSex::Man;
@@ -200,6 +209,8 @@ void CustomerController::ArriveWaitPos() {
 }
 
 void CustomerController::Anger() {
+    Sounds::Play(NameCode::SoundAngry);
+    ShowPart(m_Emote.get(), true);
     SetAnimation(
         customerSex == CustomerSex::Woman ? NameCode::Ani_Anger_Woman : NameCode::Ani_Anger_Man,
         true);
@@ -219,6 +230,7 @@ Routine CustomerController::BarTimeUseUp(CustomerController* self) {
     ShowPart(self->m_Label.get(), false);
     ShowPart(self->m_Value.get(), false);
     self->GiveBackWaitPos();
+    Sounds::Play(NameCode::SoundLeave);
     ParticleEffect* puff = self->Effect(0);
     if (puff) {
         puff->gameObject()->SetActive(true);
@@ -251,6 +263,7 @@ void CustomerController::CustomerBarber() {
     GiveBackWaitPos();
     SetAnimation(NameCode::Ani_Anger_Man, false);
     SetAnimation(NameCode::Ani_Anger_Woman, false);
+    ShowPart(m_Emote.get(), false);
     SetAnimation(NameCode::Ani_Walk, true);
     ShowPart(m_Bar_Wait.get(), false);
     ShowPart(m_Label.get(), false);
@@ -285,6 +298,7 @@ Routine CustomerController::CustomerArriveBarberPos(CustomerController* self) {
             service->Play();
         }
     }
+    if (self->m_Barber) self->m_Barber->StartServiceSound();
     if (Bar_Customer_Barber* bar = self->m_Bar_Barber.get()) {
         bar->gameObject()->SetActive(true);
         bar->UpdateBar([customer] {
@@ -295,6 +309,9 @@ Routine CustomerController::CustomerArriveBarberPos(CustomerController* self) {
 
 Routine CustomerController::CustomerCompledteBarber(CustomerController* self) {
     VibratorManager::Trigger(1);
+    self->paid = true;
+    if (self->m_Barber) self->m_Barber->StopServiceSound();
+    Sounds::Play(NameCode::SoundPay);
     // The payment is the game manager's routine, not the customer's: a level change may put the
     // customer away before the money has left it, and the price is earned all the same.
     if (GameManager* game = GameManager::Instance())

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "economy/PendingPayment.h"
 #include "platform/content/EnumEntry.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
@@ -15,6 +16,7 @@
 #include "stations/BarberKind.h"
 
 class AIPath;
+class AngerEmote;
 class Animator;
 class Bar_Customer_Barber;
 class Bar_Customer_Wait;
@@ -30,7 +32,7 @@ struct Path;
 template <class C>
 class FieldTableBuilder;
 
-class CustomerController final : public Behaviour {
+class CustomerController final : public Behaviour, public PendingPayment {
 public:
     enum class CustomerState { None = 0, Waiting = 1, Leave = 2, BarBering = 3, Comoleted = 4 };
     enum class CustomerSex { Man = 0, Woman = 1 };
@@ -60,6 +62,7 @@ public:
     Ref<Customer_Value> m_Value;
     // 0: giving up; 1: service complete; 2: during the service.
     std::vector<Ref<ParticleEffect>> particleSystems;
+    Ref<AngerEmote> m_Emote;  // shown from the moment it turns angry
 
     static void Reflect(FieldTableBuilder<CustomerController>& fields);
 
@@ -75,6 +78,9 @@ public:
     // Waiting and still patient: the player may select it and send it to a station. Once the
     // patience has run out it is on its way out, even in the second before it turns to leave.
     bool CanBeServed() const;
+    // Sent to a station and not yet paid: a level change now puts it away without its price.
+    bool OwesPayment() const override { return customerState == CustomerState::BarBering && !paid; }
+    int OwedPayment() const override;
 
 private:
     void HideChild(int index);
@@ -97,5 +103,6 @@ private:
 
     bool waitPosGivenBack = false;
     bool patienceRunOut = false;
+    bool paid = false;
     Coroutine distanceCheck;
 };

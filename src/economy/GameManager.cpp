@@ -6,6 +6,7 @@
 #include "economy/MoneyCounter.h"
 #include "framework/Haptics.h"
 #include "framework/NameCode.h"
+#include "framework/Sounds.h"
 #include "levels/DataManager.h"
 #include "platform/content/FieldTraits.h"
 #include "platform/core/Log.h"
@@ -103,6 +104,7 @@ Routine GameManager::PickMoney(GameObject* pos, int count, bool hide, int price)
         // The flight is a tween of its own: it lands and credits whatever becomes of this routine.
         Tweens::Move(item, target, 0.4f).OnComplete([this, item, price] {
             Counter().PulseMoneyIcon();
+            Sounds::Play(NameCode::SoundCoin);
             UpdateMoney(price);
             item->gameObject()->SetActive(false);
         });
@@ -128,6 +130,7 @@ Routine GameManager::PickMoreMoney(GameObject* centerPos, int moneyCount, int pr
         Tweens::Move(item, UI->position(), 0.3f).OnComplete([this, item, price] {
             item->gameObject()->SetActive(false);
             Counter().PulseMoneyIcon();
+            Sounds::Play(NameCode::SoundCoin);
             UpdateMoney(price);
         });
         co_await WaitForSeconds(0.05);

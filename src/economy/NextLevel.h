@@ -2,6 +2,7 @@
 // The level gate: the last priced spot of a level, paid by holding a finger on it; fully paid,
 // it runs the completion action that leads to the next level.
 
+#include <cstdint>
 #include <functional>
 
 #include "platform/core/Behaviour.h"
@@ -30,8 +31,11 @@ public:
     void Awake() override;
 
     // One frame of a hold: pays up to `offered`, never more than is still owed, and runs
-    // `completedCallback` once the gate is paid. A gate found already paid (a run that ended
-    // between the last payment and the level change) leads on at once.
+    // `completedCallback` once the gate is paid, after telling the scene's GateListeners. A gate
+    // found already paid (a run that ended between the last payment and the level change) leads
+    // on at once. While it pays, a tick sounds, rising the longer the hold lasts, with a money
+    // item flying from the counter to the gate and a light buzz; a hold begun with an empty
+    // account gets the not-enough cue once.
     virtual void UpdateBar(int offered, const std::function<void()>& completedCallback);
     virtual void ShowLockObj() {}
 
@@ -39,4 +43,9 @@ public:
 
 private:
     void UpdateFillImage();
+    void PayingFeedback(int offered);
+    void FlyMoneyToGate();
+
+    uint64_t lastOfferFrame = 0;  // the frame of the last UpdateBar: a gap starts a new hold
+    double nextTickTime = 0;
 };

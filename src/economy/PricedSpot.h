@@ -7,6 +7,7 @@
 
 class GameManager;
 class GameObject;
+class Text;
 
 class PricedSpot {
 public:
@@ -23,4 +24,9 @@ public:
     // less than offered, never more than is owed. The step leaves the account and `owed` goes
     // down by it, saved in the same commit. Returns the step; 0 or less pays nothing.
     static int PayStep(GameManager& game, const GameObject& spot, int offered, int& owed);
+
+    // The answer to a tap the account cannot pay: `price` (the spot's price label, may be null)
+    // shakes and flashes red, with the wrong-station buzz and the "not enough" sound. Nothing
+    // is paid. A cue under way is finished at once and started again.
+    static void ShowNotEnough(Text* price);
 };

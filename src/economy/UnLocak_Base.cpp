@@ -4,6 +4,8 @@
 #include "economy/Price.h"
 #include "economy/PricedSpot.h"
 #include "framework/Haptics.h"
+#include "framework/NameCode.h"
+#include "framework/Sounds.h"
 #include "levels/DataManager.h"
 #include "levels/LevelManager.h"
 #include "levels/LevelMessage.h"
@@ -35,7 +37,11 @@ void UnLocak_Base::Awake() {
 
 void UnLocak_Base::UpdateBar() {
     GameManager* game = GameManager::Instance();
-    if (!game || game->Money() < currentNeedMoney) return;
+    if (!game) return;
+    if (game->Money() < currentNeedMoney) {
+        PricedSpot::ShowNotEnough(needMoney_Tmp.get());
+        return;
+    }
     // The price leaves the account in the same commit that records the purchase, so a run that
     // ends in between neither loses the money nor gets the station for free.
     SettingsStore::Batch purchase(Engine::Current().settings());
@@ -57,6 +63,7 @@ void UnLocak_Base::UpdateBar(int costSpeed) {
 
 void UnLocak_Base::ShowLockObj() {
     Haptics::Trigger(1);
+    Sounds::Play(NameCode::SoundUnlock);
     DataManager::SetKey(DataManager::ObjectKey(*gameObject()), 0);
     gameObject()->SetActive(false);
     // The revealed objects lie in this level: their keys take this point's root name.

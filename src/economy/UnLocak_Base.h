@@ -31,7 +31,7 @@ public:
     void Awake() override;
 
     // A tap: what is still owed (the whole price unless a gradual payment began) at once if the
-    // account holds it, then the unlock.
+    // account holds it, then the unlock; otherwise the not-enough cue and nothing paid.
     virtual void UpdateBar();
     // Gradual payment of up to `costSpeed`, unlocking when nothing is left to pay.
     virtual void UpdateBar(int costSpeed);

@@ -23,6 +23,7 @@ public:
     static inline const std::string CustomerAtChairPos = "CustomerAtChairPos";
     static inline const std::string Label_Man = "Label_Man";
     static inline const std::string Label_Woman = "Label_Woman";
+    static inline const std::string ServiceSound = "ServiceSound";
 
     // Short words.
     static inline const std::string PIsEnable = "IsEnable";
@@ -66,6 +67,22 @@ public:
     static inline const std::string SoundSmash = "smash";
     static inline const std::string SoundUpgrade = "upgrade";
     static inline const std::string SoundGlassbreak = "glassbreak";
+    static inline const std::string SoundSelect = "select";
+    static inline const std::string SoundWrong = "wrong";
+    static inline const std::string SoundRight = "right";
+    static inline const std::string SoundScissors = "scissors";
+    static inline const std::string SoundWater = "water";
+    static inline const std::string SoundPay = "pay";
+    static inline const std::string SoundAngry = "angry";
+    static inline const std::string SoundLeave = "leave";
+    static inline const std::string SoundUnlock = "unlock";
+    static inline const std::string SoundNotEnough = "not_enough";
+    static inline const std::string SoundFanfare = "fanfare";
+    static inline const std::string SoundButton = "button";
+    static inline const std::string SoundMusic = "music";
+    // Followed by the step 0 to SoundGateTickSteps - 1: the higher, the longer the hold.
+    static inline const std::string SoundGateTick = "gate_tick_";
+    static constexpr int SoundGateTickSteps = 8;
 
     // Names of UI objects.
     static inline const std::string UISettingBtn = "SettingBtn";

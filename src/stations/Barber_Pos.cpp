@@ -6,7 +6,9 @@
 #include "economy/GameManager.h"
 #include "framework/NameCode.h"
 #include "framework/ShowPart.h"
+#include "framework/Sounds.h"
 #include "levels/DataManager.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/content/FieldTraits.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Animator.h"
@@ -43,7 +45,10 @@ void Barber_Pos::Reflect(FieldTableBuilder<Barber_Pos>& fields) {
         .State("m_Outlines", &Barber_Pos::m_Outlines)
         .Field("m_OutlineWidth", &Barber_Pos::m_OutlineWidth)
         .State("isLabelShow", &Barber_Pos::isLabelShow)
-        .Field("particlePos", &Barber_Pos::particlePos);
+        .Field("particlePos", &Barber_Pos::particlePos)
+        .Field("highlightColor", &Barber_Pos::highlightColor)
+        .State("highlighted", &Barber_Pos::highlighted)
+        .State("m_ServiceSound", &Barber_Pos::m_ServiceSound);
 }
 
 void Barber_Pos::OnEnable() {
@@ -70,6 +75,8 @@ void Barber_Pos::Awake() {
     m_Outlines.clear();
     for (Outline* outline : gameObject()->GetComponentsInChildren<Outline>())
         m_Outlines.emplace_back(outline);
+    if (Transform* sound = transform()->Find(NameCode::ServiceSound))
+        m_ServiceSound = sound->gameObject()->GetComponent<AudioSource>();
 }
 
 void Barber_Pos::Start() {
@@ -87,13 +94,42 @@ bool Barber_Pos::isMatching(BarberKind target) const {
 Routine Barber_Pos::MathingTrueOrFalse(glm::vec4 outlineColor) { return Flash(this, outlineColor); }
 
 Routine Barber_Pos::Flash(Ref<Barber_Pos> station, glm::vec4 outlineColor) {
-    const float width = station->m_OutlineWidth;
-    for (const Ref<Outline>& outline : station->m_Outlines)
-        if (outline) outline->HideOrShowOutLine(true, outlineColor, width);
+    // The player's controller flashes green for an assignment and red for a refusal.
+    Sounds::Play(outlineColor.g > outlineColor.r ? NameCode::SoundRight : NameCode::SoundWrong);
+    ++station->flashes;
+    station->ShowOutlines(true, outlineColor);
     co_await WaitForSeconds(0.1);
     if (!station) co_return;
-    for (const Ref<Outline>& outline : station->m_Outlines)
-        if (outline) outline->HideOrShowOutLine(false, outlineColor, width);
+    --station->flashes;
+    station->ShowOutlines(false, outlineColor);
+    // The outlines share one colour: the highlight's comes back with the last flash's end.
+    if (station->flashes == 0 && station->highlighted) {
+        station->ShowOutlines(false, station->highlightColor);
+        station->ShowOutlines(true, station->highlightColor);
+    }
+}
+
+void Barber_Pos::SetHighlight(bool on) {
+    if (highlighted == on) return;
+    highlighted = on;
+    // A flash under way keeps its colour until it ends.
+    const Outline* first = m_Outlines.empty() ? nullptr : m_Outlines.front().get();
+    ShowOutlines(on, flashes > 0 && first ? first->OutlineColor : highlightColor);
+}
+
+// Each show adds a pass pair that one hide takes away again, so the flashes and the highlight
+// each take back only their own.
+void Barber_Pos::ShowOutlines(bool show, const glm::vec4& color) {
+    for (const Ref<Outline>& outline : m_Outlines)
+        if (outline) outline->HideOrShowOutLine(show, color, m_OutlineWidth);
+}
+
+void Barber_Pos::StartServiceSound() {
+    if (m_ServiceSound) Sounds::Play(*m_ServiceSound);
+}
+
+void Barber_Pos::StopServiceSound() {
+    if (m_ServiceSound) m_ServiceSound->Stop();
 }
 
 void Barber_Pos::BarberBusyState() {

@@ -11,6 +11,7 @@
 #include "stations/BarberKind.h"
 
 class Animator;
+class AudioSource;
 class IK;
 class ServiceLabel;
 class Outline;
@@ -41,6 +42,10 @@ public:
     float m_OutlineWidth = 4;
     bool isLabelShow = false;
     Ref<Transform> particlePos;  // where the hair-wash effect plays
+    // The outline of a free station that offers what the selected customer wants.
+    glm::vec4 highlightColor{1.0f, 0.82f, 0.1f, 1.0f};
+    bool highlighted = false;
+    Ref<AudioSource> m_ServiceSound;  // the "ServiceSound" child: scissors or water, looping
 
     static void Reflect(FieldTableBuilder<Barber_Pos>& fields);
 
@@ -53,8 +58,15 @@ public:
 
     bool IsBusy() const { return barberState != BarberState::Idel; }
     bool isMatching(BarberKind target) const;
-    // The flash: the outline shows in `outlineColor` for 0.1 s. Start it on any behaviour.
+    // The flash: the outline shows in `outlineColor` for 0.1 s, then the highlight comes back if
+    // it is on; green sounds "right", red "wrong". Start it on any behaviour.
     Routine MathingTrueOrFalse(glm::vec4 outlineColor);
+    // The selection's highlight: the outline in highlightColor while on. A flash under way shows
+    // over it.
+    void SetHighlight(bool on);
+    // The service loop at the chair, from the first cut until the customer pays.
+    void StartServiceSound();
+    void StopServiceSound();
     // Busy, and the barber walks to the work spot (0.8 s) and turns to the chair.
     void BarberBusyState();
     // The barber walks back (1.2 s); the station is free when it arrives.
@@ -63,9 +75,11 @@ public:
 
 private:
     static Routine Flash(Ref<Barber_Pos> station, glm::vec4 outlineColor);
+    void ShowOutlines(bool show, const glm::vec4& color);
     void UpdateBarberKind();
     void _UpdateBarberKind(BarberKind barberKind);
     void SetWalk(bool walking);
 
     bool counted = false;  // in GameManager's station count
+    int flashes = 0;       // flashes under way: the highlight takes its colour back after them
 };

@@ -1,5 +1,7 @@
 #include "ui/AudioManager.h"
 
+#include <algorithm>
+
 #include "framework/NameCode.h"
 #include "levels/DataManager.h"
 #include "platform/audio/AudioSource.h"
@@ -15,15 +17,31 @@ int ReadSwitch(const std::string& key) { return DataManager::GetKey(key, 1) == 0
 
 void AudioManager::Reflect(FieldTableBuilder<AudioManager>& fields) {
     fields.State("audioSources", &AudioManager::audioSources)
+        .State("audioLevels", &AudioManager::audioLevels)
         .StateFn("soundSwitch", [](const AudioManager& m) { return m._soundSwitch; })
         .StateFn("vibratorSwitch", [](const AudioManager& m) { return m._vibratorSwitch; });
 }
 
 void AudioManager::Awake() {
     audioSources.clear();
+    audioLevels.clear();
     for (AudioSource* source : gameObject()->GetComponentsInChildren<AudioSource>(false))
-        audioSources.emplace_back(source);
+        Adopt(*source);
     Reflash();
+    Sounds::SetPlayer(*this, *this);
+}
+
+void AudioManager::Start() { PlaySound(NameCode::SoundMusic, false, true); }
+
+void AudioManager::Adopt(AudioSource& source) {
+    // The sources of levels that are gone leave, or a long session would keep every station's.
+    for (size_t i = audioSources.size(); i-- > 0;) {
+        if (audioSources[i]) continue;
+        audioSources.erase(audioSources.begin() + static_cast<std::ptrdiff_t>(i));
+        audioLevels.erase(audioLevels.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    audioSources.emplace_back(&source);
+    audioLevels.push_back(source.volume);
 }
 
 int AudioManager::soundSwitch() {
@@ -50,8 +68,8 @@ void AudioManager::SetVibratorSwitch(int value) {
 
 void AudioManager::Reflash() {
     const float volume = static_cast<float>(soundSwitch());
-    for (const Ref<AudioSource>& source : audioSources)
-        if (source) source->volume = volume;
+    for (size_t i = 0; i < audioSources.size(); ++i)
+        if (audioSources[i]) audioSources[i]->volume = audioLevels[i] * volume;
 }
 
 void AudioManager::PlaySound(const std::string& name, bool overLap, bool isLoop) {
@@ -60,4 +78,16 @@ void AudioManager::PlaySound(const std::string& name, bool overLap, bool isLoop)
         if (!source->isPlaying() || overLap) SoundManagerExtensions::PlayBySwitch(*source, isLoop);
         return;
     }
+}
+
+void AudioManager::PlayEffect(const std::string& name) {
+    if (soundSwitch() == 1) PlaySound(name, true, false);
+}
+
+void AudioManager::PlaySource(AudioSource& source) {
+    if (std::ranges::find(audioSources, &source, &Ref<AudioSource>::get) == audioSources.end()) {
+        Adopt(source);
+        source.volume = audioLevels.back() * static_cast<float>(soundSwitch());
+    }
+    source.Play();
 }

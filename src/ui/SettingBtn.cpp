@@ -5,6 +5,7 @@
 
 #include "framework/FuncManager.h"
 #include "framework/NameCode.h"
+#include "framework/Sounds.h"
 #include "platform/content/FieldTraits.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
@@ -56,16 +57,20 @@ Button* SettingBtn::SwitchButton(const std::string& imageName) const {
 }
 
 void SettingBtn::ShowChildBtn() {
+    Sounds::Play(NameCode::SoundButton);
     isShow = !isShow;
     UIToScale(glm::vec3(isShow ? 1.0f : 0.0f), NameCode::UISettingBtn);
 }
 
 void SettingBtn::SoundSwitch() {
+    // Before the switch: switching the sound off still answers the finger.
+    Sounds::Play(NameCode::SoundButton);
     audioManager->SetSoundSwitch(1 - audioManager->soundSwitch());
     ShowPicture(*sound, soundSprites, audioManager->soundSwitch());
 }
 
 void SettingBtn::VibratorSwitch() {
+    Sounds::Play(NameCode::SoundButton);
     audioManager->SetVibratorSwitch(1 - audioManager->vibratorSwitch());
     ShowPicture(*vibrator, vibratorSprites, audioManager->vibratorSwitch());
 }

@@ -1,10 +1,14 @@
 #include "ui/UIManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "economy/LPoolManager.h"
 #include "framework/NameCode.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/content/FieldTraits.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -15,7 +19,9 @@ void UIManager::Reflect(FieldTableBuilder<UIManager>& fields) {
     fields.Field("money", &UIManager::money)
         .Field("moneyIcon", &UIManager::moneyIcon)
         .State("UIList", &UIManager::UIList)
-        .State("startScale_MoneyIcon", &UIManager::startScale_MoneyIcon);
+        .State("startScale_MoneyIcon", &UIManager::startScale_MoneyIcon)
+        .State("shownMoney", &UIManager::shownMoney)
+        .State("countTo", &UIManager::countTo);
 }
 
 void UIManager::Awake() {
@@ -58,7 +64,28 @@ void UIManager::MoneyIconChangeScale() {
 }
 
 void UIManager::ShowMoney(int value) {
-    if (money) money->text = std::to_string(value);
+    countTo = value;
+    if (!moneyShown) {
+        moneyShown = true;
+        shownMoney = value;
+        if (money) money->text = std::to_string(value);
+        return;
+    }
+    countFrom = shownMoney;
+    countElapsed = 0;
+}
+
+void UIManager::Update() {
+    if (shownMoney == countTo) return;
+    countElapsed += Time::unscaledDeltaTime();
+    const float t = std::min(countElapsed / kCountSeconds, 1.0f);
+    // In doubles: the account may span the whole int range.
+    const double from = countFrom;
+    shownMoney = t >= 1
+                     ? countTo
+                     : static_cast<int>(std::lround(from + (static_cast<double>(countTo) - from) *
+                                                               EaseValue(Ease::OutQuad, t)));
+    if (money) money->text = std::to_string(shownMoney);
 }
 
 Transform* UIManager::MoneyIcon() const { return GetPanel<ResManager>()->UIMoneyicon.get(); }

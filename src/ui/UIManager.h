@@ -41,6 +41,8 @@ public:
     void Awake() override;
     // Reads the icon's rest scale.
     void Start() override;
+    // Moves the counter's figure on towards the account.
+    void Update() override;
 
     // The panel of exactly class T; throws when there is none.
     template <class T>
@@ -62,10 +64,20 @@ public:
     // Grows the icon and shrinks it back (0.25 s); ignored while a pulse is under way.
     void MoneyIconChangeScale();
 
+    // The first figure of the run is shown as it is; after it the figure counts up or down to
+    // `value` over kCountSeconds of unscaled time, from wherever it stands.
     void ShowMoney(int value) override;
+    static constexpr float kCountSeconds = 0.4f;
     // The money panel's icon.
     Transform* MoneyIcon() const override;
     void PulseMoneyIcon() override { MoneyIconChangeScale(); }
     glm::vec2 CanvasPoint(const glm::vec3& world) const override;
     GameObject* LaunchMoneyItem(const glm::vec2& canvasPoint) override;
+
+private:
+    bool moneyShown = false;
+    int shownMoney = 0;
+    int countFrom = 0;
+    int countTo = 0;
+    float countElapsed = 0;
 };

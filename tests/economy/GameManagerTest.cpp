@@ -37,6 +37,7 @@ TEST_F(GameManagerTest, TheAccountIsShownStoredAndKeptAcrossARestart) {
     EXPECT_EQ(Counter(), "0");
     manager().UpdateMoney(100);
     manager().UpdateMoney(-30);
+    RunFor(UIManager::kCountSeconds + 0.1);  // the figure counts to the account
     EXPECT_EQ(Counter(), "70");
     EXPECT_EQ(Stored(), 70);
     Start();
@@ -90,6 +91,7 @@ TEST_F(GameManagerTest, OneItemFliesForAboutHalfASecondAndCreditsThePrice) {
     EXPECT_EQ(manager().Money(), 0) << "still flying at 0.5 s";
     RunFor(0.1);
     EXPECT_EQ(manager().Money(), 75) << "landed by 0.6 s";
+    RunFor(UIManager::kCountSeconds);
     EXPECT_EQ(Counter(), "75");
 }
 

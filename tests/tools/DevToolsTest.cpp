@@ -86,6 +86,7 @@ TEST_F(DevKeys, QAddsTwoThousandAtOnceAndStoresIt) {
     Press(KeyCode::Q);
     EXPECT_EQ(GameManager::Instance()->Money(), 2035);
     EXPECT_EQ(engine().settings().GetInt(NameCode::TotalMoney, -1), 2035);
+    RunFor(UIManager::kCountSeconds);  // the counter counts up to it
     EXPECT_EQ(UIManager::instance->money->text, "2035");
     Press(KeyCode::Q);
     EXPECT_EQ(engine().settings().GetInt(NameCode::TotalMoney, -1), 4035);

@@ -66,8 +66,9 @@ TEST_F(SettingsOnScreen, TheSwitchesFlipStoreAndSurviveARestart) {
     EXPECT_EQ(Stored(NameCode::PreSound), 1);
     EXPECT_EQ(Stored(NameCode::PreVibrator), 1);
     EXPECT_TRUE(VibratorManager::VibratorEnable());
-    for (const auto& source : FuncManager::GetManager<AudioManager>()->audioSources)
-        EXPECT_EQ(source->volume, 1.0f);
+    const AudioManager& audio = *FuncManager::GetManager<AudioManager>();
+    for (size_t i = 0; i < audio.audioSources.size(); ++i)
+        EXPECT_EQ(audio.audioSources[i]->volume, audio.audioLevels[i]) << "back at its level";
 }
 
 }  // namespace
