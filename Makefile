@@ -1,39 +1,53 @@
 # The two everyday commands are `make play` and `make test`; both install what is missing first.
+# Each builds only what it runs: `play` the game, `test` the game and its tests, `bench` the game
+# and its benchmarks; `build` builds all of it.
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_CI_SECONDS ?= 60
 JOBS ?= $(shell nproc)
+FUZZ_TARGETS = content_fuzzer store_fuzzer savefile_fuzzer script_fuzzer
 
-.PHONY: setup build play test bench test-sanitize fuzz-build fuzz fuzz-ci clean
+.PHONY: setup configure build play test bench test-sanitize fuzz-build fuzz fuzz-ci clean
 
 setup:
 	@./scripts/setup
 
-build: setup
+configure: setup
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-play: build
+play: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target barbershop
 	./$(BUILD_DIR)/barbershop
 
-test: build
+test: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target barbershop_tests
 	cd $(BUILD_DIR) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
-bench: build
+bench: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target barbershop_bench
 	./$(BUILD_DIR)/bench/barbershop_bench
 
+# A Debug build (asserts on) at -O1, where the game runs several times faster under the
+# sanitizers than at -O0, with line tables only: all a report's stack needs, and quicker to build.
 test-sanitize: setup
-	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DBARBERSHOP_SANITIZE=ON -DBARBERSHOP_BENCH=OFF >/dev/null
-	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+		-DBARBERSHOP_SANITIZE=ON -DBARBERSHOP_BENCH=OFF >/dev/null
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS) --target barbershop_tests
 	cd $(SANITIZE_DIR) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
-# libFuzzer needs clang; the whole tree is built with ASan and UBSan in $(FUZZ_DIR).
+# libFuzzer needs clang; the whole tree is built with ASan and UBSan in $(FUZZ_DIR), at -O1 with
+# line tables only (what a report's stack needs), the usual fuzzing build, which compiles about a
+# third faster than -O2 -g.
 fuzz-build: setup
-	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBARBERSHOP_FUZZ=ON \
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" -DBARBERSHOP_FUZZ=ON \
 		-DBARBERSHOP_TESTS=OFF -DBARBERSHOP_BENCH=OFF >/dev/null
-	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target content_fuzzer store_fuzzer savefile_fuzzer script_fuzzer
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(FUZZ_TARGETS)
 
 # Each target for FUZZ_SECONDS; the corpus is kept in $(FUZZ_DIR)/fuzz-corpus between runs.
 fuzz: fuzz-build

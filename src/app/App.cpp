@@ -13,6 +13,7 @@
 #include "app/StoreCommand.h"
 #include "platform/backends/sdl/SdlWindow.h"
 #include "platform/core/Log.h"
+#include "platform/render/Screenshot.h"
 #include "platform/store/DataFolderLock.h"
 #include "platform/store/SqliteSettingsStore.h"
 
@@ -35,7 +36,42 @@ int Check(const RunOptions& options, std::ostream& out, std::ostream& err) {
                : 1;
 }
 
-int Play(const RunOptions& options, std::ostream& out, std::ostream& err) {
+// A run without a display draws off-screen (SdlWindow), where nobody sees it. It says so, keeps
+// its last frame as a picture, and unless the command line ends it, stops after a few seconds
+// instead of playing unseen until killed.
+constexpr int kUnseenSeconds = 5;
+constexpr const char* kUnseenPicture = "offscreen.png";
+
+std::string AnnounceUnseenRun(RunOptions& options, std::ostream& err) {
+    const bool bounded = options.seconds || !options.scriptFile.empty();
+    if (!bounded) options.seconds = kUnseenSeconds;
+    std::string picture =
+        (options.dataDir.empty() ? DefaultDataDir() : options.dataDir) + "/" + kUnseenPicture;
+    err << "barbershop: no display (DISPLAY and WAYLAND_DISPLAY are unset): the game plays "
+           "off-screen and nothing is shown"
+        << (bounded ? "" : ", for " + std::to_string(kUnseenSeconds) + " s")
+        << "; its last frame will be saved to " << picture
+        << ". To watch it, run it on a desktop.\n";
+    return picture;
+}
+
+void SaveLastFrame(Game& game, const std::string& picture, std::ostream& err) {
+    // The renderer keeps the request until it draws; a frame that is never drawn leaves it unheard.
+    auto problem = std::make_shared<std::optional<std::string>>("nothing was drawn");
+    if (Screenshot::Request(
+            picture, [problem](const std::optional<std::string>& result) { *problem = result; }))
+        game.Frame(1.0 / 60);
+    if (*problem)
+        err << "barbershop: the last frame could not be saved to " << picture << ": " << **problem
+            << '\n';
+    else
+        err << "barbershop: the last frame of the off-screen run is in " << picture << '\n';
+}
+
+int Play(RunOptions options, std::ostream& out, std::ostream& err) {
+    std::string unseenPicture;
+    if (!options.headless && SdlWindow::OpensOffscreen())
+        unseenPicture = AnnounceUnseenRun(options, err);
     std::shared_ptr<LogSink> file;
     if (!options.logFile.empty()) {
         try {
@@ -51,6 +87,7 @@ int Play(const RunOptions& options, std::ostream& out, std::ostream& err) {
         Game game(options);
         game.Start();
         game.Run();
+        if (!unseenPicture.empty()) SaveLastFrame(game, unseenPicture, err);
         if (!game.Finish(out)) status = 1;
     } catch (const ContentLoadFailure& failure) {
         for (const ContentError& error : failure.errors) err << error.ToString() << '\n';

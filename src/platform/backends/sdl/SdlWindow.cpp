@@ -15,9 +15,12 @@ bool Unset(const char* variable) {
 }
 }  // namespace
 
+bool SdlWindow::OpensOffscreen() {
+    return Unset("DISPLAY") && Unset("WAYLAND_DISPLAY") && Unset("SDL_VIDEODRIVER");
+}
+
 SdlWindow::SdlWindow(const WindowOptions& options) {
-    if (Unset("DISPLAY") && Unset("WAYLAND_DISPLAY") && Unset("SDL_VIDEODRIVER"))
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (OpensOffscreen()) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw WindowError(std::string("SDL video does not start: ") + SDL_GetError());
     ownsVideo = true;

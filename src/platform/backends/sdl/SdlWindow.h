@@ -32,6 +32,9 @@ public:
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
+    // Whether a window opened now would be the off-screen one: no display and no driver chosen.
+    static bool OpensOffscreen();
+
     // Drains SDL's event queue: input goes to `input` (when given), size changes to Screen, and a
     // close of the window asks the run to end. The input back-end is kept to hear size changes.
     void PumpEvents(SdlInputBackend* input);
