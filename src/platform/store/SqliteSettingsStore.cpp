@@ -255,6 +255,9 @@ SqliteSettingsStore::Attempt SqliteSettingsStore::Connect(Access access) {
     }
     const std::string checkMessage = sqlite3_errmsg(db);
     sqlite3_finalize(check);
+    // The first read of the file: a plain error here (such as "unsupported file format") is about
+    // what the file holds, not about the moment.
+    if ((checkFailure & 0xff) == SQLITE_ERROR) return fail(checkMessage, Attempt::Outcome::Broken);
     if (checkFailure != SQLITE_OK) return failWithMessage(checkFailure, checkMessage);
     const std::string header = "*** in database main ***\n";
     if (verdict.rfind(header, 0) == 0) verdict.erase(0, header.size());

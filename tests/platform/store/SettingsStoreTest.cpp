@@ -339,6 +339,13 @@ void Truncate(const fs::path& dir) {
     WriteFile(dir / "settings.db", bytes.substr(0, bytes.size() / 2));
 }
 
+// A sound file whose header names a schema format no SQLite knows (bytes 44 to 47).
+void ClaimUnknownSchemaFormat(const fs::path& dir) {
+    std::string bytes = MakeFullDatabase(dir);
+    for (size_t i = 44; i < 48; ++i) bytes[i] = static_cast<char>(0xff);
+    WriteFile(dir / "settings.db", bytes);
+}
+
 void WriteGarbage(const fs::path& dir) {
     std::string garbage;
     for (int i = 0; i < 5000; ++i) garbage += static_cast<char>((i * 7919) % 251);
@@ -434,13 +441,14 @@ TEST_P(SettingsStoreDamaged, IsMovedAsideLoggedOnceAndReplacedByAFreshStore) {
 
 INSTANTIATE_TEST_SUITE_P(
     SettingsStore, SettingsStoreDamaged,
-    ::testing::Values(DamageCase{"Garbage", WriteGarbage, "file is not a database"},
-                      DamageCase{"GarbageWithLogFiles", WriteGarbageWithLogFiles,
-                                 "file is not a database"},
-                      DamageCase{"DamagedPage", DamageMiddlePage, "damaged: Page "},
-                      DamageCase{"Truncated", Truncate, "malformed"},
-                      DamageCase{"Folder", PutFolderInPlace, "a folder is in its place"},
-                      DamageCase{"ForeignTable", MakeForeignDatabase, "another settings table"}),
+    ::testing::Values(
+        DamageCase{"Garbage", WriteGarbage, "file is not a database"},
+        DamageCase{"GarbageWithLogFiles", WriteGarbageWithLogFiles, "file is not a database"},
+        DamageCase{"DamagedPage", DamageMiddlePage, "damaged: Page "},
+        DamageCase{"Truncated", Truncate, "malformed"},
+        DamageCase{"UnknownSchemaFormat", ClaimUnknownSchemaFormat, "unsupported file format"},
+        DamageCase{"Folder", PutFolderInPlace, "a folder is in its place"},
+        DamageCase{"ForeignTable", MakeForeignDatabase, "another settings table"}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
 std::string BrokenNameAt(std::time_t when) {
