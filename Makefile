@@ -7,6 +7,8 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_CI_SECONDS ?= 60
 JOBS ?= $(shell nproc)
+# More cmake -D options for the main build, such as -DBARBERSHOP_WERROR=ON (CI).
+CONFIGURE_FLAGS ?=
 FUZZ_TARGETS = content_fuzzer store_fuzzer savefile_fuzzer script_fuzzer
 
 .PHONY: setup configure build play test bench test-sanitize fuzz-build fuzz fuzz-ci clean
@@ -15,7 +17,7 @@ setup:
 	@./scripts/setup
 
 configure: setup
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CONFIGURE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
