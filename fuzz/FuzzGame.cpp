@@ -158,7 +158,8 @@ void CheckPlayable() {
     Require(game != nullptr, "the game manager runs");
     Require(game->Money() >= 0, "the account is never negative");
     const UIManager* ui = UIManager::instance.get();
-    Require(ui && ui->money && ui->money->text == std::to_string(game->Money()),
-            "the counter shows the account");
+    // The counter counts for a moment after each change; it must be counting to the account.
+    Require(ui && ui->money && ui->MoneyCountedTo() == game->Money(),
+            "the counter counts to the account");
     Require(DataManager::gameData().has_value(), "a saved record is current");
 }

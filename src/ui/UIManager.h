@@ -68,6 +68,8 @@ public:
     // `value` over kCountSeconds of unscaled time, from wherever it stands.
     void ShowMoney(int value) override;
     static constexpr float kCountSeconds = 0.4f;
+    // Where the figure ends once it has counted: the account it was last told.
+    int MoneyCountedTo() const { return countTo; }
     // The money panel's icon.
     Transform* MoneyIcon() const override;
     void PulseMoneyIcon() override { MoneyIconChangeScale(); }
