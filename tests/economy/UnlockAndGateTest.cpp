@@ -29,12 +29,6 @@ protected:
         Start();
         Frames(2);
     }
-    void SetMoney(int amount) {
-        GameManager& game = *GameManager::Instance();
-        game.UpdateMoney(amount - game.Money());
-    }
-    NextLevel& Gate() { return *Object("Level01/Gate")->GetComponent<NextLevel>(); }
-    UnLocak_Base& Pad() { return *Object("Level01/UnLock01")->GetComponent<UnLocak_Base>(); }
     // The amount the account loses in each frame of a hold on the gate lasting `frames` frames.
     std::vector<int> PaymentsWhileHolding(int frames) {
         const glm::vec2 at = ScreenPoint(Gate().transform()->position() + glm::vec3(0, 1.5f, 0));

@@ -8,6 +8,9 @@
 
 #include "customers/CustomerController.h"
 #include "customers/CustomerWaitPosManager.h"
+#include "economy/GameManager.h"
+#include "economy/NextLevel.h"
+#include "economy/UnLocak_Base.h"
 #include "platform/render/Camera.h"
 #include "player/PlayerController.h"
 #include "stations/Barber_Pos.h"
@@ -15,6 +18,13 @@
 
 class ShopFixture : public ScriptedGameFixture {
 protected:
+    void SetMoney(int amount) {
+        GameManager& game = *GameManager::Instance();
+        game.UpdateMoney(amount - game.Money());
+    }
+    // Level01's first unlock point and its gate.
+    UnLocak_Base& Pad() { return *Object("Level01/UnLock01")->GetComponent<UnLocak_Base>(); }
+    NextLevel& Gate() { return *Object("Level01/Gate")->GetComponent<NextLevel>(); }
     std::vector<CustomerController*> Customers() {
         return engine().scene.FindObjectsOfType<CustomerController>();
     }

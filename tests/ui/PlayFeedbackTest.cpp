@@ -42,12 +42,6 @@ protected:
         Start();
         Frames(2);
     }
-    void SetMoney(int amount) {
-        GameManager& game = *GameManager::Instance();
-        game.UpdateMoney(amount - game.Money());
-    }
-    UnLocak_Base& Pad() { return *Object("Level01/UnLock01")->GetComponent<UnLocak_Base>(); }
-    NextLevel& Gate() { return *Object("Level01/Gate")->GetComponent<NextLevel>(); }
     glm::vec3 GateSpot() { return Gate().transform()->position() + glm::vec3(0, 1.5f, 0); }
     void BuyThePad() {
         SetMoney(Pad().totalNeedMoney);
