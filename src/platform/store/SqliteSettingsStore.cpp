@@ -40,6 +40,16 @@ private:
     sqlite3_stmt* statement;
 };
 
+// A file with no pages yet: one this connection is about to make.
+bool IsEmpty(sqlite3* db) {
+    sqlite3_stmt* count = nullptr;
+    const bool empty =
+        sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &count, nullptr) == SQLITE_OK &&
+        sqlite3_step(count) == SQLITE_ROW && sqlite3_column_int64(count, 0) == 0;
+    sqlite3_finalize(count);
+    return empty;
+}
+
 void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
     sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
@@ -263,6 +273,15 @@ SqliteSettingsStore::Attempt SqliteSettingsStore::Connect(Access access) {
     if (verdict.rfind(header, 0) == 0) verdict.erase(0, header.size());
     if (verdict != "ok") return fail("damaged: " + verdict, Attempt::Outcome::Broken);
 
+    // A new file takes the write-ahead log before its table is made, so making the table is one
+    // append to the log. Switching an empty file needs no syncs: a crash meanwhile loses nothing,
+    // and a start waits on each sync.
+    constexpr const char* kJournal = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL";
+    if (!readOnly && IsEmpty(db) &&
+        sqlite3_exec(db, (std::string("PRAGMA synchronous=OFF; ") + kJournal).c_str(), nullptr,
+                     nullptr, nullptr) != SQLITE_OK)
+        return failWithCode(sqlite3_extended_errcode(db));
+
     // The layout is checked before anything is written, so a database that is not ours is moved
     // aside exactly as it was found.
     const char* table =
@@ -292,8 +311,7 @@ SqliteSettingsStore::Attempt SqliteSettingsStore::Connect(Access access) {
         return failWithCode(code);
     }
     if (readOnly) return Attempt{};
-    if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr,
-                     nullptr) != SQLITE_OK) {
+    if (sqlite3_exec(db, kJournal, nullptr, nullptr, nullptr) != SQLITE_OK) {
         return failWithCode(sqlite3_extended_errcode(db));
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
