@@ -105,7 +105,8 @@ int Play(RunOptions options, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           bool endsProcess) {
     CommandLine line;
     try {
         line = ParseCommandLine(args);
@@ -143,5 +144,6 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         case CommandLine::Kind::Run:
             break;
     }
+    line.run.endsProcess = endsProcess;
     return Play(line.run, out, err);
 }

@@ -5,5 +5,7 @@
 #include <string>
 #include <vector>
 
-// Exit status: 0 done, 1 a tool found problems, 2 bad usage or bad content.
-int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Exit status: 0 done, 1 a tool found problems, 2 bad usage or bad content. `endsProcess`: the
+// caller exits right after (main), so a run need not free what the system takes back anyway.
+int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           bool endsProcess = false);

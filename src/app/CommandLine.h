@@ -22,6 +22,9 @@ struct RunOptions {
     bool autoplay = false;  // the bot plays through the pointer (app/AutoplayBot.h)
     bool stats = false;     // frame-time figures, live objects and peak memory at exit
     bool dev = false;       // the developer tools: debug keys, screenshot key, frame counter
+    // Not on the command line: main() ends the process right after the run, which then leaves
+    // the content to the system instead of freeing it piece by piece.
+    bool endsProcess = false;
 };
 
 struct CommandLine {

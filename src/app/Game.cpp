@@ -117,7 +117,7 @@ Game::Game(const RunOptions& runOptions) : options(runOptions) {
     }
     if (options.assetsDir.empty()) options.assetsDir = DefaultAssetsDir();
     Application::Set(options.dataDir + "/Assets", "BarberShop");
-    std::vector<ContentError> errors = LoadGameContent(library, options.assetsDir, options.dev);
+    std::vector<ContentError> errors = LoadGameContent(*library, options.assetsDir, options.dev);
     if (!errors.empty()) throw ContentLoadFailure(std::move(errors));
     if (trace) trace->SetClock(&gameEngine->clock);
     if (dataLock->state() == DataFolderLock::State::Unavailable)
@@ -186,10 +186,14 @@ Game::~Game() {
     // The state of the run (its sound device, the rumble it was handed) goes with the engine.
     gameEngine.reset();
     Analytics::SetOutputFile("");
+    // Freeing the checked content's many small pieces is an eighth of a headless start. Kept
+    // where the process can still reach it, so a leak check at exit does not take it for a leak.
+    static std::vector<ContentLibrary*> leftToTheSystem;
+    if (options.endsProcess) leftToTheSystem.push_back(library.release());
 }
 
 void Game::Start() {
-    const Template& main = *library.FindScene("Main");
+    const Template& main = *library->FindScene("Main");
     gameEngine->scene.name = main.name;
     try {
         BuildScene(main);
@@ -198,7 +202,7 @@ void Game::Start() {
     }
     // Only --dev brings the developer tools: their keys wipe the saved progress.
     if (options.dev) {
-        const Template& dev = *library.FindScene("DevTools");
+        const Template& dev = *library->FindScene("DevTools");
         try {
             BuildScene(dev);
         } catch (const ContentException& e) {

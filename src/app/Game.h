@@ -47,7 +47,7 @@ public:
     bool Finish(std::ostream& out);
 
     Engine& engine() { return *gameEngine; }
-    const ContentLibrary& content() const { return library; }
+    const ContentLibrary& content() const { return *library; }
     // Null in a headless run.
     SdlWindow* window() const { return gameWindow.get(); }
     Renderer* renderer() const;
@@ -59,7 +59,7 @@ public:
 private:
     RunOptions options;
     std::unique_ptr<DataFolderLock> dataLock;  // outlives everything that uses the folder
-    ContentLibrary library;
+    std::unique_ptr<ContentLibrary> library = std::make_unique<ContentLibrary>();
     std::unique_ptr<Trace> trace;           // outlives the engine, so its last log lines are traced
     std::unique_ptr<SdlRumble> rumble;      // the vibrator's, while the window's devices run
     std::unique_ptr<SdlWindow> gameWindow;  // outlives the engine, whose renderer needs its context

@@ -10,5 +10,5 @@ int main(int argc, char** argv) {
     // the game halfway through a file.
     std::signal(SIGXFSZ, SIG_IGN);
     Log::AddSink(std::make_shared<StderrLogSink>());
-    return RunApp(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    return RunApp(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr, true);
 }
