@@ -8,6 +8,7 @@
 #include <future>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "app/AutoplayBot.h"
 #include "app/GameComponents.h"
@@ -186,10 +187,12 @@ Game::~Game() {
     // The state of the run (its sound device, the rumble it was handed) goes with the engine.
     gameEngine.reset();
     Analytics::SetOutputFile("");
-    // Freeing the checked content's many small pieces is an eighth of a headless start. Kept
-    // where the process can still reach it, so a leak check at exit does not take it for a leak.
-    static std::vector<ContentLibrary*> leftToTheSystem;
-    if (options.endsProcess) leftToTheSystem.push_back(library.release());
+    // Freeing the checked content's many small pieces is an eighth of a headless start. Kept in
+    // a plain pointer, which no destructor clears before a leak check at exit looks for it.
+    if (options.endsProcess) {
+        static ContentLibrary* leftToTheSystem = nullptr;
+        delete std::exchange(leftToTheSystem, library.release());
+    }
 }
 
 void Game::Start() {
