@@ -33,6 +33,7 @@
 #include "support/CaseName.h"
 #include "support/GameFixture.h"
 #include "support/RunBinary.h"
+#include "support/Sanitizers.h"
 #include "support/SavedData.h"
 #include "support/ScriptedInputFixture.h"
 #include "support/TempDir.h"
@@ -167,7 +168,7 @@ TEST(CrashSafety, KilledAtRandomMomentsTheSavedDataStaysSoundAndConsistent) {
     RecordProperty("seed", std::to_string(seed));
     std::mt19937_64 draw(seed);
     TempDir data;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(BARBERSHOP_ASAN)
     // The sanitized runs look for memory errors in what a kill interrupts; the plain suite's
     // hundred kills reach the rarer moments.
     constexpr int kKills = 25;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/store/SqliteSettingsStore.h"
+#include "support/Sanitizers.h"
 #include "support/SavedData.h"
 #include "support/TempDir.h"
 
@@ -104,7 +105,7 @@ std::map<std::string, int> CountWrites(const Opening& opening, const TempDir& da
 class KilledAtEveryWrite : public ::testing::TestWithParam<Opening> {};
 
 TEST_P(KilledAtEveryWrite, LeavesAFolderTheResumedGamePlaysToTheNextLevel) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(BARBERSHOP_ASAN)
     // LeakSanitizer cannot work in a process that strace traces, so the sanitized binary fails
     // every traced run; the plain build kills the same game at every write.
     GTEST_SKIP() << "the sanitized binary does not run under strace";

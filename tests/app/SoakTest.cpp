@@ -11,6 +11,7 @@
 #include "economy/LPoolManager.h"
 #include "framework/FuncManager.h"
 #include "levels/LevelManager.h"
+#include "support/Sanitizers.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -42,7 +43,7 @@ Census Take(Game& game) {
 // customer template and every payment a money item in flight, so anything that grew with them
 // would show here.
 TEST(Soak, SixHoursOfAutoplayKeepMemoryObjectsAndPoolsFlatAfterTheFirstHour) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(BARBERSHOP_ASAN)
     // AddressSanitizer holds freed blocks in its quarantine, so resident memory would measure the
     // sanitizer; the plain build checks the game's memory, and the bot's runs here check its use.
     GTEST_SKIP() << "resident memory is not the game's under AddressSanitizer";

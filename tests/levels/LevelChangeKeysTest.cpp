@@ -28,6 +28,7 @@
 #include "platform/store/SqliteSettingsStore.h"
 #include "support/CaseName.h"
 #include "support/GameFixture.h"
+#include "support/Sanitizers.h"
 
 namespace {
 
@@ -215,7 +216,7 @@ class TwoHoursOfPlay : public LevelChanges,
                        public ::testing::WithParamInterface<unsigned long long> {};
 
 TEST_P(TwoHoursOfPlay, NoLevelChangeLeavesKeysOfAnotherLevelAndEveryGateTakesItsPrice) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(BARBERSHOP_ASAN)
     // Some 200 000 frames per seed: too long under AddressSanitizer, which the shorter replay above
     // runs through the same watch.
     GTEST_SKIP() << "two hours of play take too long under AddressSanitizer";

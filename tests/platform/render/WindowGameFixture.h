@@ -9,21 +9,18 @@
 #include <memory>
 #include <optional>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "app/Game.h"
 #include "platform/backends/sdl/SdlWindow.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
 #include "support/GameFixture.h"
+#include "support/Sanitizers.h"
 
 class WindowGameFixture : public GameFixture {
 protected:
     void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(BARBERSHOP_ASAN)
         // Mesa's GL driver keeps a few small blocks for the life of the process (JIT code with no
         // symbols to suppress by); the game's own code is leak-checked by the headless tests.
         __lsan_disable();
@@ -37,7 +34,7 @@ protected:
     void TearDown() override {
         GameFixture::TearDown();
         Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(BARBERSHOP_ASAN)
         __lsan_enable();
 #endif
     }

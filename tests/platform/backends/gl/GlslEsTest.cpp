@@ -5,12 +5,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "platform/backends/gl/GlProgram.h"
 #include "platform/backends/gl/GlShaders.h"
+#include "support/Sanitizers.h"
 
 namespace {
 
@@ -19,7 +16,7 @@ namespace {
 class GlslEs : public ::testing::Test {
 protected:
     void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(BARBERSHOP_ASAN)
         __lsan_disable();  // Mesa keeps JIT blocks for the life of the process
 #endif
         unsetenv("DISPLAY");
@@ -40,7 +37,7 @@ protected:
         if (window) SDL_DestroyWindow(window);
         SDL_GL_ResetAttributes();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(BARBERSHOP_ASAN)
         __lsan_enable();
 #endif
     }
