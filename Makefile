@@ -11,7 +11,11 @@ JOBS ?= $(shell nproc)
 CONFIGURE_FLAGS ?=
 FUZZ_TARGETS = content_fuzzer store_fuzzer savefile_fuzzer script_fuzzer
 
-.PHONY: setup configure build play test bench test-sanitize fuzz-build fuzz fuzz-ci clean
+WEB_DIR ?= build-web
+# emcc's JS optimizer needs Debian's acorn.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+
+.PHONY: setup configure build play test bench test-sanitize fuzz-build fuzz fuzz-ci web web-serve web-test clean
 
 setup:
 	@./scripts/setup
@@ -59,5 +63,28 @@ fuzz: fuzz-build
 fuzz-ci: fuzz-build
 	./fuzz/run $(FUZZ_DIR) $(FUZZ_CI_SECONDS) ci
 
+# The browser build: the game compiled by emscripten into $(WEB_DIR)/emcc/, and the site that
+# serves it (page, manifest, icons, service worker) in $(WEB_DIR)/site/.
+web: setup web/node_modules/.package-lock.json
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_DIR) -j $(JOBS) --target barbershop_web
+	@./scripts/web-site $(WEB_DIR)/emcc $(WEB_DIR)/site
+
+web-serve: web
+	./scripts/web-serve $(WEB_DIR)/site
+
+# The browser test of that site in headless Chromium, with its figures beside the native
+# benchmark's logic frame (built in $(BUILD_DIR)); they go to $(WEB_DIR)/web-figures.md too.
+web-test: web configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target barbershop_bench
+	./scripts/web-test $(WEB_DIR)/site $(BUILD_DIR)/bench/barbershop_bench
+
+# The npm packages the browser build compiles from, as the lock file pins them, (re)installed
+# when node_modules is missing or older than the lock (npm writes its own copy of the lock there
+# last); none of their install scripts run.
+web/node_modules/.package-lock.json: web/package-lock.json
+	cd web && npm ci --ignore-scripts
+	@touch $@
+
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(WEB_DIR)

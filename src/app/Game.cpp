@@ -12,6 +12,7 @@
 
 #include "app/AutoplayBot.h"
 #include "app/GameComponents.h"
+#include "app/RunDevices.h"
 #include "app/Script.h"
 #include "app/ScriptPlayer.h"
 #include "app/Trace.h"
@@ -19,17 +20,13 @@
 #include "platform/android/Analytics.h"
 #include "platform/android/AndroidEmulation.h"
 #include "platform/audio/Audio.h"
-#include "platform/audio/AudioClips.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/backends/gl/GlRenderDevice.h"
 #include "platform/backends/null/ScriptedInputBackend.h"
-#include "platform/backends/sdl/SdlAudioDevice.h"
-#include "platform/backends/sdl/SdlInputBackend.h"
-#include "platform/backends/sdl/SdlRumble.h"
-#include "platform/backends/sdl/SdlWindow.h"
 #include "platform/content/Instantiate.h"
 #include "platform/content/PlatformComponents.h"
 #include "platform/core/Application.h"
+#include "platform/core/Concurrently.h"
 #include "platform/core/Log.h"
 #include "platform/core/StateDump.h"
 #include "platform/input/Input.h"
@@ -103,10 +100,9 @@ Game::Game(const RunOptions& runOptions) : options(runOptions) {
     if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
     dataLock = std::make_unique<DataFolderLock>(options.dataDir);
     if (dataLock->state() == DataFolderLock::State::InUse) throw StartFailure(dataLock->problem());
-    // The sounds are made on other threads from here on, beside the content, the window and
-    // its GL context.
-    std::future<SdlAudioDevice::Clips> clips;
-    if (!options.headless) clips = std::async(std::launch::async, &AudioClips::SynthesiseAll);
+    // What the devices make on other threads (the sounds) is made from here on, beside the
+    // content, the window and its GL context.
+    if (!options.headless) devices = MakeRunDevices(options);
     // The trace watches the run's vibrations, which the engine holds.
     gameEngine = StartRunEngine(options.seed);
     if (!options.traceFile.empty()) {
@@ -143,42 +139,26 @@ Game::Game(const RunOptions& runOptions) : options(runOptions) {
         gameEngine->AddService(std::move(bot));
     }
     // The atlas is plain pixels: it is drawn on another thread while the window and its GL
-    // context open, the two slowest steps of a start.
+    // context open, the two slowest steps of a start (where there are threads).
     std::future<std::unique_ptr<UiAtlas>> atlas;
     if (options.headless) {
         // Without a window, input comes from scripts and the bot.
         AddInput(scriptInput ? std::move(scriptInput) : std::make_unique<ScriptedInputBackend>());
     } else {
-        atlas = std::async(std::launch::async, &GlRenderDevice::BuildAtlas);
-        gameWindow = std::make_unique<SdlWindow>(WindowOptions{
-            options.windowWidth, options.windowHeight, options.fullscreen, "Barber Shop"});
-        if (scriptInput) {
-            AddInput(std::move(scriptInput));
-        } else {
-            auto devices = std::make_unique<SdlInputBackend>();
-            windowInput = devices.get();
-            gameWindow->Attach(*windowInput);
-            AddInput(std::move(devices));
-        }
+        atlas = Concurrently(&GlRenderDevice::BuildAtlas);
+        devices->OpenSurface();
+        AddInput(scriptInput ? std::move(scriptInput) : devices->TakeInput());
     }
-    std::unique_ptr<AudioDevice> sound;
-    if (options.headless) {
-        sound = std::make_unique<NullAudioDevice>();
-    } else {
-        sound = std::make_unique<SdlAudioDevice>(std::move(clips));
-    }
-    AddRunServices(*gameEngine, std::move(sound));
-    if (gameWindow) {
+    AddRunServices(*gameEngine,
+                   devices ? devices->TakeAudio() : std::make_unique<NullAudioDevice>());
+    if (devices) {
         try {
-            gameEngine->AddService(GlRenderDevice::CreateRenderer(*gameWindow, atlas.get()));
+            gameEngine->AddService(GlRenderDevice::CreateRenderer(devices->surface(), atlas.get()));
         } catch (const std::runtime_error& e) {
             throw WindowError(std::string("the renderer does not start: ") + e.what());
         }
         if (player) player->SetScreenshotTaker(&Screenshot::Request);
-    }
-    if (!options.headless) {
-        rumble = std::make_unique<SdlRumble>();
-        AndroidEmulation::SetRumble(rumble.get());
+        AndroidEmulation::SetRumble(&devices->rumble());
     }
 }
 
@@ -233,7 +213,7 @@ Renderer* Game::renderer() const { return gameEngine->Service<Renderer>(); }
 
 void Game::Frame(double seconds) {
     const auto began = std::chrono::steady_clock::now();
-    if (gameWindow) gameWindow->PumpEvents(windowInput);
+    if (devices) devices->PumpEvents();
     gameEngine->Frame(seconds);
     const Renderer* drawing = renderer();
     stats.AddFrame(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(),
@@ -250,7 +230,7 @@ void Game::Run() {
     auto last = std::chrono::steady_clock::now() -
                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                     std::chrono::duration<double>(kRealtimeFrame));
-    while (!stopRequested && !(gameWindow && gameWindow->quitRequested()) &&
+    while (!stopRequested && !(devices && devices->quitRequested()) &&
            (!options.seconds || elapsed + 1e-9 < *options.seconds)) {
         double dt = kRealtimeFrame;
         if (options.fixedDt) {

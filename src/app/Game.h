@@ -17,10 +17,9 @@ class AutoplayBot;
 class DataFolderLock;
 class InputBackend;
 class Renderer;
+class RunDevices;
 class ScriptPlayer;
 class Trace;
-class SdlInputBackend;
-class SdlRumble;
 class SdlWindow;
 
 class Game {
@@ -30,8 +29,8 @@ public:
     // folder another process holds or a trace file that cannot be written throws StartFailure,
     // the first two before anything is written.
     // Loads and checks all content and opens the saved data; throws ContentLoadFailure. Without
-    // `headless` it also opens the window with its renderer and devices (WindowError, or
-    // std::runtime_error when the renderer cannot start).
+    // `headless` it also opens the platform's devices (MakeRunDevices) with the renderer on
+    // their surface (WindowError when the surface or the renderer cannot start).
     explicit Game(const RunOptions& options);
     ~Game();
 
@@ -48,8 +47,8 @@ public:
 
     Engine& engine() { return *gameEngine; }
     const ContentLibrary& content() const { return *library; }
-    // Null in a headless run.
-    SdlWindow* window() const { return gameWindow.get(); }
+    // Null in a headless run; the desktop's only (app/desktop/).
+    SdlWindow* window() const;
     Renderer* renderer() const;
     // Null without --script.
     ScriptPlayer* scriptPlayer() const { return player; }
@@ -60,10 +59,9 @@ private:
     RunOptions options;
     std::unique_ptr<DataFolderLock> dataLock;  // outlives everything that uses the folder
     std::unique_ptr<ContentLibrary> library = std::make_unique<ContentLibrary>();
-    std::unique_ptr<Trace> trace;           // outlives the engine, so its last log lines are traced
-    std::unique_ptr<SdlRumble> rumble;      // the vibrator's, while the window's devices run
-    std::unique_ptr<SdlWindow> gameWindow;  // outlives the engine, whose renderer needs its context
-    SdlInputBackend* windowInput = nullptr;  // owned by the engine's InputService
+    std::unique_ptr<Trace> trace;  // outlives the engine, so its last log lines are traced
+    // Outlive the engine, whose renderer needs their context and whose run state their rumble.
+    std::unique_ptr<RunDevices> devices;
     std::unique_ptr<Engine> gameEngine;
     ScriptPlayer* player = nullptr;      // owned by the engine
     AutoplayBot* autoplayBot = nullptr;  // owned by the engine

@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/core/FloatChars.h"
 #include "platform/input/Input.h"
 
 namespace {
@@ -30,7 +31,7 @@ std::pair<std::string_view, std::string_view> SplitWord(std::string_view text) {
 // A whole word as a finite number; "1.5", "2", "1e-3", never "0x10", "nan" or "1.5s".
 std::optional<double> Number(std::string_view word) {
     double value = 0;
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    const auto [end, error] = DoubleFromChars(word.data(), word.data() + word.size(), value);
     if (word.empty() || error != std::errc() || end != word.data() + word.size() ||
         !std::isfinite(value))
         return std::nullopt;

@@ -7,6 +7,8 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "platform/core/FloatChars.h"
+
 namespace {
 
 using u128 = unsigned __int128;
@@ -89,8 +91,9 @@ struct Wide {
     }
 
     friend std::strong_ordering operator<=>(const Wide& a, const Wide& b) {
-        return std::lexicographical_compare_three_way(a.words.rbegin(), a.words.rend(),
-                                                      b.words.rbegin(), b.words.rend());
+        for (size_t i = a.words.size(); i-- > 0;)
+            if (a.words[i] != b.words[i]) return a.words[i] <=> b.words[i];
+        return std::strong_ordering::equal;
     }
 };
 
@@ -136,7 +139,7 @@ Decimal Decimal::FromFloat(float value) {
     const float magnitude = std::fabs(value);
     char text[64];
     const auto scientific =
-        std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 6);
+        FloatToChars(text, text + sizeof text, magnitude, std::chars_format::scientific, 6);
     const std::string_view sci(text, static_cast<size_t>(scientific.ptr - text));
     const size_t e = sci.find('e');
     const char* exponentBegin = sci.data() + e + 1;
@@ -150,7 +153,7 @@ Decimal Decimal::FromFloat(float value) {
     if (scale > kMaxScale) {
         // Seven digits would reach below 10^-28: round at 10^-28 instead.
         const auto fixed =
-            std::to_chars(text, text + sizeof text, magnitude, std::chars_format::fixed, kMaxScale);
+            FloatToChars(text, text + sizeof text, magnitude, std::chars_format::fixed, kMaxScale);
         digits = std::string_view(text, static_cast<size_t>(fixed.ptr - text));
         scale = kMaxScale;
     }

@@ -70,9 +70,9 @@ void LevelManager::LoadLevel() { Load(LevelTemplate()); }
 void LevelManager::ReStartLevel() {
     const GameObject* playing = currentLevel.get();
     if (!playing) throw std::logic_error("LevelManager: no level in play to restart");
-    const auto found = std::ranges::find_if(levels, [playing](const TemplateRef& level) {
-        return level && level->name == playing->name;
-    });
+    const auto found = std::find_if(
+        levels.begin(), levels.end(),
+        [playing](const TemplateRef& level) { return level && level->name == playing->name; });
     if (found == levels.end())
         throw std::logic_error("LevelManager: no level template is named " + playing->name);
     Replace(**found);

@@ -85,7 +85,8 @@ void AudioManager::PlayEffect(const std::string& name) {
 }
 
 void AudioManager::PlaySource(AudioSource& source) {
-    if (std::ranges::find(audioSources, &source, &Ref<AudioSource>::get) == audioSources.end()) {
+    if (std::none_of(audioSources.begin(), audioSources.end(),
+                     [&source](const Ref<AudioSource>& known) { return known.get() == &source; })) {
         Adopt(source);
         source.volume = audioLevels.back() * static_cast<float>(soundSwitch());
     }

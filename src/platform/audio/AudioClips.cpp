@@ -7,6 +7,7 @@
 
 #include "platform/audio/ShopMusic.h"
 #include "platform/audio/Synth.h"
+#include "platform/core/Concurrently.h"
 
 namespace {
 using synth::Buffer;
@@ -406,7 +407,7 @@ std::vector<int16_t> AudioClips::Synthesise(Sound sound) {
 
 std::vector<std::vector<int16_t>> AudioClips::SynthesiseAll() {
     const Sound music = SoundOf("music");
-    auto musicMade = std::async(std::launch::async, [music] { return Synthesise(music); });
+    auto musicMade = Concurrently([music] { return Synthesise(music); });
     std::vector<std::vector<int16_t>> sounds(All().size());
     for (Sound sound = 0; sound < sounds.size(); ++sound)
         if (sound != music) sounds[sound] = Synthesise(sound);

@@ -10,10 +10,11 @@
 // destructible; WaitUntil predicates must be trivially destructible (capture by reference); a
 // lambda coroutine must not capture, and a started routine takes no reference parameters.
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <type_traits>
+
+#include "platform/core/Coroutine.h"
 
 class RoutineRunner;
 

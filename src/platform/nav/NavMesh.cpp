@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "platform/nav/DetourApi.h"
 #include "platform/nav/NavMeshConfig.h"
 #include "platform/nav/NavObstacleBox.h"
 #include "platform/nav/NavTileCache.h"
@@ -171,8 +172,8 @@ NavMesh::Nearest NavMesh::FindNearest(const glm::vec3& point) const {
     const float center[3] = {point.x, point.y + heightBias, point.z};
     bool overPoly = false;
     for (const auto& extents : kSearchExtents) {
-        query->findNearestPoly(center, extents, &WalkableFilter(), &nearest.ref, nearest.point,
-                               &overPoly);
+        DetourApi::FindNearestPoly(*query, center, extents, &WalkableFilter(), &nearest.ref,
+                                   nearest.point, &overPoly);
         // A polygon found in a small box is the nearest only if nothing outside the box can be
         // nearer: the point is on it, or no farther than the box reaches.
         const float dx = nearest.point[0] - center[0];

@@ -13,6 +13,8 @@
 #include <map>
 #include <memory>
 
+#include "platform/nav/DetourApi.h"
+
 namespace {
 
 constexpr int kTileCells = 48;  // cells along a tile's side
@@ -20,8 +22,10 @@ constexpr int kTileCells = 48;  // cells along a tile's side
 // touches at most 8 tiles: 8 requests at a time never lose a tile.
 constexpr int kRequestsPerUpdate = 8;
 
-// The layers are small and live in memory only: a plain copy stands in for compression.
+// The layers are small and live in memory only: a plain copy stands in for compression. An
+// unpacked layer gets the boxes marked where the tile cache cannot mark them itself.
 struct PlainCopy final : dtTileCacheCompressor {
+    explicit PlainCopy(const DetourApi::TileCacheBoxes& marked) : boxes(marked) {}
     int maxCompressedSize(const int bufferSize) override { return bufferSize; }
     dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
                       const int maxCompressedSize, int* compressedSize) override {
@@ -29,7 +33,9 @@ struct PlainCopy final : dtTileCacheCompressor {
     }
     dtStatus decompress(const unsigned char* compressed, const int compressedSize,
                         unsigned char* buffer, const int maxBufferSize, int* bufferSize) override {
-        return Copy(compressed, compressedSize, buffer, maxBufferSize, bufferSize);
+        const dtStatus status = Copy(compressed, compressedSize, buffer, maxBufferSize, bufferSize);
+        if (dtStatusSucceed(status)) boxes.MarkLayer(compressed, buffer);
+        return status;
     }
     static dtStatus Copy(const unsigned char* from, int size, unsigned char* to, int room,
                          int* copied) {
@@ -38,6 +44,7 @@ struct PlainCopy final : dtTileCacheCompressor {
         *copied = size;
         return DT_SUCCESS;
     }
+    const DetourApi::TileCacheBoxes& boxes;
 };
 
 struct WalkableFlags final : dtTileCacheMeshProcess {
@@ -77,7 +84,8 @@ int Log2Ceil(unsigned int n) {
 
 struct NavTileCache::Glue {
     dtTileCacheAlloc alloc;
-    PlainCopy compressor;
+    DetourApi::TileCacheBoxes boxes;
+    PlainCopy compressor{boxes};
     WalkableFlags flags;
 };
 
@@ -159,9 +167,9 @@ private:
             return false;
         for (const uint32_t cell : cells) {
             const auto y = static_cast<unsigned short>(cell >> 16);
-            if (!rcAddSpan(&context, *solid, static_cast<int>(cell & 0xff),
-                           static_cast<int>((cell >> 8) & 0xff), y, y, RC_WALKABLE_AREA,
-                           cfg.walkableClimb))
+            if (!DetourApi::AddSpan(&context, *solid, static_cast<int>(cell & 0xff),
+                                    static_cast<int>((cell >> 8) & 0xff), y, y, RC_WALKABLE_AREA,
+                                    cfg.walkableClimb))
                 return false;
         }
         rcFilterWalkableLowHeightSpans(&context, cfg.walkableHeight, *solid);
@@ -307,12 +315,12 @@ bool NavTileCache::AddBox(const NavUprightBox& box, dtObstacleRef& ref) {
     const NavUprightBox marked = AsMarked(box, cache->getParams()->cs);
     const float center[3] = {marked.center.x, marked.center.y, marked.center.z};
     const float extents[3] = {marked.halfExtents.x, marked.halfExtents.y, marked.halfExtents.z};
-    return dtStatusSucceed(cache->addBoxObstacle(center, extents, marked.yaw, &ref));
+    return dtStatusSucceed(glue->boxes.Add(*cache, center, extents, marked.yaw, &ref));
 }
 
 bool NavTileCache::UpdateUntilDone() {
     for (bool done = false; !done;)
-        if (dtStatusFailed(cache->update(0, navMesh, &done))) return false;
+        if (dtStatusFailed(glue->boxes.Update(*cache, navMesh, done))) return false;
     return true;
 }
 
@@ -326,7 +334,7 @@ bool NavTileCache::Change(const std::vector<dtObstacleRef>& removed,
         return UpdateUntilDone();
     };
     for (const dtObstacleRef ref : removed) {
-        if (!Room() || dtStatusFailed(cache->removeObstacle(ref))) return false;
+        if (!Room() || dtStatusFailed(glue->boxes.Remove(*cache, ref))) return false;
         ++queued;
     }
     for (const NavUprightBox& box : added) {

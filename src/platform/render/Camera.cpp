@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
@@ -105,8 +105,7 @@ void Camera::FaceLikeMain(Transform& target) {
     const glm::vec3 forward = camera->transform()->forward();
     if (glm::length(forward) < 1e-6f) return;
     // Bit for bit: -0 turns differently.
-    using Bits = std::array<uint32_t, 3>;
-    if (std::bit_cast<Bits>(forward) != std::bit_cast<Bits>(lastForward)) {
+    if (std::memcmp(&forward, &lastForward, sizeof forward) != 0) {
         lastTurn = MathUtil::LookRotation(forward);
         lastForward = forward;
     }

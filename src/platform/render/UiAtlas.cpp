@@ -7,6 +7,8 @@
 #include <future>
 #include <glm/gtc/constants.hpp>
 
+#include "platform/core/Concurrently.h"
+
 namespace {
 
 constexpr int kPad = 2;
@@ -388,7 +390,7 @@ void UiAtlas::DrawSprites(int top) {
         for (size_t i = first; i < recipes.size(); i += 2)
             PaintCell(recipes[i], boldFont, pixels, atlasWidth, cells[i]);
     };
-    std::future<void> odd = std::async(std::launch::async, paint, 1);
+    std::future<void> odd = Concurrently(paint, 1);
     paint(0);
     odd.get();
 }
@@ -398,7 +400,7 @@ bool UiAtlas::Build(const std::string& regularPath, const std::string& boldPath)
     // The atlas is the longest step of a start: the fonts bake at once, and the glyphs are
     // copied while the sprites are painted.
     std::future<bool> regular =
-        std::async(std::launch::async, [&] { return regularFont.Load(regularPath, kGlyphPixels); });
+        Concurrently([&] { return regularFont.Load(regularPath, kGlyphPixels); });
     const bool boldLoaded = boldFont.Load(boldPath, kGlyphPixels);
     if (!regular.get()) {
         problem = regularFont.error();
@@ -417,7 +419,7 @@ bool UiAtlas::Build(const std::string& regularPath, const std::string& boldPath)
     atlasHeight = fontHeight + rows * kCellStride;
     pixels.assign(static_cast<size_t>(atlasWidth) * static_cast<size_t>(atlasHeight) * kChannels,
                   0);
-    std::future<void> glyphs = std::async(std::launch::async, [&] {
+    std::future<void> glyphs = Concurrently([&] {
         PlaceFont(regularFont, 0, regularPlace);
         PlaceFont(boldFont, regularFont.side(), boldPlace);
     });

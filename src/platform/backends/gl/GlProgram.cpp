@@ -1,9 +1,9 @@
 #include "platform/backends/gl/GlProgram.h"
 
-#include <epoxy/gl.h>
-
 #include <stdexcept>
 #include <string>
+
+#include "platform/backends/gl/GlApi.h"
 
 namespace {
 

@@ -1,13 +1,12 @@
 #include "platform/backends/gl/GlRenderDevice.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
 
+#include "platform/backends/gl/GlApi.h"
 #include "platform/backends/gl/GlProgram.h"
 #include "platform/backends/gl/GlShaders.h"
 #include "platform/render/MeshGeometry.h"
@@ -65,16 +64,14 @@ std::unique_ptr<Renderer> GlRenderDevice::CreateRenderer(RenderSurface& surface,
 }
 
 GlRenderDevice::GlRenderDevice(const UiAtlas& atlas) {
-    if (epoxy_gl_version() < 33)
-        throw std::runtime_error("OpenGL 3.3 is needed, the context offers " +
-                                 std::to_string(epoxy_gl_version() / 10) + "." +
-                                 std::to_string(epoxy_gl_version() % 10));
-    mesh.id = GlProgram::Link(GlShaders::Mesh(), GlslDialect::Desktop330);
+    if (const std::string unsupported = GlApi::Unsupported(); !unsupported.empty())
+        throw std::runtime_error(unsupported);
+    mesh.id = GlProgram::Link(GlShaders::Mesh(), GlApi::Dialect());
     mesh.viewProjection = glGetUniformLocation(mesh.id, "u_viewProjection");
     mesh.extrude = glGetUniformLocation(mesh.id, "u_extrude");
     mesh.viewport = glGetUniformLocation(mesh.id, "u_viewport");
     mesh.toLight = glGetUniformLocation(mesh.id, "u_toLight");
-    quad.id = GlProgram::Link(GlShaders::Quad(), GlslDialect::Desktop330);
+    quad.id = GlProgram::Link(GlShaders::Quad(), GlApi::Dialect());
     quad.viewProjection = glGetUniformLocation(quad.id, "u_viewProjection");
     quad.atlas = glGetUniformLocation(quad.id, "u_atlas");
 
@@ -83,29 +80,43 @@ GlRenderDevice::GlRenderDevice(const UiAtlas& atlas) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const std::vector<UiAtlas::MipLevel>& levels = atlas.mipLevels();
     // Storage for every level at once where the context can: a software GL copies the whole
-    // texture each time a level is added to it. Grey and alpha read as a colour by the swizzle.
-    const bool storage =
-        epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
+    // texture each time a level is added to it. Grey and alpha read as a colour by the swizzle,
+    // or, where there is none, by spreading them over RGBA as they are uploaded.
+    const bool storage = GlApi::HasTextureStorage();
+    const bool swizzle = GlApi::HasTextureSwizzle();
+    const GLenum internalFormat = swizzle ? GL_RG8 : GL_RGBA8;
+    const GLenum format = swizzle ? GL_RG : GL_RGBA;
     if (storage)
-        glTexStorage2D(GL_TEXTURE_2D, static_cast<GLsizei>(levels.size() + 1), GL_RG8,
+        glTexStorage2D(GL_TEXTURE_2D, static_cast<GLsizei>(levels.size() + 1), internalFormat,
                        atlas.width(), atlas.height());
-    auto upload = [storage](int level, int width, int height,
-                            const std::vector<uint8_t>& greyAlpha) {
+    std::vector<uint8_t> rgba;
+    auto upload = [&](int level, int width, int height, const std::vector<uint8_t>& greyAlpha) {
+        const uint8_t* pixels = greyAlpha.data();
+        if (!swizzle) {
+            rgba.resize(greyAlpha.size() * 2);
+            for (size_t i = 0; i < greyAlpha.size() / 2; ++i) {
+                rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = greyAlpha[i * 2];
+                rgba[i * 4 + 3] = greyAlpha[i * 2 + 1];
+            }
+            pixels = rgba.data();
+        }
         if (storage)
-            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, width, height, GL_RG, GL_UNSIGNED_BYTE,
-                            greyAlpha.data());
+            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, width, height, format, GL_UNSIGNED_BYTE,
+                            pixels);
         else
-            glTexImage2D(GL_TEXTURE_2D, level, GL_RG8, width, height, 0, GL_RG, GL_UNSIGNED_BYTE,
-                         greyAlpha.data());
+            glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(internalFormat), width, height, 0,
+                         format, GL_UNSIGNED_BYTE, pixels);
     };
     upload(0, atlas.width(), atlas.height(), atlas.greyAlpha());
     for (size_t i = 0; i < levels.size(); ++i)
         upload(static_cast<int>(i + 1), levels[i].width, levels[i].height, levels[i].greyAlpha);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_RED);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_RED);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_GREEN);
+    if (swizzle) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_RED);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_RED);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_GREEN);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -320,7 +331,7 @@ void GlRenderDevice::Draw(const RenderList& frame) {
     glStencilMask(0xFF);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
-    glClearDepth(1.0);
+    GlApi::ClearDepth(1.0f);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

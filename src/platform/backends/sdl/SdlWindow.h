@@ -5,17 +5,12 @@
 // off-screen driver, which draws with EGL on Mesa and has no input devices.
 
 #include <glm/glm.hpp>
-#include <stdexcept>
 #include <string>
 
 #include "platform/render/RenderDevice.h"
 
 struct SDL_Window;
 class SdlInputBackend;
-
-struct WindowError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 struct WindowOptions {
     int width = 540;  // points

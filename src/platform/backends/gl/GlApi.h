@@ -1,0 +1,27 @@
+#pragma once
+// The GL functions and what the device asks of the context: libepoxy's loader on the desktop
+// (OpenGL 3.3 core), emscripten's GLES 3 headers on the web (WebGL 2, which is OpenGL ES 3.0).
+
+#include <string>
+
+#include "platform/backends/gl/GlShaders.h"
+
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
+#include <epoxy/gl.h>
+#endif
+
+class GlApi {
+public:
+    // Empty when the current context can draw the game; else why not, for the user.
+    static std::string Unsupported();
+    // The dialect the context compiles.
+    static GlslDialect Dialect();
+    // Every mip level allocated at once (glTexStorage2D).
+    static bool HasTextureStorage();
+    // Texture swizzles, which WebGL leaves out: without them the atlas is uploaded as RGBA.
+    static bool HasTextureSwizzle();
+    // glClearDepth takes a double on the desktop, a float as glClearDepthf in ES.
+    static void ClearDepth(float depth);
+};
