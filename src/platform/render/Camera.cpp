@@ -95,6 +95,14 @@ Camera* Camera::main() {
     return nullptr;
 }
 
+namespace {
+std::array<uint32_t, 3> BitsOf(const glm::vec3& v) {
+    std::array<uint32_t, 3> bits{};
+    std::memcpy(bits.data(), &v.x, sizeof bits);
+    return bits;
+}
+}  // namespace
+
 void Camera::FaceLikeMain(Transform& target) {
     const Camera* camera = main();
     if (!camera) return;
@@ -105,7 +113,7 @@ void Camera::FaceLikeMain(Transform& target) {
     const glm::vec3 forward = camera->transform()->forward();
     if (glm::length(forward) < 1e-6f) return;
     // Bit for bit: -0 turns differently.
-    if (std::memcmp(&forward, &lastForward, sizeof forward) != 0) {
+    if (BitsOf(forward) != BitsOf(lastForward)) {
         lastTurn = MathUtil::LookRotation(forward);
         lastForward = forward;
     }
