@@ -3,7 +3,6 @@
 # and its benchmarks; `build` builds all of it.
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
-FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_CI_SECONDS ?= 60
 JOBS ?= $(shell nproc)
@@ -15,7 +14,7 @@ WEB_DIR ?= build-web
 # emcc's JS optimizer needs Debian's acorn.
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: setup configure build play test bench test-sanitize fuzz-build fuzz fuzz-ci web web-serve web-test clean
+.PHONY: setup configure build play test bench sanitize-configure test-sanitize fuzz-build fuzz fuzz-ci web web-serve web-test clean
 
 setup:
 	@./scripts/setup
@@ -38,30 +37,29 @@ bench: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target barbershop_bench
 	./$(BUILD_DIR)/bench/barbershop_bench
 
-# A Debug build (asserts on) at -O1, where the game runs several times faster under the
-# sanitizers than at -O0, with line tables only: all a report's stack needs, and quicker to build.
-test-sanitize: setup
-	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-		-DBARBERSHOP_SANITIZE=ON -DBARBERSHOP_BENCH=OFF >/dev/null
+# One instrumented tree serves the sanitized suite and the fuzz targets (libFuzzer needs clang):
+# the whole of it built by clang with AddressSanitizer and UndefinedBehaviorSanitizer at -O1,
+# where the game runs several times faster under the sanitizers than at -O0, asserts on, with
+# line tables only, all a report's stack needs. One such build instead of two halves the time.
+sanitize-configure: setup
+	@CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DBARBERSHOP_FUZZ=ON \
+		-DBARBERSHOP_BENCH=OFF >/dev/null
+
+test-sanitize: sanitize-configure
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS) --target barbershop_tests
 	cd $(SANITIZE_DIR) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
-# libFuzzer needs clang; the whole tree is built with ASan and UBSan in $(FUZZ_DIR), at -O1 with
-# line tables only (what a report's stack needs), the usual fuzzing build, which compiles about a
-# third faster than -O2 -g.
-fuzz-build: setup
-	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" -DBARBERSHOP_FUZZ=ON \
-		-DBARBERSHOP_TESTS=OFF -DBARBERSHOP_BENCH=OFF >/dev/null
-	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(FUZZ_TARGETS)
+fuzz-build: sanitize-configure
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(FUZZ_TARGETS)
 
-# Each target for FUZZ_SECONDS; the corpus is kept in $(FUZZ_DIR)/fuzz-corpus between runs.
+# Each target for FUZZ_SECONDS; the corpus is kept in $(SANITIZE_DIR)/fuzz-corpus between runs.
 fuzz: fuzz-build
-	./fuzz/run $(FUZZ_DIR) $(FUZZ_SECONDS)
+	./fuzz/run $(SANITIZE_DIR) $(FUZZ_SECONDS)
 
 # Each target for FUZZ_CI_SECONDS on a temporary copy of the seeds; a hang (10 s) fails.
 fuzz-ci: fuzz-build
-	./fuzz/run $(FUZZ_DIR) $(FUZZ_CI_SECONDS) ci
+	./fuzz/run $(SANITIZE_DIR) $(FUZZ_CI_SECONDS) ci
 
 # The browser build: the game compiled by emscripten into $(WEB_DIR)/emcc/, and the site that
 # serves it (page, manifest, icons, service worker) in $(WEB_DIR)/site/.
@@ -87,4 +85,4 @@ web/node_modules/.package-lock.json: web/package-lock.json
 	@touch $@
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(WEB_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(WEB_DIR)
