@@ -5,78 +5,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "BenchSupport.h"
-#include "app/Game.h"
-#include "customers/Bar_Customer_Wait.h"
-#include "customers/CustomerController.h"
-#include "customers/CustomerManager.h"
-#include "customers/CustomerWaitPosManager.h"
-#include "economy/LPoolManager.h"
-#include "framework/NameCode.h"
-#include "platform/core/Engine.h"
-#include "platform/store/SqliteSettingsStore.h"
+#include "app/StressShop.h"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
-// The real game on Level01 with its stations open, plus `customers` waiting slots spread over the
-// floor and a customer sent to each.
-class StressShop {
-public:
-    explicit StressShop(int customers) : data("customers") {
-        {
-            auto store = SqliteSettingsStore::Open(data.path());
-            for (const char* key :
-                 {"Level01Station01", "Level01Station02", "Level01Station03", "Level01Station04"})
-                store->SetInt(key, 1);
-        }
-        RunOptions options;
-        options.headless = true;
-        options.dataDir = data.path();
-        game = std::make_unique<Game>(options);
-        game->Start();
-        game->Frame(kFrame);
-        CustomerManager::Instance()->intervalTime = 1e9f;  // the bench places every customer itself
-        CustomerWaitPosManager& slots = *CustomerWaitPosManager::Instance();
-        std::mt19937 random(5);
-        std::uniform_real_distribution<float> across(-9, 9), deep(-12, 0);
-        for (int i = 0; i < customers; ++i) {
-            GameObject* slot = game->engine().scene.CreateObject("StressSlot");
-            slot->transform()->SetLocalPosition({across(random), 0, deep(random)});
-            slots.AddWaitPos(slot->transform());
-        }
-        for (int i = 0; i < customers; ++i) {
-            GameObject* spawned =
-                LPoolManager::Release(NameCode::PoolCustomer, slots.customerCreatePos->position());
-            auto* customer = spawned->GetComponent<CustomerController>();
-            customer->waitPos = slots.GetWaitPos();
-            customer->CustomerMove(customer->waitPos->position());
-            if (customer->m_Bar_Wait) customer->m_Bar_Wait->speed = 0;  // never gives up
-        }
-        for (int i = 0; i < 600; ++i) game->Frame(kFrame);  // all walking, most arrived
-    }
-    void Frame() { game->Frame(kFrame); }
-    size_t Behaviours() const {
-        return game->engine().scene.FindObjectsOfType<Behaviour>(true).size();
-    }
-    size_t LiveCustomers() const {
-        return game->engine().scene.FindObjectsOfType<CustomerController>().size();
-    }
-
-private:
-    BenchFolder data;
-    std::unique_ptr<Game> game;
-};
-
 void BM_GameLogicFrame(benchmark::State& state) {
     const auto customers = static_cast<size_t>(state.range(0));
-    StressShop shop(static_cast<int>(customers));
+    BenchFolder data("customers");
+    StressShop shop(static_cast<int>(customers), data.path());
     const size_t before = shop.LiveCustomers();
     std::vector<double> frames;
     for (auto _ : state) frames.push_back(SecondsOf([&shop] { shop.Frame(); }));

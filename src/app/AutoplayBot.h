@@ -1,26 +1,25 @@
 #pragma once
 // A bot that plays the shop as a person would: it looks at what the screen shows (waiting
 // customers and the service in their bubbles, free stations, the prices of the unlock points
-// against the money counter, the level gate) and acts through the pointer alone, with taps and
-// holds at the screen points where the main camera shows things, so the real ray cast decides
-// what is hit. It takes a person's time to react between actions, drawn from its own random
-// source seeded with the run's seed, so a headless run at a fixed frame duration repeats exactly.
+// against the money counter, the level gate: ScreenTargets) and acts through the pointer alone,
+// with taps and holds at the screen points where the main camera shows things, so the real ray
+// cast decides what is hit. It takes a person's time to react between actions, drawn from its
+// own random source seeded with the run's seed, so a headless run at a fixed frame duration
+// repeats exactly.
 //
 // Timing: it acts at step 5 of a frame, before the InputService polls, so what it queues takes
 // effect in that frame (add it to the engine before the InputService, as the script player is).
 
 #include <cstdint>
 #include <glm/glm.hpp>
-#include <optional>
 
+#include "app/ScreenTargets.h"
 #include "platform/core/FrameService.h"
 #include "platform/core/Random.h"
 #include "platform/core/Ref.h"
 
-class Barber_Pos;
 class CustomerController;
 class Engine;
-class GameObject;
 class NextLevel;
 class ScriptedInputBackend;
 
@@ -51,17 +50,12 @@ private:
     // shows no money, or the hold has lasted long enough.
     void KeepHolding(double now);
 
-    Barber_Pos* FreeStationFor(const CustomerController& customer) const;
-    // A screen point where a tap's ray reaches `target`'s own collider, trying `aim` (from its
-    // origin) first; nothing when it is off the screen or covered.
-    std::optional<glm::vec2> AimAt(const GameObject& target, const glm::vec3& aim) const;
-    // Where the main camera shows `world` on the screen; nothing when it is off the screen.
-    std::optional<glm::vec2> OnScreen(const glm::vec3& world) const;
     void Tap(glm::vec2 point);
     void React(double now);
 
     Engine& engine;
     ScriptedInputBackend& input;
+    ScreenTargets screen;
     RandomSource pace;
     double nextActionAt = 0;
     int actionCount = 0;

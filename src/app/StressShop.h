@@ -1,0 +1,31 @@
+#pragma once
+// The shop crowded for the logic-frame figures (the benchmark and the browser build's probe):
+// the real game on Level01 with its stations open, plus waiting slots spread over the floor and a
+// customer sent to each. Their patience does not run out, so every customer stays (walking to a
+// place, then waiting there).
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+class Game;
+
+class StressShop {
+public:
+    static constexpr double kFrame = 1.0 / 60.0;
+
+    // A headless game on `dataDir` (a fresh folder the caller owns, outliving the shop) with
+    // `customers` customers, after 600 frames: all walking, most arrived.
+    StressShop(int customers, const std::string& dataDir);
+    ~StressShop();
+    StressShop(const StressShop&) = delete;
+    StressShop& operator=(const StressShop&) = delete;
+
+    // One frame of game logic, kFrame long.
+    void Frame();
+    size_t Behaviours() const;
+    size_t LiveCustomers() const;
+
+private:
+    std::unique_ptr<Game> game;
+};
