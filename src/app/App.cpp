@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/BalanceCommand.h"
+#include "app/CheckedContent.h"
 #include "app/CommandLine.h"
 #include "app/FenceWallCommand.h"
 #include "app/Game.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-int Check(const RunOptions& options, std::ostream& out, std::ostream& err) {
+int Check(const RunOptions& options, bool remember, std::ostream& out, std::ostream& err) {
     RegisterAllComponents();
     ContentLibrary library;
     const auto errors = LoadGameContent(
@@ -27,6 +28,14 @@ int Check(const RunOptions& options, std::ostream& out, std::ostream& err) {
     for (const ContentError& error : errors) err << error.ToString() << '\n';
     if (errors.empty()) {
         out << "all content is valid\n";
+        if (!remember) return 0;
+        std::string problem;
+        if (!CheckedContent::Remember(library.fingerprint(), problem)) {
+            err << "check: the check could not be remembered: " << problem << '\n';
+            return 1;
+        }
+        out << "remembered in " << CheckedContent::NotePath()
+            << ": a start on this content skips the checks\n";
         return 0;
     }
     // Content that could not be read was not checked: the check failed, not the content.
@@ -119,7 +128,7 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
             out << UsageText();
             return 0;
         case CommandLine::Kind::Check:
-            return Check(line.run, out, err);
+            return Check(line.run, line.rememberCheck, out, err);
         case CommandLine::Kind::Store: {
             const std::string dataDir =
                 line.run.dataDir.empty() ? DefaultDataDir() : line.run.dataDir;

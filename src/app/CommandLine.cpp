@@ -127,6 +127,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             run.dataDir = path();
         } else if (arg == "--assets") {
             run.assetsDir = path();
+        } else if (arg == "--remember" && line.kind == CommandLine::Kind::Check) {
+            line.rememberCheck = true;
         } else if (line.kind == CommandLine::Kind::Store ||
                    line.kind == CommandLine::Kind::FenceWalls) {
             line.toolArgs.push_back(arg);
@@ -172,7 +174,7 @@ std::string UsageText() {
            "                  [--script FILE] [--trace FILE] [--autoplay] [--stats] [--dev]\n"
            "       barbershop store list|get KEY|set [--int|--float|--string] KEY VALUE|delete KEY "
            "[--data-dir D]\n"
-           "       barbershop check [--assets DIR]\n"
+           "       barbershop check [--assets DIR] [--remember]\n"
            "       barbershop fence-walls FILE [--assets DIR]\n"
            "       barbershop balance LEVEL [--seconds N] [--seed K] [--assets DIR]\n"
            "\n"

@@ -33,6 +33,7 @@ struct CommandLine {
     RunOptions run;
     std::vector<std::string> toolArgs;  // the words after "store" or "fence-walls"
     int balanceLevel = 0;               // "balance LEVEL": from 1
+    bool rememberCheck = false;         // "check --remember": note valid content beside the binary
 };
 
 // Throws std::invalid_argument with a message for the user on a bad command line.

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/AutoplayBot.h"
+#include "app/CheckedContent.h"
 #include "app/GameComponents.h"
 #include "app/RunDevices.h"
 #include "app/Script.h"
@@ -68,8 +69,8 @@ void AddRunServices(Engine& engine, std::unique_ptr<AudioDevice> audio) {
 }
 
 std::vector<ContentError> LoadGameContent(ContentLibrary& library, const std::string& assetsDir,
-                                          bool dev) {
-    std::vector<ContentError> errors = library.LoadFolder(assetsDir);
+                                          bool dev, std::optional<uint64_t> checkedBefore) {
+    std::vector<ContentError> errors = library.LoadFolder(assetsDir, checkedBefore);
     const bool unread = std::any_of(errors.begin(), errors.end(),
                                     [](const ContentError& e) { return e.unreadable; });
     // A scene that is there but broken has its own errors, and nothing is known of a folder not
@@ -114,7 +115,8 @@ Game::Game(const RunOptions& runOptions) : options(runOptions) {
     }
     if (options.assetsDir.empty()) options.assetsDir = DefaultAssetsDir();
     Application::Set(options.dataDir + "/Assets", "BarberShop");
-    std::vector<ContentError> errors = LoadGameContent(*library, options.assetsDir, options.dev);
+    std::vector<ContentError> errors =
+        LoadGameContent(*library, options.assetsDir, options.dev, CheckedContent::Recalled());
     if (!errors.empty()) throw ContentLoadFailure(std::move(errors));
     if (trace) trace->SetClock(&gameEngine->clock);
     if (dataLock->state() == DataFolderLock::State::Unavailable)

@@ -2,7 +2,9 @@
 // One run of the game: the engine with its saved data and content, the main scene, and the
 // frame loop until the run ends.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,7 @@ std::unique_ptr<Engine> StartRunEngine(uint64_t seed);
 void AddRunServices(Engine& engine, std::unique_ptr<AudioDevice> audio);
 
 // Reads and checks the content folder of a run: every file, and the main scene (with `dev` the
-// developer tools scene too) must be there.
+// developer tools scene too) must be there. Content whose fingerprint is `checkedBefore` was
+// found valid already (CheckedContent) and is not checked again.
 std::vector<ContentError> LoadGameContent(ContentLibrary& library, const std::string& assetsDir,
-                                          bool dev);
+                                          bool dev, std::optional<uint64_t> checkedBefore = {});

@@ -273,6 +273,17 @@ ShapeNode* ShapeNode::FindPath(std::string_view path) {
 
 std::vector<ContentError> ContentLibrary::AddText(const std::string& name, const std::string& file,
                                                   const std::string& text, bool isScene) {
+    // FNV-1a over each part with its length, so that no two sets of files run together alike.
+    for (const std::string_view part :
+         {std::string_view(isScene ? "scene" : "template"), std::string_view(name),
+          std::string_view(file), std::string_view(text)}) {
+        const uint64_t length = part.size();
+        for (int shift = 0; shift < 64; shift += 8)
+            contentFingerprint = (contentFingerprint ^ ((length >> shift) & 0xff)) * 0x100000001b3;
+        for (const char byte : part)
+            contentFingerprint =
+                (contentFingerprint ^ static_cast<unsigned char>(byte)) * 0x100000001b3;
+    }
     auto& into = isScene ? scenes : templates;
     if (into.count(name)) return {{file, "", "a second file named '" + name + "'"}};
     auto entry = std::make_unique<Template>();
@@ -306,7 +317,8 @@ std::vector<ContentError> ContentLibrary::AddFile(const std::string& path, bool 
     return AddText(fs::path(path).stem().string(), path, text.str(), isScene);
 }
 
-std::vector<ContentError> ContentLibrary::LoadFolder(const std::string& assetsDir) {
+std::vector<ContentError> ContentLibrary::LoadFolder(const std::string& assetsDir,
+                                                     std::optional<uint64_t> checkedBefore) {
     // Only the calls that report through an error code: a symbolic-link loop or a file where a
     // folder belongs is a content error, not an exception that ends the program.
     std::error_code error;
@@ -339,6 +351,7 @@ std::vector<ContentError> ContentLibrary::LoadFolder(const std::string& assetsDi
     if (std::any_of(errors.begin(), errors.end(),
                     [](const ContentError& e) { return e.unreadable; }))
         return errors;
+    if (errors.empty() && checkedBefore == contentFingerprint) return errors;
     auto invalid = Validate();
     errors.insert(errors.end(), invalid.begin(), invalid.end());
     return errors;

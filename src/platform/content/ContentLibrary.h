@@ -11,8 +11,10 @@
 // A scene file is {"objects": [...]}. References to objects of the same file are paths: in a
 // template relative to its root ("." is the root), in a scene starting with a root's name.
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -69,16 +71,21 @@ public:
     ContentLibrary(const ContentLibrary&) = delete;
     ContentLibrary& operator=(const ContentLibrary&) = delete;
 
-    // Reads scenes/, levels/ and templates/ under `assetsDir`, then checks everything. A folder or
-    // file that cannot be read (a symbolic-link loop, a file where a folder belongs) gives an
-    // error marked unreadable, and then nothing is checked.
-    std::vector<ContentError> LoadFolder(const std::string& assetsDir);
+    // Reads scenes/, levels/ and templates/ under `assetsDir`, then checks everything, unless
+    // what was read has the fingerprint of content found valid before (`checkedBefore`). A
+    // folder or file that cannot be read (a symbolic-link loop, a file where a folder belongs)
+    // gives an error marked unreadable, and then nothing is checked.
+    std::vector<ContentError> LoadFolder(const std::string& assetsDir,
+                                         std::optional<uint64_t> checkedBefore = {});
     // Adds one file from text (tests build tiny fixtures this way); reports parse errors only.
     std::vector<ContentError> AddText(const std::string& name, const std::string& file,
                                       const std::string& text, bool isScene = false);
     // Checks every file added so far, then, when each is valid on its own, every scene as it plays
     // (see SceneCheck).
     std::vector<ContentError> Validate() const;
+
+    // Of every file added so far, in order: its name, where it came from and its bytes.
+    uint64_t fingerprint() const { return contentFingerprint; }
 
     const Template* Find(std::string_view name) const;
     const Template* FindScene(std::string_view name) const;
@@ -103,5 +110,6 @@ private:
     std::map<std::string, std::unique_ptr<Template>, std::less<>> templates;
     std::map<std::string, std::unique_ptr<Template>, std::less<>> scenes;
     mutable std::map<const Template*, std::unique_ptr<ShapeNode>> shapes;
-    mutable std::set<const Template*> shaping;  // cycle guard while shapes are built
+    mutable std::set<const Template*> shaping;         // cycle guard while shapes are built
+    uint64_t contentFingerprint = 0xcbf29ce484222325;  // FNV-1a's start
 };

@@ -278,8 +278,8 @@ SqliteSettingsStore::Attempt SqliteSettingsStore::Connect(Access access) {
     // and a start waits on each sync.
     constexpr const char* kJournal = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL";
     if (!readOnly && IsEmpty(db) &&
-        sqlite3_exec(db, (std::string("PRAGMA synchronous=OFF; ") + kJournal).c_str(), nullptr,
-                     nullptr, nullptr) != SQLITE_OK)
+        (sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr) != SQLITE_OK ||
+         sqlite3_exec(db, kJournal, nullptr, nullptr, nullptr) != SQLITE_OK))
         return failWithCode(sqlite3_extended_errcode(db));
 
     // The layout is checked before anything is written, so a database that is not ours is moved
