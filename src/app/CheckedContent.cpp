@@ -18,7 +18,9 @@ std::optional<std::string> BinaryIdentity() {
     if (error) return std::nullopt;
     const auto written = fs::last_write_time(binary, error);
     if (error) return std::nullopt;
-    return std::to_string(size) + " " + std::to_string(written.time_since_epoch().count());
+    // The clock's count is wider than long long in some libraries; nanoseconds fit in it.
+    return std::to_string(size) + " " +
+           std::to_string(static_cast<long long>(written.time_since_epoch().count()));
 }
 
 }  // namespace
