@@ -6,12 +6,14 @@
 #include <recastnavigation/DetourTileCacheBuilder.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "platform/nav/DetourApi.h"
 
@@ -105,27 +107,48 @@ public:
           agentHeight(agentHeight),
           compressor(compressor) {}
 
-    // Appends the layers of tile (tx, tz), none where it has no floor.
-    bool Build(int tx, int tz, std::vector<LayerData>& out) {
-        const rcConfig cfg = TileConfig(tx, tz);
-        std::vector<uint32_t> cells;  // x, z and height, 8, 8 and 16 bits
-        ForEachFloorCell(floors, cfg, [&](int x, int z, int top) {
-            cells.push_back(static_cast<uint32_t>(x) | static_cast<uint32_t>(z) << 8 |
-                            static_cast<uint32_t>(top) << 16);
-            return true;
-        });
-        if (cells.empty()) return true;
-        if (NearFixed(cfg)) {
-            std::vector<Layer> layers;
-            return Recast(cfg, cells, layers) && Emit(layers, tx, tz, cfg, out);
+    // Every tile's layers, in tile order; none where a tile has no floor. Tiles of identical
+    // floor and no fixed obstacle share one Recast run, and the distinct runs, most of a level's
+    // first build, go on as many cores as there are (up to four); placing and compressing the
+    // layers stays in order.
+    bool BuildAll(int tilesX, int tilesZ, std::vector<LayerData>& out) {
+        struct Tile {
+            int tx, tz;
+            rcConfig cfg;
+            size_t run;
+        };
+        std::vector<Tile> tiles;
+        std::vector<Run> runs;
+        std::map<std::vector<uint32_t>, size_t> shared;
+        for (int tz = 0; tz < tilesZ; ++tz) {
+            for (int tx = 0; tx < tilesX; ++tx) {
+                const rcConfig cfg = TileConfig(tx, tz);
+                std::vector<uint32_t> cells;  // x, z and height, 8, 8 and 16 bits
+                ForEachFloorCell(floors, cfg, [&](int x, int z, int top) {
+                    cells.push_back(static_cast<uint32_t>(x) | static_cast<uint32_t>(z) << 8 |
+                                    static_cast<uint32_t>(top) << 16);
+                    return true;
+                });
+                if (cells.empty()) continue;
+                size_t run = runs.size();
+                if (!NearFixed(cfg)) {
+                    const auto [at, added] = shared.try_emplace(cells, run);
+                    run = at->second;
+                    if (!added) {
+                        tiles.push_back({tx, tz, cfg, run});
+                        continue;
+                    }
+                }
+                runs.push_back({cfg, std::move(cells), {}, false});
+                tiles.push_back({tx, tz, cfg, run});
+            }
         }
-        auto found = built.find(cells);
-        if (found == built.end()) {
-            std::vector<Layer> layers;
-            if (!Recast(cfg, cells, layers)) return false;
-            found = built.emplace(std::move(cells), std::move(layers)).first;
+        RecastAll(runs);
+        for (const Tile& tile : tiles) {
+            const Run& run = runs[tile.run];
+            if (!run.built || !Emit(run.layers, tile.tx, tile.tz, tile.cfg, out)) return false;
         }
-        return Emit(found->second, tx, tz, cfg, out);
+        return true;
     }
 
 private:
@@ -133,6 +156,32 @@ private:
         dtTileCacheLayerHeader header{};  // all but the tile's place
         std::vector<unsigned char> heights, areas, cons;
     };
+    // One Recast run over a tile's floor cells, and what it made.
+    struct Run {
+        rcConfig cfg;
+        std::vector<uint32_t> cells;
+        std::vector<Layer> layers;
+        bool built;
+    };
+
+    void RecastAll(std::vector<Run>& runs) const {
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            rcContext context(false);  // one each: a context is not shared between threads
+            for (size_t i = next++; i < runs.size(); i = next++)
+                runs[i].built = Recast(context, runs[i].cfg, runs[i].cells, runs[i].layers);
+        };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+        work();  // the page has one thread
+#else
+        const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+        std::vector<std::thread> helpers;
+        for (size_t i = 1; i < std::min({runs.size(), cores, size_t{4}}); ++i)
+            helpers.emplace_back(work);
+        work();
+        for (std::thread& helper : helpers) helper.join();
+#endif
+    }
 
     rcConfig TileConfig(int tx, int tz) const {
         rcConfig cfg = grid;
@@ -159,8 +208,8 @@ private:
         });
     }
 
-    bool Recast(const rcConfig& cfg, const std::vector<uint32_t>& cells,
-                std::vector<Layer>& layers) {
+    bool Recast(rcContext& context, const rcConfig& cfg, const std::vector<uint32_t>& cells,
+                std::vector<Layer>& layers) const {
         RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
         if (!solid || !rcCreateHeightfield(&context, *solid, cfg.width, cfg.height, cfg.bmin,
                                            cfg.bmax, cfg.cs, cfg.ch))
@@ -242,8 +291,6 @@ private:
     const std::vector<NavObstacleOutline>& fixed;
     float agentHeight;
     dtTileCacheCompressor& compressor;
-    rcContext context{false};
-    std::map<std::vector<uint32_t>, std::vector<Layer>> built;
 };
 
 }  // namespace
@@ -262,10 +309,7 @@ bool NavTileCache::BuildLayers(const std::vector<std::array<glm::vec3, 4>>& floo
     const int tilesZ = (cfg.height + kTileCells - 1) / kTileCells;
     TileLayerBuilder builder(floors, cfg, fixed, settings.agentHeight, glue->compressor);
     std::vector<LayerData> layers;
-    bool built = true;
-    for (int tz = 0; tz < tilesZ && built; ++tz)
-        for (int tx = 0; tx < tilesX && built; ++tx) built = builder.Build(tx, tz, layers);
-    if (!built || layers.empty()) return false;
+    if (!builder.BuildAll(tilesX, tilesZ, layers) || layers.empty()) return false;
     const auto tileCount = static_cast<int>(layers.size());
     dtTileCacheParams params{};
     dtVcopy(params.orig, cfg.bmin);
