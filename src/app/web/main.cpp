@@ -37,6 +37,7 @@ public:
         if (!drawn) {
             drawn = true;
             WebPage::FirstFrameDrawn();
+            WebAudioDevice::FirstFrameDrawn();
         }
         if (changed) {
             changed = false;

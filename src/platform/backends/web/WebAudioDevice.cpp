@@ -62,6 +62,7 @@ EM_JS(bool, webaudio_open, (double ceiling, double releaseSeconds), {
         output : shaper,
         clips : [],
         voices : new Map(),
+        waiting : new Map(),  // loops whose clip is not made yet, by voice
         allowed : context.state == "running",
         hidden : false,
         gestures : [ "touchend", "pointerup", "keydown" ]
@@ -91,6 +92,22 @@ EM_JS(bool, webaudio_open, (double ceiling, double releaseSeconds), {
         audio.gestures.forEach(
             function(type) { document.addEventListener(type, audio.unlock, true); });
     }
+    audio.start = function(voice, clip, volume, loop) {
+        var source = context.createBufferSource();
+        source.buffer = audio.clips[clip];
+        source.loop = loop;
+        var gain = context.createGain();
+        gain.gain.value = volume;
+        source.connect(gain);
+        gain.connect(audio.master);
+        source.onended = function() {
+            audio.voices.delete(voice);
+            source.disconnect();
+            gain.disconnect();
+        };
+        audio.voices.set(voice, {source : source, gain : gain});
+        source.start();
+    };
     Module.webAudio = audio;
     return true;
 });
@@ -100,38 +117,39 @@ EM_JS(void, webaudio_add_clip, (const float* samples, int count, int sampleRate)
     var buffer = audio.context.createBuffer(1, count, sampleRate);
     var first = samples >> 2;
     buffer.copyToChannel(HEAPF32.subarray(first, first + count), 0);
-    audio.clips.push(buffer);
+    var clip = audio.clips.push(buffer) - 1;
+    audio.waiting.forEach(function(loop, voice) {
+        if (loop.clip != clip) return;
+        audio.waiting.delete(voice);
+        audio.start(voice, clip, loop.volume, true);
+    });
 });
 
 // Voice numbers are never reused, so a voice's end can always forget its number.
 EM_JS(bool, webaudio_play, (int voice, int clip, double volume, bool loop, int mostVoices), {
     var audio = Module.webAudio;
     if (!loop && !(audio.allowed && !audio.hidden)) return false;
-    if (audio.voices.size >= mostVoices) return false;
-    var source = audio.context.createBufferSource();
-    source.buffer = audio.clips[clip];
-    source.loop = loop;
-    var gain = audio.context.createGain();
-    gain.gain.value = volume;
-    source.connect(gain);
-    gain.connect(audio.master);
-    source.onended = function() {
-        audio.voices.delete(voice);
-        source.disconnect();
-        gain.disconnect();
-    };
-    audio.voices.set(voice, {source : source, gain : gain});
-    source.start();
+    if (audio.voices.size + audio.waiting.size >= mostVoices) return false;
+    if (!audio.clips[clip]) {
+        if (!loop) return false;
+        audio.waiting.set(voice, {clip : clip, volume : volume});
+        return true;
+    }
+    audio.start(voice, clip, volume, loop);
     return true;
 });
 
 EM_JS(void, webaudio_set_volume, (int voice, double volume), {
-    var playing = Module.webAudio.voices.get(voice);
+    var audio = Module.webAudio;
+    var waiting = audio.waiting.get(voice);
+    if (waiting) waiting.volume = volume;
+    var playing = audio.voices.get(voice);
     if (playing) playing.gain.gain.value = volume;
 });
 
 EM_JS(void, webaudio_stop, (int voice, double fadeSeconds), {
     var audio = Module.webAudio;
+    if (audio.waiting.delete(voice)) return;
     var playing = audio.voices.get(voice);
     if (!playing) return;
     audio.voices.delete(voice);
@@ -139,7 +157,10 @@ EM_JS(void, webaudio_stop, (int voice, double fadeSeconds), {
     playing.source.stop(audio.context.currentTime + fadeSeconds);
 });
 
-EM_JS(bool, webaudio_is_playing, (int voice), { return Module.webAudio.voices.has(voice); });
+EM_JS(bool, webaudio_is_playing, (int voice), {
+    var audio = Module.webAudio;
+    return audio.voices.has(voice) || audio.waiting.has(voice);
+});
 
 EM_JS(void, webaudio_close, (), {
     var audio = Module.webAudio;
@@ -179,17 +200,34 @@ std::string WebAudioDevice::Open() {
     if (open) return {};
     if (!webaudio_open(PeakLimiter::kCeiling, PeakLimiter::kReleaseSeconds))
         return "this browser has no Web Audio";
-    // One at a time: AudioClips::SynthesiseAll makes the music on a thread the page lacks.
-    for (AudioClips::Sound sound = 0; sound < AudioClips::All().size(); ++sound) {
-        const std::vector<int16_t> samples = AudioClips::Synthesise(sound);
-        std::vector<float> fullScale(samples.size());
-        std::transform(samples.begin(), samples.end(), fullScale.begin(),
-                       [](int16_t sample) { return sample / 32768.0f; });
-        webaudio_add_clip(fullScale.data(), static_cast<int>(fullScale.size()),
-                          AudioClips::kSampleRate);
-    }
     open = true;
+    clipsMade = 0;
+    opened = this;
+    if (firstFrameDrawn) MakeClipsSoon();
     return {};
+}
+
+void WebAudioDevice::FirstFrameDrawn() {
+    firstFrameDrawn = true;
+    if (opened) opened->MakeClipsSoon();
+}
+
+void WebAudioDevice::MakeClipsSoon() {
+    emscripten_async_call(&WebAudioDevice::MakeNextClip, nullptr, 0);
+}
+
+// One at a time, each between two frames: AudioClips::SynthesiseAll makes the music on a thread
+// the page lacks, and all at once they would hold up the page for 0.15 to 0.3 s.
+void WebAudioDevice::MakeNextClip(void*) {
+    WebAudioDevice* device = opened;
+    if (!device || device->clipsMade >= AudioClips::All().size()) return;
+    const std::vector<int16_t> samples = AudioClips::Synthesise(device->clipsMade++);
+    std::vector<float> fullScale(samples.size());
+    std::transform(samples.begin(), samples.end(), fullScale.begin(),
+                   [](int16_t sample) { return sample / 32768.0f; });
+    webaudio_add_clip(fullScale.data(), static_cast<int>(fullScale.size()),
+                      AudioClips::kSampleRate);
+    device->MakeClipsSoon();
 }
 
 int WebAudioDevice::Play(const std::string& clip, float volume, bool loop) {
@@ -214,6 +252,7 @@ void WebAudioDevice::Shutdown() {
     if (!open) return;
     webaudio_close();
     open = false;
+    if (opened == this) opened = nullptr;
 }
 
 void WebAudioDevice::PageHidden() { webaudio_page_hidden(kFadeSeconds); }
