@@ -2,7 +2,7 @@
 // Starts the game on the page: checks for WebGL 2, streams the wasm with a progress bar while
 // emscripten's loader (barbershop.js) fetches the data, and swaps the loading screen for the game
 // at its first frame, or for a message in plain words when it cannot run.
-(function () {
+(async function () {
   const GAME_SCRIPT = 'barbershop.js';
   const WASM_FILE = 'barbershop.wasm';
   const DATA_FILE = 'barbershop.data';
@@ -38,15 +38,70 @@
     message.hidden = false;
   }
 
+  // Whether the browser has WebGL 2, once checkWebGL2 has asked.
+  let webGL2 = Promise.resolve(true);
+
   // The first failure is the one worth reading: an abort is followed by the error it throws.
+  // Without WebGL 2 the game fails to make its context: the page then says what is missing.
   function fail(text) {
     if (stopped) return;
     stopped = true;
     console.error('the game stopped:', text);
-    showMessage('The game stopped', String(text || 'An unknown error stopped the game.'), [
-      'Reload the page to start again; your progress is saved as you play.',
-      'If it stops again, close other tabs and apps to free memory, or update the browser.',
-    ]);
+    // A worker may be given what the page is not: the page itself is asked again.
+    webGL2.then((has) => {
+      if (!has || !hasWebGL2()) {
+        showNoWebGL2();
+        return;
+      }
+      showMessage('The game stopped', String(text || 'An unknown error stopped the game.'), [
+        'Reload the page to start again; your progress is saved as you play.',
+        'If it stops again, close other tabs and apps to free memory, or update the browser.',
+      ]);
+    });
+  }
+
+  function showNoWebGL2() {
+    showMessage(
+      'Barber Shop needs WebGL\u00a02',
+      'The game draws its shop with WebGL 2, and this browser has it missing or turned off.',
+      [
+        'Update the browser: Chrome, Edge, Firefox and Samsung Internet have WebGL 2 on most ' +
+          'phones, and Safari has it from iOS 15.',
+        'Turn on hardware or graphics acceleration in the browser settings, then restart it.',
+        'If WebGL was switched off (chrome://flags, about:config, or Safari’s advanced ' +
+          'settings), switch it back on.',
+        'Or open the game in another browser or on another device.',
+      ],
+    );
+  }
+
+  // Whether WebGL 2 is there, asked off the page's thread where the browser can (an
+  // OffscreenCanvas in a worker): the first context waits for the browser's GPU process to
+  // start, most of a second in a headless one, and the game's download and start go on
+  // meanwhile. A worker's "no" is asked again on the page, where the game draws.
+  function checkWebGL2() {
+    if (typeof OffscreenCanvas !== 'function' || typeof Worker !== 'function')
+      return Promise.resolve(hasWebGL2());
+    return new Promise((resolve) => {
+      const source =
+        "let has = false; try { has = !!new OffscreenCanvas(1, 1).getContext('webgl2'); } " +
+        'catch (error) {} postMessage(has);';
+      let worker;
+      try {
+        worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+      } catch (error) {
+        resolve(hasWebGL2());
+        return;
+      }
+      worker.onmessage = (event) => {
+        worker.terminate();
+        resolve(event.data === true || hasWebGL2());
+      };
+      worker.onerror = () => {
+        worker.terminate();
+        resolve(hasWebGL2());
+      };
+    });
   }
 
   function hasWebGL2() {
@@ -185,8 +240,7 @@
     registerServiceWorker();
   }
 
-  function start() {
-    const wasmModule = compileWasm();
+  function start(wasmModule) {
     wasmModule.catch((error) => fail(`The game's code did not load: ${error.message}`));
 
     window.Module = {
@@ -231,21 +285,6 @@
     fail((reason && reason.message) || String(reason));
   });
 
-  if (!hasWebGL2()) {
-    showMessage(
-      'Barber Shop needs WebGL\u00a02',
-      'The game draws its shop with WebGL 2, and this browser has it missing or turned off.',
-      [
-        'Update the browser: Chrome, Edge, Firefox and Samsung Internet have WebGL 2 on most ' +
-          'phones, and Safari has it from iOS 15.',
-        'Turn on hardware or graphics acceleration in the browser settings, then restart it.',
-        'If WebGL was switched off (chrome://flags, about:config, or Safari’s advanced ' +
-          'settings), switch it back on.',
-        'Or open the game in another browser or on another device.',
-      ],
-    );
-    return;
-  }
   if (typeof WebAssembly !== 'object') {
     showMessage(
       'Barber Shop needs WebAssembly',
@@ -255,7 +294,14 @@
     return;
   }
 
+  // The game starts at once, and WebGL 2 is checked beside it: without it the game cannot make
+  // its context, and the page says so instead of that failure.
   keepGesturesInGame();
   drawProgress();
-  start();
+  webGL2 = checkWebGL2();
+  start(compileWasm());
+  if (!(await webGL2) && !stopped) {
+    stopped = true;
+    showNoWebGL2();
+  }
 })();
