@@ -32,10 +32,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "player/CameraFollow.h"
+#include "player/FramedArea.h"
 #include "player/MainCameraController.h"
 #include "player/PlayerController.h"
 #include "player/RandomMove.h"
 #include "player/SelectionFeedback.h"
+#include "player/ShopFraming.h"
 #include "stations/Barber_Pos.h"
 #include "stations/IK.h"
 #include "stations/MatchingManager.h"
@@ -143,6 +145,8 @@ void RegisterGameComponents() {
     registry.Add<BaseRotation>();
     registry.Add<GameManager>();
     registry.Add<MainCameraController>();
+    registry.Add<ShopFraming>();
+    registry.Add<FramedArea>();
     registry.Add<CameraFollow>();
     registry.Add<DrawLine>();
     registry.Add<FenceWall>();

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "economy/GameManager.h"
+#include "platform/render/Camera.h"
 #include "platform/render/CameraBlender.h"
 #include "platform/render/VirtualCamera.h"
 #include "platform/store/SqliteSettingsStore.h"
@@ -42,9 +44,13 @@ TEST_P(OpeningCamera, IsLiveFromTheFirstFrames) {
     const CameraBlender& blender = *Find<CameraBlender>("Main Camera");
     EXPECT_EQ(blender.ActiveVirtualCamera(), expected);
     EXPECT_FALSE(blender.IsBlending()) << "no zoom at the start";
-    EXPECT_LT(glm::distance(Object("Main Camera")->transform()->position(),
-                            expected->transform()->position()),
-              1e-4f);
+    // The shop's framing may widen the view and slide it across its own plane to fit this
+    // screen, but it keeps the virtual camera's direction and never zooms closer.
+    const Transform& camera = *Object("Main Camera")->transform();
+    EXPECT_GT(std::abs(glm::dot(camera.rotation(), expected->transform()->rotation())), 1 - 1e-6f);
+    EXPECT_NEAR(glm::dot(camera.position() - expected->transform()->position(), camera.forward()),
+                0, 1e-4f);
+    EXPECT_GE(Find<Camera>("Main Camera")->orthographicSize, expected->lens.orthographicSize);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OpeningCamera,

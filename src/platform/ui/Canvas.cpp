@@ -59,9 +59,15 @@ std::span<const EnumEntry> EnumEntries(Canvas::RenderMode) {
     return kEntries;
 }
 
+std::span<const EnumEntry> EnumEntries(Canvas::ScreenMatchMode) {
+    static constexpr EnumEntry kEntries[] = {{"MatchWidthOrHeight", 0}, {"ShorterSide", 1}};
+    return kEntries;
+}
+
 void Canvas::Reflect(FieldTableBuilder<Canvas>& fields) {
     fields.Field("renderMode", &Canvas::renderMode)
         .Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("screenMatchMode", &Canvas::screenMatchMode)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .Field("sortingOrder", &Canvas::sortingOrder)
         .Field("worldCamera", &Canvas::worldCamera)
@@ -73,8 +79,12 @@ void Canvas::Reflect(FieldTableBuilder<Canvas>& fields) {
         });
 }
 
-float Canvas::ScaleFor(glm::vec2 screenSize, glm::vec2 reference, float match) {
+float Canvas::ScaleFor(glm::vec2 screenSize, glm::vec2 reference, float match,
+                       ScreenMatchMode mode) {
     if (reference.x <= 0 || reference.y <= 0 || screenSize.x <= 0 || screenSize.y <= 0) return 1;
+    if (mode == ScreenMatchMode::ShorterSide) {
+        return std::min(screenSize.x, screenSize.y) / std::min(reference.x, reference.y);
+    }
     const float w = std::log2(screenSize.x / reference.x);
     const float h = std::log2(screenSize.y / reference.y);
     return std::exp2(w + (h - w) * match);
@@ -121,7 +131,7 @@ void Canvas::FitCamera(glm::vec2 screen) const {
 void Canvas::EnsureSized() const {
     if (sized) return;
     sized = true;
-    appliedScale = ScaleFor(ScreenSize(), referenceResolution, matchWidthOrHeight);
+    appliedScale = ScaleFor(ScreenSize(), referenceResolution, matchWidthOrHeight, screenMatchMode);
     appliedSize = ScreenSize() / appliedScale;
 }
 
@@ -143,7 +153,7 @@ glm::vec2 Canvas::size() const {
 void Canvas::Refresh() {
     if (!isRootOverlay()) return;
     const glm::vec2 screen = ScreenSize();
-    const float scale = ScaleFor(screen, referenceResolution, matchWidthOrHeight);
+    const float scale = ScaleFor(screen, referenceResolution, matchWidthOrHeight, screenMatchMode);
     const glm::vec2 newSize = screen / scale;
 
     Transform* t = transform();

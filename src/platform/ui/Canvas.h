@@ -5,9 +5,12 @@
 // A root overlay canvas scales with the screen size, matching width or height: with
 // w = log2(screen width / reference width), h = log2(screen height / reference height),
 // scaleFactor = 2 ^ (w + (h - w) * matchWidthOrHeight), and its size in canvas units is the
-// screen size / scaleFactor (the reference resolution stretched to the screen's aspect). It keeps
-// its object at the screen centre, unturned, scaled by scaleFactor, so under it world x, y are
-// screen pixels (origin bottom left) and one canvas unit is scaleFactor pixels.
+// screen size / scaleFactor (the reference resolution stretched to the screen's aspect).
+// Matching the shorter side instead, scaleFactor = the screen's shorter side / the reference's
+// shorter side: a phone's interface keeps its proportions on a tablet or a landscape window,
+// where matching the width would blow it up and matching the height would shrink it on phones. It
+// keeps its object at the screen centre, unturned, scaled by scaleFactor, so under it world x, y
+// are screen pixels (origin bottom left) and one canvas unit is scaleFactor pixels.
 //
 // The size follows the screen at Refresh: when the canvas is created and at step 5 of every
 // frame (the EventSystem refreshes the active root overlay canvases before it hit-tests).
@@ -36,9 +39,12 @@ class Canvas final : public Behaviour {
 public:
     enum class RenderMode { ScreenSpaceOverlay, WorldSpace, ScreenSpaceCamera };
     friend std::span<const EnumEntry> EnumEntries(RenderMode);
+    enum class ScreenMatchMode { MatchWidthOrHeight, ShorterSide };
+    friend std::span<const EnumEntry> EnumEntries(ScreenMatchMode);
 
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     glm::vec2 referenceResolution{1080.0f, 1920.0f};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0;  // 0 matches the width, 1 the height
     int sortingOrder = 0;          // root overlay canvases with a higher order are on top
     Ref<Camera> worldCamera;       // ScreenSpaceCamera: the camera that draws it
@@ -76,7 +82,8 @@ public:
     void Refresh();
 
     static float ScaleFor(glm::vec2 screenSize, glm::vec2 referenceResolution,
-                          float matchWidthOrHeight);
+                          float matchWidthOrHeight,
+                          ScreenMatchMode mode = ScreenMatchMode::MatchWidthOrHeight);
 
     // Every canvas that is active and enabled, of any scene, in no particular order; the hit
     // test looks here instead of walking the whole scene.

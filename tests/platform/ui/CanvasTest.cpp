@@ -15,11 +15,19 @@ struct ScaleCase {
     float match;
     float scale;
     glm::vec2 size;  // canvas units
+    Canvas::ScreenMatchMode mode = Canvas::ScreenMatchMode::MatchWidthOrHeight;
 };
 
 void PrintTo(const ScaleCase& c, std::ostream* out) {
-    *out << c.screen.x << "x" << c.screen.y << " matching " << c.match;
+    *out << c.screen.x << "x" << c.screen.y;
+    if (c.mode == Canvas::ScreenMatchMode::ShorterSide) {
+        *out << " by the shorter side";
+    } else {
+        *out << " matching " << c.match;
+    }
 }
+
+constexpr Canvas::ScreenMatchMode kShorter = Canvas::ScreenMatchMode::ShorterSide;
 
 class UiCanvasScale : public UiFixture, public ::testing::WithParamInterface<ScaleCase> {};
 
@@ -27,6 +35,7 @@ TEST_P(UiCanvasScale, FitsTheScreenMatchingWidthOrHeight) {
     const ScaleCase& c = GetParam();
     Canvas* canvas = MakeCanvas("Hud");
     canvas->matchWidthOrHeight = c.match;
+    canvas->screenMatchMode = c.mode;
     Screen::SetSize(c.screen.x, c.screen.y);
     canvas->Refresh();
 
@@ -50,7 +59,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{{1080, 2340}, 0.5f, 1.103970f, {978.288f, 2119.623f}},
                       ScaleCase{{1920, 1080}, 0, 1.777778f, {1080, 607.5f}},
                       ScaleCase{{1920, 1080}, 1, 0.5625f, {3413.333f, 1920}},
-                      ScaleCase{{1920, 1080}, 0.5f, 1, {1920, 1080}}),
+                      ScaleCase{{1920, 1080}, 0.5f, 1, {1920, 1080}},
+                      // A phone's interface keeps its proportions on every shape: on a tablet or
+                      // a landscape window the shorter side sets the scale, as on the phone.
+                      ScaleCase{{540, 960}, 0, 0.5f, {1080, 1920}, kShorter},
+                      ScaleCase{{1080, 2400}, 1, 1, {1080, 2400}, kShorter},
+                      ScaleCase{{768, 1024}, 0, 0.711111f, {1080, 1440}, kShorter},
+                      ScaleCase{{1280, 720}, 0, 0.666667f, {1920, 1080}, kShorter}),
     PrintedCaseName());
 
 struct LayoutCase {
