@@ -13,6 +13,17 @@
 
 namespace {
 
+// False, and the run marked as failed, unless the shop held all its customers before the timing
+// and after it.
+bool KeptEveryCustomer(benchmark::State& state, size_t customers, size_t before, size_t after) {
+    if (before == customers && after == customers) return true;
+    state.SkipWithError(("the shop held " + std::to_string(before) +
+                         " customers before the timing and " + std::to_string(after) +
+                         " after it, not " + std::to_string(customers))
+                            .c_str());
+    return false;
+}
+
 void BM_GameLogicFrame(benchmark::State& state) {
     const auto customers = static_cast<size_t>(state.range(0));
     BenchFolder data("customers");
@@ -20,14 +31,7 @@ void BM_GameLogicFrame(benchmark::State& state) {
     const size_t before = shop.LiveCustomers();
     std::vector<double> frames;
     for (auto _ : state) frames.push_back(SecondsOf([&shop] { shop.Frame(); }));
-    const size_t after = shop.LiveCustomers();
-    if (before != customers || after != customers) {
-        state.SkipWithError(("the shop held " + std::to_string(before) +
-                             " customers before the timing and " + std::to_string(after) +
-                             " after it, not " + std::to_string(customers))
-                                .c_str());
-        return;
-    }
+    if (!KeptEveryCustomer(state, customers, before, shop.LiveCustomers())) return;
     state.counters["customers"] = static_cast<double>(customers);
     state.counters["behaviours"] = static_cast<double>(shop.Behaviours());
     state.counters["median_us"] = Percentile(frames, 0.5) * 1e6;
@@ -42,5 +46,22 @@ BENCHMARK(BM_GameLogicFrame)
     ->Arg(800)
     ->Iterations(1200)
     ->Unit(benchmark::kMicrosecond);
+
+// The same frames as the browser's page times them (StressShop::TimeFrames, in batches), for the
+// browser test's comparison (tests/web/figures.mjs): one pass of the whole timing.
+void BM_GameLogicFrameInBatches(benchmark::State& state) {
+    const auto customers = static_cast<size_t>(state.range(0));
+    BenchFolder data("customers");
+    StressShop shop(static_cast<int>(customers), data.path());
+    const size_t before = shop.LiveCustomers();
+    StressShop::FrameTimes times{};
+    for (auto _ : state) times = shop.TimeFrames();
+    if (!KeptEveryCustomer(state, customers, before, shop.LiveCustomers())) return;
+    state.counters["behaviours"] = static_cast<double>(shop.Behaviours());
+    state.counters["median_us"] = times.medianUs;
+    state.counters["p10_us"] = times.lowUs;
+    state.counters["p90_us"] = times.highUs;
+}
+BENCHMARK(BM_GameLogicFrameInBatches)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,10 +14,12 @@ if(NOT EXISTS "${WEB_RECAST}/Recast/Source/Recast.cpp" OR NOT EXISTS "${WEB_SQLI
   message(FATAL_ERROR "the npm packages are missing: run `npm ci --ignore-scripts` in web/")
 endif()
 
-# -O2 (SQLite -Os, below): all -Os would make the game a tenth smaller gzip'ed and its start a
-# quarter slower; the first visit sends about 1 MB gzip'ed either way.
-set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+# -O2 with link-time optimization (SQLite -Os, below): inlining across the game's files takes about
+# a twentieth off its logic frame for 2 % more bytes; -O3 and wasm SIMD gained no more than that
+# here for 7 % more (and Safari before 16.4 refuses SIMD). All -Os would make the game a tenth
+# smaller gzip'ed and its start a quarter slower.
+set(CMAKE_C_FLAGS_RELEASE "-O2 -flto -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -flto -DNDEBUG")
 
 # Exceptions in every object: the game throws and catches its set-up errors. Its libc++ has the
 # coroutines only under their Coroutines TS names (platform/core/Coroutine.h), which clang 14
@@ -78,8 +80,10 @@ find_program(PYFTSUBSET pyftsubset REQUIRED)
 set(WEB_FONTS)
 set(WEB_FONT_PRELOADS)
 file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/fonts")
-foreach(name IN ITEMS DejaVuSans DejaVuSans-Bold)
-  set(font "/usr/share/fonts/truetype/dejavu/${name}.ttf")
+foreach(font IN ITEMS /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+                      /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
+                      /usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf)
+  get_filename_component(name "${font}" NAME_WE)
   set(subset "${CMAKE_BINARY_DIR}/fonts/${name}.ttf")
   add_custom_command(OUTPUT "${subset}"
     COMMAND "${PYFTSUBSET}" "${font}" --unicodes=U+0020-00FF --no-hinting --notdef-outline

@@ -65,6 +65,7 @@
 #include "ui/UICameraController.h"
 #include "ui/UIManager.h"
 #include "ui/VibratorManager.h"
+#include "ui/WorldLabelSize.h"
 #include "ui/WorldUIFollowObj.h"
 
 namespace {
@@ -185,6 +186,7 @@ void RegisterGameComponents() {
     registry.Add<NextLevel>();
     registry.Add<UICameraController>();
     registry.Add<WorldUIFollowObj>();
+    registry.Add<WorldLabelSize>();
     registry.Add<MsgTips>();
     registry.Add<SlowPos>();
     registry.Add<SlowScale>();

@@ -1,6 +1,9 @@
 #include "app/StressShop.h"
 
+#include <algorithm>
+#include <chrono>
 #include <random>
+#include <vector>
 
 #include "app/Game.h"
 #include "customers/Bar_Customer_Wait.h"
@@ -46,6 +49,22 @@ StressShop::StressShop(int customers, const std::string& dataDir) {
 }
 
 StressShop::~StressShop() = default;
+
+StressShop::FrameTimes StressShop::TimeFrames() {
+    std::vector<double> perFrame;
+    for (int batch = 0; batch < kTimedBatches; ++batch) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBatchFrames; ++i) Frame();
+        const std::chrono::duration<double, std::micro> took =
+            std::chrono::steady_clock::now() - start;
+        perFrame.push_back(took.count() / kBatchFrames);
+    }
+    std::sort(perFrame.begin(), perFrame.end());
+    const auto at = [&perFrame](double part) {
+        return perFrame[static_cast<size_t>(part * static_cast<double>(perFrame.size() - 1))];
+    };
+    return {at(0.5), at(0.1), at(0.9)};
+}
 
 void StressShop::Frame() { game->Frame(kFrame); }
 

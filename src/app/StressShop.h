@@ -21,6 +21,19 @@ public:
     StressShop(const StressShop&) = delete;
     StressShop& operator=(const StressShop&) = delete;
 
+    // The logic frame's time in microseconds: the median and the 10th and 90th percentiles of
+    // kTimedBatches runs of kBatchFrames frames, each run timed as a whole. The page's clock is
+    // coarsened to a tenth of a millisecond, a frame's worth or more, so the browser's figure and
+    // the native one it is compared with are both timed this way, over the same frames.
+    struct FrameTimes {
+        double medianUs;
+        double lowUs;
+        double highUs;
+    };
+    static constexpr int kTimedBatches = 30;
+    static constexpr int kBatchFrames = 40;
+    FrameTimes TimeFrames();
+
     // One frame of game logic, kFrame long.
     void Frame();
     size_t Behaviours() const;

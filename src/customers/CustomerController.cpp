@@ -22,6 +22,8 @@
 #include "platform/nav/Seeker.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/render/Animator.h"
+#include "platform/render/Camera.h"
+#include "platform/render/CharacterRig.h"
 #include "platform/render/Outline.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/tween/Tweens.h"
@@ -254,6 +256,10 @@ void CustomerController::ShowOrHideOutLine(bool isShow) {
         outline->OutlineColor = outlineColor;
         outline->HideOrShowOutLine(isShow, outlineColor, outlineWidth);
     }
+    // The selected customer looks round at the player for a moment.
+    const Camera* camera = Camera::main();
+    CharacterRig* rig = m_Ani ? m_Ani->GetComponent<CharacterRig>() : nullptr;
+    if (isShow && camera && rig) rig->Glance(camera->transform()->position(), 1.2f);
 }
 
 void CustomerController::CustomerBarber() {

@@ -1,6 +1,7 @@
 #include "player/PlayerController.h"
 
 #include <functional>
+#include <vector>
 
 #include "customers/CustomerController.h"
 #include "economy/NextLevel.h"
@@ -8,11 +9,16 @@
 #include "framework/NameCode.h"
 #include "levels/LevelManager.h"
 #include "platform/content/FieldTraits.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/EventSystem.h"
+#include "player/FingerSearch.h"
 #include "stations/Barber_Pos.h"
 #include "ui/VibratorManager.h"
 
@@ -20,6 +26,14 @@ namespace {
 constexpr glm::vec4 kGreen{0, 1, 0, 1};
 constexpr glm::vec4 kRed{1, 0, 0, 1};
 constexpr float kTapReach = 1000;
+
+// The station a tapped part belongs to: its barber, seat and counter carry the station's tag and
+// sit under the object that holds its Barber_Pos.
+Barber_Pos* StationOf(const GameObject& part) {
+    for (const Transform* at = part.transform(); at; at = at->parent())
+        if (Barber_Pos* station = at->gameObject()->GetComponent<Barber_Pos>()) return station;
+    return nullptr;
+}
 }  // namespace
 
 void PlayerController::Reflect(FieldTableBuilder<PlayerController>& fields) {
@@ -39,10 +53,17 @@ const std::function<void()>& GatePaid() {
     };
     return completed;
 }
+
+// A press that a button of the interface takes (the settings button, its open panel and the dim
+// screen around it) is the interface's, not a tap on the shop behind it.
+bool TakenByInterface() {
+    EventSystem* events = Engine::Current().Service<EventSystem>();
+    return events && events->ButtonAt(Input::mousePosition()) != nullptr;
+}
 }  // namespace
 
 void PlayerController::Update() {
-    if (Input::GetMouseButtonDown(0)) Press();
+    if (Input::GetMouseButtonDown(0) && !TakenByInterface()) Press();
     if (Input::GetMouseButtonUp(0)) isMouseDown = false;
     if (Input::GetMouseButton(0)) Hold();
 }
@@ -57,19 +78,39 @@ GameObject* PlayerController::PointedAt() const {
     return hit.gameObject();
 }
 
+CustomerController* PlayerController::WaitingCustomerNearFinger() const {
+    const Camera* camera = Camera::main();
+    if (!camera) return nullptr;
+    const std::vector<CustomerController*> customers =
+        gameObject()->scene().FindObjectsOfType<CustomerController>();
+    return FingerSearch::NearestWaiting(*camera, Input::mousePosition(), customers);
+}
+
 void PlayerController::Press() {
     GameObject* tapped = PointedAt();
-    if (!tapped) return;
-    if (tapped->CompareTag(NameCode::Customer)) {
+    // A customer under the ray decides alone: one who walks, sits or leaves ignores the tap
+    // rather than passing it to a waiting neighbour the player did not aim at.
+    if (tapped && tapped->CompareTag(NameCode::Customer)) {
         CustomerController* customer = tapped->GetComponent<CustomerController>();
         if (customer && customer->CanBeServed()) CutClickCustomer(customer);
-    } else if (tapped->CompareTag(NameCode::UnLock)) {
+        return;
+    }
+    // A waiting customer within a finger's width comes before whatever else the ray hit. A
+    // customer is a small target that players aim for and miss by a fingertip, while a station,
+    // a pad or the gate is large and stands apart from the queue: a tap that lands on one of them
+    // and also touches a waiting customer was meant for the customer.
+    if (CustomerController* customer = WaitingCustomerNearFinger()) {
+        CutClickCustomer(customer);
+        return;
+    }
+    if (!tapped) return;
+    if (tapped->CompareTag(NameCode::UnLock)) {
         if (UnLocak_Base* point = tapped->GetComponent<UnLocak_Base>()) point->UpdateBar();
     } else if (tapped->CompareTag(NameCode::NextLevel)) {
         isMouseDown = true;
         durationTime = 0;
     } else if (tapped->CompareTag(NameCode::Barber)) {
-        if (Barber_Pos* station = tapped->GetComponent<Barber_Pos>()) TapStation(*station);
+        if (Barber_Pos* station = StationOf(*tapped)) TapStation(*station);
     }
 }
 

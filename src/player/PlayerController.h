@@ -1,7 +1,8 @@
 #pragma once
-// Turns the player's finger into shop actions: a tap on a waiting customer selects it, a tap on a
-// station assigns the selected customer to it or rejects it with a red flash, a tap on an unlock
-// point pays it, and a finger held on the level gate pays the gate ever faster.
+// Turns the player's finger into shop actions: a tap on or beside a waiting customer selects it, a
+// tap on a station (its barber, seat or counter) assigns the selected customer to it or rejects it
+// with a red flash, a tap on an unlock point pays it, and a finger held on the level gate pays the
+// gate ever faster.
 
 #include <glm/glm.hpp>
 
@@ -44,4 +45,5 @@ private:
     void TapStation(Barber_Pos& station);
     // What the tap's or hold's ray hits, if anything.
     GameObject* PointedAt() const;
+    CustomerController* WaitingCustomerNearFinger() const;
 };

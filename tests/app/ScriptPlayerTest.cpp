@@ -131,14 +131,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScriptedGame, TapOnTheSettingsButtonOpensAndFoldsItAsARealTapDoes) {
     StartScript("tap Canvas/SettingBtn\nwait 0.1\ntap Canvas/SettingBtn\n");
-    const glm::vec3 folded = Object("Canvas/SettingBtn/S-On-OFF")->transform()->localScale();
-    ASSERT_EQ(folded, glm::vec3(0));
+    const GameObject* panel = Object("Canvas/SettingBtn/Backdrop");
+    ASSERT_FALSE(panel->activeSelf());
     Frames(3, kDt);
-    EXPECT_EQ(Object("Canvas/SettingBtn/S-On-OFF")->transform()->localScale(), glm::vec3(1));
+    EXPECT_TRUE(panel->activeSelf());
     ASSERT_EQ(probe->presses.size(), 1u);
     EXPECT_EQ(probe->presses[0], CentreOf("Canvas/SettingBtn"));
-    RunFor(0.2, kDt);
-    EXPECT_EQ(Object("Canvas/SettingBtn/S-On-OFF")->transform()->localScale(), glm::vec3(0));
+    RunFor(0.4, kDt);
+    EXPECT_FALSE(panel->activeSelf());
 }
 
 TEST_F(ScriptedGame, TapOnAWorldObjectPressesWhereTheCameraShowsItAndTheRayCastDecides) {
@@ -260,7 +260,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ScriptRunEnd,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScriptedGame, TraceHoldsTheTapsInputAndTheSettingItStores) {
-    StartScript("tap Canvas/SettingBtn\nwait 0.1\ntap Canvas/SettingBtn/S-On-OFF\n", true);
+    StartScript("tap Canvas/SettingBtn\nwait 0.1\ntap Canvas/SettingBtn/Backdrop/Panel/S-On-OFF\n",
+                true);
     const glm::vec2 button = CentreOf("Canvas/SettingBtn");
     RunFor(0.3, kDt);
     ASSERT_EQ(engine().settings().GetInt(NameCode::PreSound, -1), 0);
@@ -311,8 +312,8 @@ TEST_F(ScriptedGame, ABadScriptStopsTheGameBeforeItStarts) {
 
 TEST(ScriptedBinary, PlaysTheScriptWritesTraceAndDumpAndEndsAfterTheLastCommand) {
     TempDir dir;
-    std::ofstream(dir / "play.txt")
-        << "wait 0.1\ntap Canvas/SettingBtn\nwait 0.1\ntap Canvas/SettingBtn/S-On-OFF\nkey Space\n";
+    std::ofstream(dir / "play.txt") << "wait 0.1\ntap Canvas/SettingBtn\nwait 0.1\n"
+                                       "tap Canvas/SettingBtn/Backdrop/Panel/S-On-OFF\nkey Space\n";
     const ProcessResult run =
         RunBinary("--headless --fixed-dt 0.02 --data-dir " + (dir / "data") + " --script " +
                   (dir / "play.txt") + " --trace " + (dir / "trace.jsonl") + " --dump-state " +

@@ -16,6 +16,7 @@ const ROUTE_CORNERS = new URL('../levels/route-corners.json', import.meta.url);
 const CORNER_TOLERANCE_M = 0.05;
 // Customers as in the benchmark's middle row.
 const LOGIC_CUSTOMERS = 200;
+const LOGIC_ROUNDS = 3;
 
 const figures = new Figures();
 after(() => figures.report());
@@ -255,13 +256,18 @@ test("the paths of the three shops turn at the desktop's corners", async () => {
   });
 });
 
-// Last: the probe's crowd stops the page's own game.
+// Last: the probe's crowd stops the page's own game. The page and the native benchmark take turns,
+// a fresh crowd each round, so that whatever else the machine runs weighs on both alike. A first
+// round of each is left out: beside the page's, its start-up work still runs (the service worker
+// storing the site, the browser compiling the hot code again at its top tier).
 test("the logic frame with the benchmark's crowd, beside the native one", async () => {
   await withFreshGame(async (game) => {
-    const web = await game.call('barbershop_probe_logic_frame', LOGIC_CUSTOMERS);
-    assert.equal(web.live_before, LOGIC_CUSTOMERS);
-    assert.equal(web.live_after, LOGIC_CUSTOMERS);
-    figures.set('webLogicUs', web.median_us);
+    for (let round = 0; round <= LOGIC_ROUNDS; ++round) {
+      const web = await game.call('barbershop_probe_logic_frame', LOGIC_CUSTOMERS);
+      assert.equal(web.live_before, LOGIC_CUSTOMERS);
+      assert.equal(web.live_after, LOGIC_CUSTOMERS);
+      const native = measureNativeLogicFrame(LOGIC_CUSTOMERS);
+      if (round > 0) figures.addLogicRound(web, native);
+    }
   });
-  figures.set('nativeLogicUs', measureNativeLogicFrame(LOGIC_CUSTOMERS));
 });

@@ -7,8 +7,6 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -120,11 +118,6 @@ json Shop() {
             {"gate", gates.empty() ? json(nullptr) : gates.front()}};
 }
 
-// As many frames as the benchmark times, in batches: the page's clock is coarsened to a tenth of
-// a millisecond, a frame's worth, which a batch of 40 brings under 3 us a frame.
-constexpr int kTimedFrames = 1200;
-constexpr int kBatch = 40;
-
 json LogicFrame(int customers) {
     // The crowd's game needs the managers' slots (SingletonManager): the page's own game stops,
     // its scene ended, for good.
@@ -135,20 +128,14 @@ json LogicFrame(int customers) {
     std::filesystem::create_directories(folder);
     StressShop shop(customers, folder);
     const size_t before = shop.LiveCustomers();
-    std::vector<double> perFrame;
-    for (int batch = 0; batch < kTimedFrames / kBatch; ++batch) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kBatch; ++i) shop.Frame();
-        const std::chrono::duration<double, std::micro> took =
-            std::chrono::steady_clock::now() - start;
-        perFrame.push_back(took.count() / kBatch);
-    }
-    std::sort(perFrame.begin(), perFrame.end());
+    const StressShop::FrameTimes times = shop.TimeFrames();
     return {{"customers", customers},
             {"live_before", before},
             {"live_after", shop.LiveCustomers()},
             {"behaviours", shop.Behaviours()},
-            {"median_us", perFrame[perFrame.size() / 2]}};
+            {"median_us", times.medianUs},
+            {"p10_us", times.lowUs},
+            {"p90_us", times.highUs}};
 }
 
 json Corners(const Path& path) {
@@ -187,8 +174,9 @@ EMSCRIPTEN_KEEPALIVE const char* barbershop_probe_set_level(int level) {
     });
 }
 
-// The benchmark's logic frame (bench/CustomerBench.cpp) with `customers` in the shop: {customers,
-// live_before, live_after, behaviours, median_us}. Stops the page's game for good: call it last.
+// The logic frame (StressShop::TimeFrames, as bench/CustomerBench.cpp's BM_GameLogicFrameInBatches
+// times it) with `customers` in the shop: {customers, live_before, live_after, behaviours,
+// median_us, p10_us, p90_us}. Stops the page's game for good: call it last.
 EMSCRIPTEN_KEEPALIVE const char* barbershop_probe_logic_frame(int customers) {
     return Answer([customers] { return LogicFrame(customers); });
 }

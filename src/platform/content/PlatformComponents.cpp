@@ -15,6 +15,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/CameraBlender.h"
 #include "platform/render/CharacterRig.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
 #include "platform/render/ParticleEffect.h"
@@ -33,6 +34,7 @@ void RegisterPlatformComponents() {
     registry.Add<VirtualCamera>();
     registry.Add<Animator>();
     registry.Add<CharacterRig>();
+    registry.Add<Light>();
     registry.Add<MeshRenderer>();
     registry.Add<Outline>();
     registry.Add<ParticleEffect>();

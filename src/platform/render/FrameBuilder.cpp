@@ -1,6 +1,7 @@
 #include "platform/render/FrameBuilder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
@@ -9,6 +10,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CharacterRig.h"
+#include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshGeometry.h"
 #include "platform/render/MeshRenderer.h"
@@ -22,9 +25,11 @@
 
 namespace {
 
-// Light from above, a little from the camera's side of the shop, so that the faces the player
-// sees are lit and the sides shade off.
+// Without a Light: from above, a little from the camera's side of the shop, so that the faces
+// the player sees are lit and the sides shade off; no shadows.
 const glm::vec3 kToLight = glm::normalize(glm::vec3(0.35f, 1.0f, -0.45f));
+// A figure's soft shadow lies this far above its feet, clear of the floor's own depth.
+constexpr float kContactLift = 0.01f;
 
 // A quad's four corners (bottom left, top left, top right, bottom right) from local corners.
 void PushQuad(std::vector<QuadVertex>& quads, const glm::mat4& toWorld, glm::vec2 min,
@@ -90,7 +95,8 @@ void FrameBuilder::Build(Scene& scene, glm::ivec2 viewport, RenderList& out) {
     out.Clear();
     out.viewport = viewport;
     out.clearColor = kClearColor;
-    out.toLight = kToLight;
+    out.light = SunLight{};
+    out.light.toLight = kToLight;
     scratch.clear();
     groups.clear();
 
@@ -111,6 +117,8 @@ void FrameBuilder::Build(Scene& scene, glm::ivec2 viewport, RenderList& out) {
         cameraUp = t->up();
         CollectDrawn(scene);
         AddMeshes(out);
+        AddLight(*camera, out);
+        AddContactShadows(out);
         AddParticles();
         AddWorldCanvases();
         AddTexts3D();
@@ -149,7 +157,8 @@ uint8_t FrameBuilder::KindOf(const Component& component) {
     if (fresh)
         at->second = (dynamic_cast<const MeshRenderer*>(&component) ? kMesh : 0) |
                      (dynamic_cast<const ParticleEffect*>(&component) ? kParticles : 0) |
-                     (dynamic_cast<const Text3D*>(&component) ? kText3D : 0);
+                     (dynamic_cast<const Text3D*>(&component) ? kText3D : 0) |
+                     (dynamic_cast<const CharacterRig*>(&component) ? kFigure : 0);
     return at->second;
 }
 
@@ -157,6 +166,7 @@ void FrameBuilder::CollectDrawn(Scene& scene) {
     meshes.clear();
     particles.clear();
     texts.clear();
+    figures.clear();
     for (const Transform* root : scene.Roots()) CollectDrawn(*root->gameObject());
 }
 
@@ -167,12 +177,14 @@ void FrameBuilder::CollectDrawn(const GameObject& object) {
         if (kind & kMesh) meshes.push_back(static_cast<MeshRenderer*>(component.get()));
         if (kind & kParticles) particles.push_back(static_cast<ParticleEffect*>(component.get()));
         if (kind & kText3D) texts.push_back(static_cast<Text3D*>(component.get()));
+        if (kind & kFigure) figures.push_back(static_cast<CharacterRig*>(component.get()));
     }
     for (const Transform* child : object.transform()->Children())
         CollectDrawn(*child->gameObject());
 }
 
 void FrameBuilder::AddMeshes(RenderList& out) {
+    casters = Bounds{};
     for (MeshRenderer* renderer : meshes) {
         if (!renderer->enabled()) continue;
         const MeshDescription& description = renderer->mesh;
@@ -199,9 +211,14 @@ void FrameBuilder::AddMeshes(RenderList& out) {
                                   normalMatrix,
                                   material->color(),
                                   material->shader == MaterialShader::Lit,
-                                  depth};
+                                  depth,
+                                  material->pattern,
+                                  material->GetColor(Material::kPatternColor),
+                                  material->GetFloat(Material::kPatternSize)};
                     if (draw.color.a <= 0.0f) break;
-                    (draw.color.a < 0.999f ? out.transparent : out.opaque).push_back(draw);
+                    const bool opaque = draw.color.a >= 0.999f;
+                    if (opaque) casters.AddUnitBox(model);
+                    (opaque ? out.opaque : out.transparent).push_back(draw);
                     break;
                 }
                 case MaterialShader::OutlineMask:
@@ -218,6 +235,57 @@ void FrameBuilder::AddMeshes(RenderList& out) {
     }
     std::stable_sort(out.transparent.begin(), out.transparent.end(),
                      [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });
+}
+
+void FrameBuilder::AddLight(const Camera& camera, RenderList& out) {
+    contactStrength = 0;
+    const Light* light = Light::main();
+    if (!light) return;
+    SunLight& sun = out.light;
+    sun.toLight = light->toLight();
+    sun.direct = light->color * light->intensity;
+    sun.sky = light->skyColor;
+    sun.ground = light->groundColor;
+    contactStrength = std::min(light->contactShadowStrength, 1.0f);
+    contactRadius = light->contactShadowRadius;
+    if (light->shadowStrength <= 0 || casters.empty()) return;
+    sun.shadowStrength = std::min(light->shadowStrength, 1.0f);
+    // What the camera shows: its view's corners at the floor and at the top of the casters. A
+    // corner that looks above the horizon bounds nothing, and the map then holds every caster.
+    std::array<glm::vec3, 8> seen;
+    size_t count = 0;
+    const glm::vec2 screen(out.viewport);
+    for (const glm::vec2 corner :
+         {glm::vec2(0), glm::vec2(screen.x, 0), screen, glm::vec2(0, screen.y)}) {
+        const Ray ray = camera.ScreenPointToRay(corner);
+        if (ray.direction.y > -1e-3f) {
+            count = 0;
+            break;
+        }
+        for (const float height : {casters.min.y, casters.max.y})
+            seen[count++] = ray.GetPoint((height - ray.origin.y) / ray.direction.y);
+    }
+    sun.shadowMap =
+        ShadowFit::WorldToMap(sun.toLight, casters, {seen.data(), count}, sun.shadowTexels);
+}
+
+void FrameBuilder::AddContactShadows(RenderList& out) {
+    if (contactStrength <= 0 || contactRadius <= 0) return;
+    const UiAtlas::Sprite& sprite = atlas.FindSprite("particle");
+    const glm::vec4 shade{0, 0, 0, contactStrength};
+    for (const CharacterRig* figure : figures) {
+        if (!figure->enabled()) continue;
+        const Transform* t = figure->transform();
+        const glm::vec3 scale = t->lossyScale();
+        const float radius = contactRadius * std::max(std::abs(scale.x), std::abs(scale.z));
+        // Lying on the floor: the quad's x along the world's, its y along the world's z.
+        glm::mat4 flat(1.0f);
+        flat[1] = glm::vec4(0, 0, 1, 0);
+        flat[2] = glm::vec4(0, -1, 0, 0);
+        flat[3] = glm::vec4(t->position() + glm::vec3(0, kContactLift, 0), 1);
+        PushQuad(out.groundQuads, flat, {-radius, -radius}, {radius, radius}, sprite.uvMin,
+                 sprite.uvMax, shade);
+    }
 }
 
 void FrameBuilder::CloseGroup(float depth, size_t begin) {
@@ -289,14 +357,12 @@ void FrameBuilder::AddWorldCanvases() {
 void FrameBuilder::AddTexts3D() {
     for (Text3D* text : texts) {
         if (text->text.empty() || text->color.a <= 0) continue;
-        const float size = text->fontSize > 0 ? static_cast<float>(text->fontSize) : kText3DOwnSize;
+        const float size = text->drawnFontSize();
         const glm::mat4 toWorld =
             glm::scale(text->transform()->localToWorldMatrix(), glm::vec3(text->characterSize));
-        glyphs.clear();
-        LayoutText(atlas.font(text->bold), text->text, size, TextBox{}, text->anchor, false,
-                   glyphs);
         const size_t begin = scratch.size();
-        AddGlyphs(text->bold, text->color, toWorld, scratch);
+        AddText(text->text, {FaceOf(text->font, text->bold), size, text->color, text->outline},
+                TextBox{}, text->anchor, false, toWorld, scratch);
         CloseGroup(DepthOf(text->transform()->position()), begin);
     }
 }
@@ -313,10 +379,11 @@ void FrameBuilder::AddElements(Transform& at, const Canvas& root, std::vector<Qu
         if (const Text* text = object.GetComponent<Text>();
             text && !text->text.empty() && text->color.a > 0) {
             const RectTransform::Rect r = rect->rect();
-            glyphs.clear();
-            LayoutText(atlas.font(text->bold), text->text, static_cast<float>(text->fontSize),
-                       TextBox{{r.x, r.y}, {r.width, r.height}}, text->alignment, true, glyphs);
-            AddGlyphs(text->bold, text->color, toWorld, quads);
+            AddText(text->text,
+                    {FaceOf(text->font, text->bold), static_cast<float>(text->fontSize),
+                     text->color, text->outline},
+                    TextBox{{r.x, r.y}, {r.width, r.height}}, text->alignment, true, toWorld,
+                    quads);
         }
     }
     for (Transform* child : at.Children()) AddElements(*child, root, quads);
@@ -360,9 +427,24 @@ void FrameBuilder::AddImage(const Image& image, const glm::mat4& toWorld,
         }
 }
 
-void FrameBuilder::AddGlyphs(bool bold, const glm::vec4& color, const glm::mat4& toWorld,
-                             std::vector<QuadVertex>& quads) {
+void FrameBuilder::AddText(std::string_view text, const TextStyle& style, const TextBox& box,
+                           TextAnchor anchor, bool wrap, const glm::mat4& toWorld,
+                           std::vector<QuadVertex>& quads) {
+    const GlyphAtlas& font = atlas.font(style.face);
+    // The outline's width in atlas pixels, as far as the distance field reaches.
+    constexpr auto spread = static_cast<float>(GlyphAtlas::kSpread);
+    const float outlinePixels =
+        style.outline.drawn() && style.fontSize > 0
+            ? std::min(style.outline.width * font.pixelHeight() / style.fontSize, spread)
+            : 0.0f;
+    glyphs.clear();
+    // A pixel more than the outline for its smoothed edge.
+    LayoutText(font, text, style.fontSize, box, anchor, wrap, glyphs,
+               outlinePixels > 0 ? outlinePixels + 1 : 0);
+    const glm::vec4 glyphFill(QuadVertex::kGlyph, 0.5f * outlinePixels / spread, 0, 0);
+    const size_t first = quads.size();
     for (const GlyphQuad& glyph : glyphs)
-        PushQuad(quads, toWorld, glyph.min, glyph.max, atlas.GlyphUv(bold, glyph.uvMin),
-                 atlas.GlyphUv(bold, glyph.uvMax), color);
+        PushQuad(quads, toWorld, glyph.min, glyph.max, atlas.GlyphUv(style.face, glyph.uvMin),
+                 atlas.GlyphUv(style.face, glyph.uvMax), style.color, {0, 0}, {1, 1}, glyphFill);
+    for (size_t i = first; i < quads.size(); ++i) quads[i].outline = style.outline.color;
 }

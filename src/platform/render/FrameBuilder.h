@@ -1,6 +1,7 @@
 #pragma once
 // Reads the scene after its late step and writes what the frame draws (RenderList): the main
-// camera, every active renderer with its materials (outline passes included), particle effects
+// camera, the sun (Light) with the place of its shadow map, every active renderer with its
+// materials (outline passes included), a soft shadow under each figure, particle effects
 // as camera-facing quads, world-space canvases and Text3D in the scene, the screen-camera
 // canvases with their UI cameras' view-projections, and the overlay canvases in screen pixels. Pure
 // CPU work; it changes nothing in the scene and draws no random numbers.
@@ -14,8 +15,12 @@
 
 #include "platform/render/GlyphAtlas.h"
 #include "platform/render/RenderList.h"
+#include "platform/render/ShadowFit.h"
+#include "platform/ui/TextStyle.h"
 
+class Camera;
 class Canvas;
+class CharacterRig;
 class Component;
 class GameObject;
 class Image;
@@ -25,13 +30,12 @@ class Scene;
 class Text3D;
 class Transform;
 class UiAtlas;
+struct TextOutline;
 
 class FrameBuilder {
 public:
     // The shop's backdrop beyond the floor, a soft pastel sky.
     static constexpr glm::vec4 kClearColor{0.80f, 0.86f, 0.96f, 1.0f};
-    // Units of a Text3D's font size when it sets none.
-    static constexpr float kText3DOwnSize = 10;
 
     explicit FrameBuilder(const UiAtlas& atlas);
 
@@ -39,12 +43,18 @@ public:
     void Build(Scene& scene, glm::ivec2 viewport, RenderList& out);
 
 private:
+    struct TextStyle {
+        TextFace face;
+        float fontSize;
+        glm::vec4 color;
+        const TextOutline& outline;
+    };
     struct Group {
         float depth;
         size_t begin, end;  // corners in `scratch`
     };
 
-    enum Kind : uint8_t { kMesh = 1, kParticles = 2, kText3D = 4 };
+    enum Kind : uint8_t { kMesh = 1, kParticles = 2, kText3D = 4, kFigure = 8 };
 
     // The renderers, particle effects and Text3D on active objects, each kind in hierarchy
     // order, from one walk of the scene.
@@ -53,13 +63,17 @@ private:
     // Which of the kinds a component is, found once per class.
     uint8_t KindOf(const Component& component);
     void AddMeshes(RenderList& out);
+    void AddLight(const Camera& camera, RenderList& out);
+    void AddContactShadows(RenderList& out);
     void AddParticles();
     void AddWorldCanvases();
     void AddTexts3D();
     void AddElements(Transform& at, const Canvas& root, std::vector<QuadVertex>& quads);
     void AddImage(const Image& image, const glm::mat4& toWorld, std::vector<QuadVertex>& quads);
-    void AddGlyphs(bool bold, const glm::vec4& color, const glm::mat4& toWorld,
-                   std::vector<QuadVertex>& quads);
+    // Lays a text out into `glyphs` and adds their quads, with room for the outline.
+    void AddText(std::string_view text, const TextStyle& style, const TextBox& box,
+                 TextAnchor anchor, bool wrap, const glm::mat4& toWorld,
+                 std::vector<QuadVertex>& quads);
     void CloseGroup(float depth, size_t begin);
     float DepthOf(const glm::vec3& world) const;
     int SegmentsOnScreen(PrimitiveType primitive, const glm::mat4& model) const;
@@ -76,4 +90,7 @@ private:
     std::vector<MeshRenderer*> meshes;
     std::vector<ParticleEffect*> particles;
     std::vector<Text3D*> texts;
+    std::vector<CharacterRig*> figures;
+    Bounds casters;  // of the opaque meshes
+    float contactStrength = 0, contactRadius = 0;
 };

@@ -13,6 +13,13 @@ constexpr std::array<EnumEntry, 4> kShaders{{
     {"OutlineFill", static_cast<int>(MaterialShader::OutlineFill)},
 }};
 
+constexpr std::array<EnumEntry, 4> kPatterns{{
+    {"None", static_cast<int>(MaterialPattern::None)},
+    {"Tiles", static_cast<int>(MaterialPattern::Tiles)},
+    {"Boards", static_cast<int>(MaterialPattern::Boards)},
+    {"Stripes", static_cast<int>(MaterialPattern::Stripes)},
+}};
+
 void CheckPropertyObject(const Json& v, CheckContext& c, const std::string& p, bool colors) {
     if (!v.is_object()) {
         c.Error(p, "expected an object of properties, found " + std::string(v.type_name()));
@@ -28,6 +35,7 @@ void CheckPropertyObject(const Json& v, CheckContext& c, const std::string& p, b
 }  // namespace
 
 std::span<const EnumEntry> EnumEntries(MaterialShader) { return kShaders; }
+std::span<const EnumEntry> EnumEntries(MaterialPattern) { return kPatterns; }
 
 Material::Material(std::string name, MaterialShader shader)
     : name(std::move(name)), shader(shader) {
@@ -111,6 +119,8 @@ void FieldTraits<std::shared_ptr<Material>>::Check(const Json& v, CheckContext& 
             FieldTraits<MaterialShader>::Check(value, c, at);
         else if (key == "mode")
             FieldTraits<int>::Check(value, c, at);
+        else if (key == "pattern")
+            FieldTraits<MaterialPattern>::Check(value, c, at);
         else if (key == "colors")
             CheckPropertyObject(value, c, at, true);
         else if (key == "floats")
@@ -133,6 +143,8 @@ void FieldTraits<std::shared_ptr<Material>>::Apply(const Json& v, std::shared_pt
     if (v.contains("shader"))
         FieldTraits<MaterialShader>::Apply(v["shader"], made->shader, context);
     if (v.contains("mode")) made->mode = v["mode"].get<int>();
+    if (v.contains("pattern"))
+        FieldTraits<MaterialPattern>::Apply(v["pattern"], made->pattern, context);
     if (v.contains("colors"))
         for (const auto& [key, value] : v["colors"].items()) {
             glm::vec4 color;
@@ -154,6 +166,7 @@ Json FieldTraits<std::shared_ptr<Material>>::Dump(const std::shared_ptr<Material
     return Json{{"name", v->name},
                 {"shader", FieldTraits<MaterialShader>::Dump(v->shader)},
                 {"mode", v->mode},
+                {"pattern", FieldTraits<MaterialPattern>::Dump(v->pattern)},
                 {"colors", std::move(colors)},
                 {"floats", std::move(floats)}};
 }

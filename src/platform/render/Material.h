@@ -16,15 +16,25 @@
 enum class MaterialShader { Lit, Unlit, OutlineMask, OutlineFill };
 std::span<const EnumEntry> EnumEntries(MaterialShader);
 
+// Drawn over the base colour in the material's "_PatternColor", in tiles of "_PatternSize"
+// metres laid out in world space on the plane of each face, so that pieces side by side
+// continue one another: square tiles in a checker, long boards with staggered ends, or upright
+// stripes.
+enum class MaterialPattern { None, Tiles, Boards, Stripes };
+std::span<const EnumEntry> EnumEntries(MaterialPattern);
+
 class Material {
 public:
     static constexpr std::string_view kBaseColor = "_BaseColor";
     static constexpr std::string_view kOutlineColor = "_OutlineColor";
     static constexpr std::string_view kOutlineWidth = "_OutlineWidth";
+    static constexpr std::string_view kPatternColor = "_PatternColor";
+    static constexpr std::string_view kPatternSize = "_PatternSize";
 
     std::string name;
     MaterialShader shader = MaterialShader::Lit;
     int mode = 0;  // outline materials: the Outline::Mode they draw
+    MaterialPattern pattern = MaterialPattern::None;
     std::map<std::string, glm::vec4, std::less<>> colors;
     std::map<std::string, float, std::less<>> floats;
 
@@ -63,8 +73,8 @@ private:
 };
 
 // A material field of content: a string names a shared material of the library; an object
-// ({"name", "shader", "mode", "colors": {"_BaseColor": [r, g, b, a]}, "floats": {...}}) makes a
-// material of this field alone; null leaves the slot empty. Dumps write the object form.
+// ({"name", "shader", "mode", "pattern", "colors": {"_BaseColor": [r, g, b, a]}, "floats": {...}})
+// makes a material of this field alone; null leaves the slot empty. Dumps write the object form.
 template <>
 struct FieldTraits<std::shared_ptr<Material>> {
     static void Check(const Json& v, CheckContext& c, const std::string& p);

@@ -3,7 +3,8 @@
 // fills from the scene and a RenderDevice turns into pixels. Nothing here points into the
 // scene, so a device never sees an object that the frame destroys.
 //
-// Order of drawing: opaque meshes; transparent meshes (far to near); the outline masks, then
+// Order of drawing: the shadow map from the opaque meshes; opaque meshes; the ground quads
+// (soft shadows under figures); transparent meshes (far to near); the outline masks, then
 // the outline fills; the world quads (world-space canvases, Text3D, particles: depth-tested, not
 // depth-writing, already far to near); then the screen-camera canvases, each pass through its
 // UI camera; last the overlay quads in screen pixels. Neither of the last two is depth-tested.
@@ -14,6 +15,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "platform/render/Material.h"
 #include "platform/render/MeshGeometry.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -32,6 +34,22 @@ struct MeshDraw {
     glm::vec4 color{1.0f};
     bool lit = true;
     float depth = 0;  // along the camera's forward, for sorting
+    MaterialPattern pattern = MaterialPattern::None;
+    glm::vec4 patternColor{1.0f};
+    float patternSize = 1;  // metres a tile
+};
+
+// The frame's sun (Light, or the look without one) as the lit meshes read it. Colours are
+// multipliers of a surface's own colour.
+struct SunLight {
+    glm::vec3 toLight{0, 1, 0};  // unit, world space
+    glm::vec3 direct{0.575f};    // on a face turned square to the sun, where no shadow falls
+    glm::vec3 sky{0.5f};         // ambient on faces that look up
+    glm::vec3 ground{0.5f};      // ambient on faces that look down
+    float shadowStrength = 0;    // the share of `direct` a shadow takes away; 0: no shadow map
+    int shadowTexels = 1024;     // the map's side: its texels a few pixels wide on a phone
+    // World to the shadow map: x, y its texture coordinates and z its depth, all 0..1.
+    glm::mat4 shadowMap{1.0f};
 };
 
 struct OutlineDraw {
@@ -50,8 +68,12 @@ struct QuadVertex {
     glm::vec2 uv{0.0f};
     glm::vec4 color{1.0f};
     glm::vec2 local{0.0f};  // 0..1 across the whole element, for fills
-    // Image fill: method + 1 (0: not filled), amount, origin, clockwise (1 or 0).
+    // Image fill: method + 1 (0: not filled), amount, origin, clockwise (1 or 0). A glyph has
+    // x = kGlyph and y = its outline's width as a step of the distance field (0: none).
     glm::vec4 fill{0.0f};
+    glm::vec4 outline{0.0f};  // a glyph's outline colour
+
+    static constexpr float kGlyph = -1;
 };
 
 // Consecutive corners of `cameraQuads` drawn through one UI camera.
@@ -67,9 +89,10 @@ struct RenderList {
     bool hasCamera = false;
     glm::mat4 view{1.0f};
     glm::mat4 projection{1.0f};
-    glm::vec3 toLight{0, 1, 0};  // unit, world space
+    SunLight light;
 
     std::vector<MeshDraw> opaque;
+    std::vector<QuadVertex> groundQuads;  // depth-tested, not depth-writing
     std::vector<MeshDraw> transparent;
     std::vector<OutlineDraw> outlineMasks;
     std::vector<OutlineDraw> outlineFills;
@@ -81,6 +104,7 @@ struct RenderList {
     void Clear() {
         hasCamera = false;
         opaque.clear();
+        groundQuads.clear();
         transparent.clear();
         outlineMasks.clear();
         outlineFills.clear();

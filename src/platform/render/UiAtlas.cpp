@@ -8,6 +8,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "platform/core/Concurrently.h"
+#include "platform/core/Log.h"
 
 namespace {
 
@@ -185,6 +186,47 @@ std::vector<SpriteRecipe> Recipes() {
              p.Paint([](glm::vec2 q) { return RoundBox(q, {0, 0}, {1, 1}, 0.5f); });
          },
          0.25f, 24},
+        {"panel",
+         [](Painter& p, G) {
+             // A darker lip along the bottom edge and a fine rim inside the border: a framed card
+             // that stands off the screen.
+             p.Paint([](glm::vec2 q) { return RoundBox(q, {0, 0}, {1, 1}, 0.5f); }, 0.8f);
+             p.Paint([](glm::vec2 q) { return RoundBox(q, {0, 0.05f}, {1, 0.95f}, 0.5f); });
+             p.Paint(
+                 [](glm::vec2 q) {
+                     return std::abs(RoundBox(q, {0, 0.05f}, {0.86f, 0.81f}, 0.38f)) - 0.02f;
+                 },
+                 0.88f);
+         },
+         0.3f, 44},
+        {"shadow",
+         [](Painter& p, G) {
+             p.PaintCoverage(
+                 [](glm::vec2 q) {
+                     const float d = RoundBox(q, {0, 0}, {0.55f, 0.55f}, 0.15f);
+                     const float t = std::clamp(1 - d / 0.42f, 0.0f, 1.0f);
+                     return t * t * (3 - 2 * t);
+                 },
+                 0);
+         },
+         0.5f, 40},
+        {"pill",
+         [](Painter& p, G) { p.Paint([](glm::vec2 q) {
+                                 return Circle(q, {0, 0}, 0.98f);
+                             }); }, 0.5f,
+         1000},
+        {"knob",
+         [](Painter& p, G) {
+             p.Paint([](glm::vec2 q) { return Circle(q, {0, 0}, 0.98f); }, 0.78f);
+             p.Paint([](glm::vec2 q) { return Circle(q, {0, 0.06f}, 0.86f); });
+         }},
+        {"cross",
+         [](Painter& p, G) {
+             p.Paint([](glm::vec2 q) {
+                 return std::min(Segment(q, {-0.55f, -0.55f}, {0.55f, 0.55f}, 0.14f),
+                                 Segment(q, {-0.55f, 0.55f}, {0.55f, -0.55f}, 0.14f));
+             });
+         }},
         {"circle",
          [](Painter& p, G) { p.Paint([](glm::vec2 q) {
                                  return Circle(q, {0, 0}, 0.98f);
@@ -354,9 +396,10 @@ void UiAtlas::PlaceFont(const GlyphAtlas& font, int x, FontPlace& place) {
             const size_t to = (static_cast<size_t>(row) * static_cast<size_t>(atlasWidth) +
                                static_cast<size_t>(x + col)) *
                               kChannels;
-            pixels[to] = 255;
-            pixels[to + 1] = font.pixels()[static_cast<size_t>(row) * static_cast<size_t>(side) +
-                                           static_cast<size_t>(col)];
+            const size_t from =
+                static_cast<size_t>(row) * static_cast<size_t>(side) + static_cast<size_t>(col);
+            pixels[to] = font.distances()[from];
+            pixels[to + 1] = font.pixels()[from];
         }
     place.offset = {static_cast<float>(x) / static_cast<float>(atlasWidth), 0.0f};
     place.scale = {static_cast<float>(side) / static_cast<float>(atlasWidth),
@@ -388,40 +431,58 @@ void UiAtlas::DrawSprites(int top) {
     // Each sprite fills a cell of its own, so two threads share the painting.
     auto paint = [&](size_t first) {
         for (size_t i = first; i < recipes.size(); i += 2)
-            PaintCell(recipes[i], boldFont, pixels, atlasWidth, cells[i]);
+            PaintCell(recipes[i], font(TextFace::Bold), pixels, atlasWidth, cells[i]);
     };
     std::future<void> odd = Concurrently(paint, 1);
     paint(0);
     odd.get();
 }
 
-bool UiAtlas::Build(const std::string& regularPath, const std::string& boldPath) {
+bool UiAtlas::Build(const std::string& regularPath, const std::string& boldPath,
+                    const std::string& roundedPath) {
     problem.clear();
     // The atlas is the longest step of a start: the fonts bake at once, and the glyphs are
     // copied while the sprites are painted.
-    std::future<bool> regular =
-        Concurrently([&] { return regularFont.Load(regularPath, kGlyphPixels); });
-    const bool boldLoaded = boldFont.Load(boldPath, kGlyphPixels);
-    if (!regular.get()) {
-        problem = regularFont.error();
+    GlyphAtlas& regular = fonts[Index(TextFace::Regular)];
+    GlyphAtlas& bold = fonts[Index(TextFace::Bold)];
+    GlyphAtlas& rounded = fonts[Index(TextFace::Rounded)];
+    std::future<bool> regularLoaded =
+        Concurrently([&] { return regular.Load(regularPath, kGlyphPixels); });
+    std::future<bool> roundedLoaded =
+        Concurrently([&] { return rounded.Load(roundedPath, kGlyphPixels, 512, boldPath); });
+    const bool boldLoaded = bold.Load(boldPath, kGlyphPixels);
+    const bool roundedRead = roundedLoaded.get();
+    if (!regularLoaded.get()) {
+        problem = regular.error();
         return false;
     }
     if (!boldLoaded) {
-        problem = boldFont.error();
+        problem = bold.error();
         return false;
     }
+    if (!roundedRead) {
+        Log::Write(rounded.error() + "; rounded texts are drawn in the bold face");
+        rounded = bold;
+    }
     const size_t spriteCount = Recipes().size();
-    atlasWidth = regularFont.side() + boldFont.side();
+    atlasWidth = 0;
+    int fontHeight = 0;
+    for (const GlyphAtlas& face : fonts) {
+        atlasWidth += face.side();
+        fontHeight = std::max(fontHeight, face.side());
+    }
     const int perRow = atlasWidth / kCellStride;
     const int rows = static_cast<int>((spriteCount + static_cast<size_t>(perRow) - 1) /
                                       static_cast<size_t>(perRow));
-    const int fontHeight = std::max(regularFont.side(), boldFont.side());
     atlasHeight = fontHeight + rows * kCellStride;
     pixels.assign(static_cast<size_t>(atlasWidth) * static_cast<size_t>(atlasHeight) * kChannels,
                   0);
     std::future<void> glyphs = Concurrently([&] {
-        PlaceFont(regularFont, 0, regularPlace);
-        PlaceFont(boldFont, regularFont.side(), boldPlace);
+        int x = 0;
+        for (size_t i = 0; i < kFaces; ++i) {
+            PlaceFont(fonts[i], x, places[i]);
+            x += fonts[i].side();
+        }
     });
     DrawSprites(fontHeight);
     glyphs.get();

@@ -11,5 +11,7 @@ void Text::Reflect(FieldTableBuilder<Text>& fields) {
         .Field("raycastTarget", &Text::raycastTarget)
         .Field("fontSize", &Text::fontSize)
         .Field("alignment", &Text::alignment)
-        .Field("bold", &Text::bold);
+        .Field("bold", &Text::bold)
+        .Field("font", &Text::font)
+        .Field("outline", &Text::outline);
 }

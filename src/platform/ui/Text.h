@@ -5,6 +5,7 @@
 
 #include "platform/ui/Graphic.h"
 #include "platform/ui/TextAnchor.h"
+#include "platform/ui/TextStyle.h"
 
 template <class C>
 class FieldTableBuilder;
@@ -15,6 +16,8 @@ public:
     int fontSize = 14;  // canvas units
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool bold = false;
+    TextFont font = TextFont::Default;
+    TextOutline outline;  // width in canvas units
 
     Text();
 

@@ -8,5 +8,7 @@ void Text3D::Reflect(FieldTableBuilder<Text3D>& fields) {
         .Field("characterSize", &Text3D::characterSize)
         .Field("fontSize", &Text3D::fontSize)
         .Field("anchor", &Text3D::anchor)
-        .Field("bold", &Text3D::bold);
+        .Field("bold", &Text3D::bold)
+        .Field("font", &Text3D::font)
+        .Field("outline", &Text3D::outline);
 }

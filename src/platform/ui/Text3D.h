@@ -6,6 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/ui/TextAnchor.h"
+#include "platform/ui/TextStyle.h"
 
 template <class C>
 class FieldTableBuilder;
@@ -19,6 +20,14 @@ public:
     int fontSize = 0;                           // 0: the font's own size
     TextAnchor anchor = TextAnchor::UpperLeft;  // the point of the text at the object's origin
     bool bold = false;
+    TextFont font = TextFont::Default;
+    TextOutline outline;  // width in font units
+
+    static constexpr float kOwnFontSize = 10;  // font units, when fontSize is 0
 
     static void Reflect(FieldTableBuilder<Text3D>& fields);
+
+    float drawnFontSize() const {
+        return fontSize > 0 ? static_cast<float>(fontSize) : kOwnFontSize;
+    }
 };

@@ -1,5 +1,6 @@
 // FrameBuilder finds what the frame draws in one walk of the scene: each kind in hierarchy
-// order, nothing of an inactive subtree.
+// order, nothing of an inactive subtree; under the figures, where the scene has a sun, their
+// soft shadows.
 
 #include "platform/render/FrameBuilder.h"
 
@@ -10,6 +11,8 @@
 
 #include "platform/backends/gl/GlRenderDevice.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CharacterRig.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/UiAtlas.h"
@@ -76,6 +79,34 @@ TEST_F(FrameBuilderWalk, EachKindInHierarchyOrderWithoutInactiveSubtrees) {
     EXPECT_EQ(OpaqueReds(again), OpaqueReds(frame))
         << "a second build of the same scene is the same";
     EXPECT_EQ(again.worldQuads.size(), frame.worldQuads.size());
+}
+
+TEST_F(FrameBuilderWalk, SoftShadowUnderEachFigureWhereTheSceneHasASun) {
+    GameObject* figure = engine->scene.CreateObject("Figure");
+    figure->AddComponent<CharacterRig>();
+    figure->transform()->SetPosition({1, 0, 2});
+    GameObject* away = engine->scene.CreateObject("Away");
+    away->AddComponent<CharacterRig>();
+    away->SetActive(false);
+    Frames(1);
+    const std::unique_ptr<UiAtlas> atlas = GlRenderDevice::BuildAtlas();
+    FrameBuilder builder(*atlas);
+    RenderList frame;
+    builder.Build(engine->scene, {540, 960}, frame);
+    EXPECT_TRUE(frame.groundQuads.empty()) << "a shadow without a sun";
+
+    engine->scene.CreateObject("Sun")->AddComponent<Light>();
+    Frames(1);
+    builder.Build(engine->scene, {540, 960}, frame);
+    ASSERT_EQ(frame.groundQuads.size(), 4u) << "one quad, for the active figure alone";
+    glm::vec3 middle(0.0f);
+    for (const QuadVertex& corner : frame.groundQuads) {
+        EXPECT_NEAR(corner.position.y, 0.0f, 0.05f) << "the shadow does not lie at the feet";
+        EXPECT_LT(corner.color.a, 1.0f);
+        middle += corner.position * 0.25f;
+    }
+    EXPECT_NEAR(middle.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(middle.z, 2.0f, 1e-4f);
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <set>
 #include <vector>
 
+#include "platform/content/Instantiate.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
 #include "platform/render/WindowGameFixture.h"
@@ -47,20 +49,36 @@ bool Near(glm::u8vec4 pixel, glm::vec3 expected, int tolerance) {
     return true;
 }
 
+// Whether the pixel lies within `tolerance` (of 255, on each channel) of a mix of a and b.
+bool NearSegment(glm::u8vec4 pixel, glm::vec3 a, glm::vec3 b, int tolerance) {
+    const glm::vec3 p = glm::vec3(pixel) / 255.0f, ab = b - a;
+    const float along = glm::dot(ab, ab) > 0 ? glm::dot(p - a, ab) / glm::dot(ab, ab) : 0;
+    const glm::vec3 nearest = a + ab * std::clamp(along, 0.0f, 1.0f);
+    return glm::all(glm::lessThanEqual(glm::abs(p - nearest),
+                                       glm::vec3(static_cast<float>(tolerance) / 255.0f)));
+}
+
+float Brightness(glm::u8vec4 p) { return (static_cast<float>(p.r) + p.g + p.b) / 3.0f; }
+
 bool Magenta(glm::u8vec4 p) { return p.r > 200 && p.g < 90 && p.b > 200; }
 
 class RenderFrame : public WindowGameFixture {
 protected:
-    // The scene's largest plane: the shop's floor.
+    // The shop's floor where the middle of the screen looks: the top-most plane of a floor's
+    // size (mats are smaller) under that point.
     const MeshRenderer* Floor() {
+        const Ray ray =
+            Camera::main()->ScreenPointToRay({Screen::width() * 0.5f, Screen::height() * 0.5f});
+        const glm::vec3 middle = ray.GetPoint(-ray.origin.y / ray.direction.y);
         const MeshRenderer* floor = nullptr;
-        float area = 0;
-        for (const MeshRenderer* r : engine().scene.FindObjectsOfType<MeshRenderer>())
-            if (r->mesh.primitive == PrimitiveType::Plane &&
-                r->mesh.size.x * r->mesh.size.z > area) {
-                floor = r;
-                area = r->mesh.size.x * r->mesh.size.z;
-            }
+        for (const MeshRenderer* r : engine().scene.FindObjectsOfType<MeshRenderer>()) {
+            const glm::vec3 at = r->transform()->position();
+            const glm::vec2 half = glm::vec2(r->mesh.size.x, r->mesh.size.z) * 0.5f;
+            if (r->mesh.primitive != PrimitiveType::Plane || half.x * half.y * 4 < 10 ||
+                std::abs(middle.x - at.x) > half.x || std::abs(middle.z - at.z) > half.y)
+                continue;
+            if (!floor || at.y > floor->transform()->position().y) floor = r;
+        }
         return floor;
     }
 
@@ -75,6 +93,19 @@ protected:
         renderer->mesh = {PrimitiveType::Box, glm::vec3(side)};
         renderer->SetColor({0.95f, 0.95f, 0.9f, 1});
         return box;
+    }
+
+    // The scene's sun, turned to shine along `forward`.
+    static void SunAlong(glm::vec3 forward) {
+        Light* sun = Light::main();
+        ASSERT_NE(sun, nullptr) << "the scene has no sun";
+        sun->transform()->SetForward(glm::normalize(forward));
+    }
+
+    static float BrightnessAt(const RgbaImage& image, glm::vec3 world) {
+        const glm::vec3 s = Camera::main()->WorldToScreenPoint(world);
+        return Brightness(
+            image.At(static_cast<int>(s.x), image.height - 1 - static_cast<int>(s.y)));
     }
 
     // The box's corners on the screen, grown by `margin` pixels.
@@ -106,14 +137,21 @@ TEST_F(RenderFrame, ShowsTheShopFloorUnderTheInterface) {
 
     const MeshRenderer* floor = Floor();
     ASSERT_NE(floor, nullptr) << "the level has no floor plane";
-    const float light = std::min(1.0f, 0.5f + 0.575f * game->renderer()->lastFrame().toLight.y);
-    const glm::vec3 lit = glm::vec3(floor->color()) * light;
+    // The floor's pattern mixes its two colours; in the sun an upward face has the sky's ambient
+    // and the sun's light as high as the sun stands.
+    const SunLight& sun = game->renderer()->lastFrame().light;
+    const glm::vec3 light = sun.sky + sun.direct * std::max(0.0f, sun.toLight.y);
+    const Material& material = *floor->sharedMaterials.front();
+    const glm::vec3 first = glm::min(glm::vec3(material.color()) * light, glm::vec3(1));
+    const glm::vec3 second =
+        glm::min(glm::vec3(material.GetColor(Material::kPatternColor)) * light, glm::vec3(1));
     const PixelRect middle{image.width * 3 / 10, image.height * 3 / 10, image.width * 7 / 10,
                            image.height * 7 / 10};
     const int area = (middle.x1 - middle.x0) * (middle.y1 - middle.y0);
-    EXPECT_GT(CountWhere(image, middle, [&](glm::u8vec4 p) { return Near(p, lit, 10); }),
-              area * 6 / 10)
-        << "the floor's colour does not fill the middle of the screen";
+    EXPECT_GT(
+        CountWhere(image, middle, [&](glm::u8vec4 p) { return NearSegment(p, first, second, 12); }),
+        area * 6 / 10)
+        << "the floor's colours do not fill the middle of the screen";
 }
 
 TEST_F(RenderFrame, DrawsTheMoneyCounterInTheTopLeftCorner) {
@@ -208,6 +246,44 @@ TEST_F(RenderFrame, OutlineShowsAroundTheObjectOnlyWhileShown) {
     outline->HideOrShowOutLine(false, magenta, width);
     const RgbaImage hidden = Capture();
     EXPECT_EQ(CountWhere(hidden, Whole(hidden), Magenta), 0) << "the outline stays after hiding it";
+}
+
+// The sun shines on a figure from its right, low enough that the shadow of its body reaches
+// along the floor to its left; the floor on its right stays as it was without the figure.
+TEST_F(RenderFrame, FiguresShadowDarkensTheFloorBesideIt) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(SunAlong({-1, -1, 0}));
+    const Ray ray =
+        Camera::main()->ScreenPointToRay({Screen::width() * 0.5f, Screen::height() * 0.5f});
+    const glm::vec3 feet = ray.GetPoint(-ray.origin.y / ray.direction.y);
+    GameObject* figure = Instantiate(*game->content().Find("Look_Man0"));
+    figure->transform()->SetPosition(feet);
+    const glm::vec3 shaded = feet + glm::vec3(-0.9f, 0, 0), sunny = feet + glm::vec3(0.9f, 0, 0);
+
+    const RgbaImage with = Capture();
+    figure->SetActive(false);
+    const RgbaImage without = Capture();
+    EXPECT_LT(BrightnessAt(with, shaded), BrightnessAt(without, shaded) * 0.85f)
+        << "no shadow on the floor beside the figure";
+    EXPECT_NEAR(BrightnessAt(with, sunny), BrightnessAt(without, sunny), 6)
+        << "the floor on the sunny side changed";
+}
+
+// With the sun behind the box, the face the camera sees gets no sunlight at all; the ambient
+// keeps it well above black, and below the top, which the sun reaches.
+TEST_F(RenderFrame, AmbientKeepsTheSideAwayFromTheSunReadable) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(SunAlong({0, -0.5f, -1}));
+    constexpr float side = 1.2f;
+    const GameObject* box = BoxInTheMiddle(side);
+    const glm::vec3 centre = box->transform()->position();
+    const RgbaImage image = Capture();
+
+    const float front = BrightnessAt(image, centre + glm::vec3(0, 0, -side * 0.5f));
+    const float top = BrightnessAt(image, centre + glm::vec3(0, side * 0.5f, 0));
+    const float white = Brightness(glm::u8vec4(glm::vec4(0.95f, 0.95f, 0.9f, 1) * 255.0f));
+    EXPECT_GT(front, white * 0.35f) << "the side away from the sun is nearly black";
+    EXPECT_LT(front, top) << "the sun does not light the top more than the side away from it";
 }
 
 }  // namespace

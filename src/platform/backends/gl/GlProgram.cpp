@@ -21,8 +21,9 @@ void Check(unsigned name, GLenum status, GetParameter getParameter, GetLog getLo
     throw std::runtime_error(std::string(what) + info);
 }
 
-unsigned Compile(GLenum stage, std::string_view body, GlslDialect dialect) {
-    const std::string source = GlShaders::WithVersion(body, dialect);
+unsigned Compile(GLenum stage, std::string_view body, GlslDialect dialect,
+                 std::string_view defines) {
+    const std::string source = GlShaders::WithVersion(body, dialect, defines);
     const unsigned shader = glCreateShader(stage);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
@@ -35,10 +36,10 @@ unsigned Compile(GLenum stage, std::string_view body, GlslDialect dialect) {
 }  // namespace
 
 unsigned GlProgram::Link(const ShaderSources& sources, GlslDialect dialect) {
-    const unsigned vertex = Compile(GL_VERTEX_SHADER, sources.vertex, dialect);
+    const unsigned vertex = Compile(GL_VERTEX_SHADER, sources.vertex, dialect, sources.defines);
     unsigned fragment = 0;
     try {
-        fragment = Compile(GL_FRAGMENT_SHADER, sources.fragment, dialect);
+        fragment = Compile(GL_FRAGMENT_SHADER, sources.fragment, dialect, sources.defines);
     } catch (...) {
         glDeleteShader(vertex);
         throw;

@@ -12,12 +12,14 @@
 #include "platform/render/MeshGeometry.h"
 #include "platform/render/Outline.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/ShadowFit.h"
 #include "platform/render/UiAtlas.h"
 
 namespace {
 
 constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* kRoundedFont = "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf";
 
 void Attribute(unsigned index, int components, size_t stride, size_t offset) {
     glEnableVertexAttribArray(index);
@@ -49,11 +51,17 @@ OutlinePasses PassesFor(int mode) {
     }
 }
 
+// Where the ground quads start in the quad buffer (see UploadQuads).
+size_t GroundQuadsStart(const RenderList& frame) {
+    return frame.worldQuads.size() + frame.cameraQuads.size() + frame.overlayQuads.size();
+}
+
 }  // namespace
 
 std::unique_ptr<UiAtlas> GlRenderDevice::BuildAtlas() {
     auto atlas = std::make_unique<UiAtlas>();
-    if (!atlas->Build(kRegularFont, kBoldFont)) throw std::runtime_error(atlas->error());
+    if (!atlas->Build(kRegularFont, kBoldFont, kRoundedFont))
+        throw std::runtime_error(atlas->error());
     return atlas;
 }
 
@@ -63,14 +71,19 @@ std::unique_ptr<Renderer> GlRenderDevice::CreateRenderer(RenderSurface& surface,
     return std::make_unique<Renderer>(surface, std::move(atlas), std::move(device));
 }
 
-GlRenderDevice::GlRenderDevice(const UiAtlas& atlas) {
+GlRenderDevice::GlRenderDevice(const UiAtlas& atlas, int mostSamples) {
     if (const std::string unsupported = GlApi::Unsupported(); !unsupported.empty())
         throw std::runtime_error(unsupported);
-    mesh.id = GlProgram::Link(GlShaders::Mesh(), GlApi::Dialect());
-    mesh.viewProjection = glGetUniformLocation(mesh.id, "u_viewProjection");
-    mesh.extrude = glGetUniformLocation(mesh.id, "u_extrude");
-    mesh.viewport = glGetUniformLocation(mesh.id, "u_viewport");
-    mesh.toLight = glGetUniformLocation(mesh.id, "u_toLight");
+    // The program of plain meshes at once, so that a shader the context refuses shows at start.
+    UseMeshProgram(MaterialPattern::None, RenderList{});
+    shadowMap = std::make_unique<GlShadowMap>();
+    GLint samples = 0, most = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    if (samples < 2) {
+        const int own = std::min<int>(most, mostSamples);
+        smoothing = std::make_unique<GlEdgeSmoothing>(own >= 2 ? own : 0);
+    }
     quad.id = GlProgram::Link(GlShaders::Quad(), GlApi::Dialect());
     quad.viewProjection = glGetUniformLocation(quad.id, "u_viewProjection");
     quad.atlas = glGetUniformLocation(quad.id, "u_atlas");
@@ -133,6 +146,7 @@ GlRenderDevice::GlRenderDevice(const UiAtlas& atlas) {
     Attribute(2, 4, sizeof(QuadVertex), offsetof(QuadVertex, color));
     Attribute(3, 2, sizeof(QuadVertex), offsetof(QuadVertex, local));
     Attribute(4, 4, sizeof(QuadVertex), offsetof(QuadVertex, fill));
+    Attribute(5, 4, sizeof(QuadVertex), offsetof(QuadVertex, outline));
     glBindVertexArray(0);
     glGenBuffers(1, &instanceVbo);
 
@@ -151,7 +165,8 @@ GlRenderDevice::~GlRenderDevice() {
     glDeleteBuffers(1, &quadEbo);
     glDeleteBuffers(1, &instanceVbo);
     glDeleteTextures(1, &atlasTexture);
-    glDeleteProgram(mesh.id);
+    for (const MeshProgram& program : meshPrograms)
+        if (program.id) glDeleteProgram(program.id);
     glDeleteProgram(quad.id);
 }
 
@@ -177,7 +192,7 @@ const GlRenderDevice::GpuMesh& GlRenderDevice::MeshFor(const MeshKey& key) {
     Attribute(0, 3, sizeof(MeshVertex), offsetof(MeshVertex, position));
     Attribute(1, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal));
     Attribute(2, 3, sizeof(MeshVertex), offsetof(MeshVertex, smoothNormal));
-    for (unsigned location = 3; location <= 11; ++location) {
+    for (unsigned location = 3; location <= 12; ++location) {
         glEnableVertexAttribArray(location);
         glVertexAttribDivisor(location, 1);
     }
@@ -185,29 +200,32 @@ const GlRenderDevice::GpuMesh& GlRenderDevice::MeshFor(const MeshKey& key) {
     return meshes.emplace(key, gpu).first->second;
 }
 
-void GlRenderDevice::AddInstance(const MeshKey& key, const Instance& instance, bool join) {
-    if (join && !batches.empty() && batches.back().mesh == key)
+void GlRenderDevice::AddInstance(const MeshKey& key, MaterialPattern pattern,
+                                 const Instance& instance, bool join) {
+    if (join && !batches.empty() && batches.back().mesh == key && batches.back().pattern == pattern)
         ++batches.back().count;
     else
-        batches.push_back({key, instances.size(), 1});
+        batches.push_back({key, pattern, instances.size(), 1});
     instances.push_back(instance);
 }
 
-void GlRenderDevice::CollectInstances(const RenderList& frame, const glm::mat4& viewProjection) {
+void GlRenderDevice::CollectInstances(const RenderList& frame) {
     instances.clear();
     batches.clear();
-    // Opaque meshes may go in any order (the depth test sorts them out), so each mesh is one
-    // draw; equal meshes keep their scene order, so coplanar faces resolve as they always did.
+    // Opaque meshes may go in any order (the depth test sorts them out), so each mesh of a
+    // pattern is one draw, and each pattern one change of program; equal meshes keep their scene
+    // order, so coplanar faces resolve as they always did.
     opaqueOrder.resize(frame.opaque.size());
     for (uint32_t i = 0; i < opaqueOrder.size(); ++i) opaqueOrder[i] = i;
     std::stable_sort(opaqueOrder.begin(), opaqueOrder.end(), [&](uint32_t a, uint32_t b) {
-        return frame.opaque[a].mesh < frame.opaque[b].mesh;
+        const MeshDraw &first = frame.opaque[a], &second = frame.opaque[b];
+        return first.pattern != second.pattern ? first.pattern < second.pattern
+                                               : first.mesh < second.mesh;
     });
     auto addMesh = [&](const MeshDraw& draw) {
-        AddInstance(
-            draw.mesh,
-            {viewProjection * draw.model, draw.normalMatrix, draw.color, draw.lit ? 1.0f : 0.0f},
-            true);
+        const glm::vec4 surface{draw.lit ? 1.0f : 0.0f, draw.patternSize, 0, 0};
+        AddInstance(draw.mesh, draw.pattern,
+                    {draw.model, draw.normalMatrix, draw.color, surface, draw.patternColor}, true);
     };
     for (uint32_t i : opaqueOrder) addMesh(frame.opaque[i]);
     opaqueBatches = batches.size();
@@ -215,11 +233,11 @@ void GlRenderDevice::CollectInstances(const RenderList& frame, const glm::mat4& 
     for (const MeshDraw& draw : frame.transparent) addMesh(draw);
     transparentBatches = batches.size();
     for (const OutlineDraw& draw : frame.outlineMasks)
-        AddInstance(draw.mesh, {viewProjection * draw.model, draw.normalMatrix, glm::vec4(0.0f), 0},
-                    false);
+        AddInstance(draw.mesh, MaterialPattern::None,
+                    {draw.model, draw.normalMatrix, glm::vec4(0.0f)}, false);
     maskBatches = batches.size();
     for (const OutlineDraw& draw : frame.outlineFills)
-        AddInstance(draw.mesh, {viewProjection * draw.model, draw.normalMatrix, draw.color, 0},
+        AddInstance(draw.mesh, MaterialPattern::None, {draw.model, draw.normalMatrix, draw.color},
                     false);
 
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -240,18 +258,20 @@ void GlRenderDevice::DrawBatch(const Batch& batch) {
     const size_t first = batch.first * sizeof(Instance);
     for (unsigned column = 0; column < 4; ++column)
         Attribute(3 + column, 4, sizeof(Instance),
-                  first + offsetof(Instance, modelViewProjection) + column * sizeof(glm::vec4));
+                  first + offsetof(Instance, model) + column * sizeof(glm::vec4));
     for (unsigned column = 0; column < 3; ++column)
         Attribute(7 + column, 3, sizeof(Instance),
                   first + offsetof(Instance, normalMatrix) + column * sizeof(glm::vec3));
     Attribute(10, 4, sizeof(Instance), first + offsetof(Instance, color));
-    Attribute(11, 1, sizeof(Instance), first + offsetof(Instance, lit));
+    Attribute(11, 4, sizeof(Instance), first + offsetof(Instance, surface));
+    Attribute(12, 4, sizeof(Instance), first + offsetof(Instance, patternColor));
     glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(batch.count));
 }
 
 void GlRenderDevice::DrawOutlines(const RenderList& frame) {
     if (frame.outlineMasks.empty() && frame.outlineFills.empty()) return;
+    UseMeshProgram(MaterialPattern::None, frame);
     glDisable(GL_CULL_FACE);
     glEnable(GL_STENCIL_TEST);
     glDepthMask(GL_FALSE);
@@ -271,35 +291,32 @@ void GlRenderDevice::DrawOutlines(const RenderList& frame) {
         const OutlineDraw& draw = frame.outlineFills[i];
         const OutlinePasses passes = PassesFor(draw.mode);
         glDepthFunc(passes.fillDepth);
-        glUniform1f(mesh.extrude, passes.fillHasWidth ? draw.width : 0.0f);
+        glUniform1f(mesh->extrude, passes.fillHasWidth ? draw.width : 0.0f);
         DrawBatch(batches[maskBatches + i]);
     }
-    glUniform1f(mesh.extrude, 0.0f);
+    glUniform1f(mesh->extrude, 0.0f);
     glDisable(GL_STENCIL_TEST);
     glDepthFunc(GL_LESS);
 }
 
 void GlRenderDevice::UploadQuads(const RenderList& frame) {
-    const size_t corners =
-        frame.worldQuads.size() + frame.cameraQuads.size() + frame.overlayQuads.size();
+    // One buffer, in the order of this list.
+    const std::vector<QuadVertex>* lists[] = {&frame.worldQuads, &frame.cameraQuads,
+                                              &frame.overlayQuads, &frame.groundQuads};
+    size_t corners = 0;
+    for (const auto* list : lists) corners += list->size();
     glBindVertexArray(quadVao);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
     if (corners > quadVboCorners) quadVboCorners = std::max(corners, quadVboCorners * 2);
     // A fresh store each frame, so the driver never waits on the previous frame's draws.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadVboCorners * sizeof(QuadVertex)),
                  nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0,
-                    static_cast<GLsizeiptr>(frame.worldQuads.size() * sizeof(QuadVertex)),
-                    frame.worldQuads.data());
-    glBufferSubData(GL_ARRAY_BUFFER,
-                    static_cast<GLintptr>(frame.worldQuads.size() * sizeof(QuadVertex)),
-                    static_cast<GLsizeiptr>(frame.cameraQuads.size() * sizeof(QuadVertex)),
-                    frame.cameraQuads.data());
-    glBufferSubData(GL_ARRAY_BUFFER,
-                    static_cast<GLintptr>((frame.worldQuads.size() + frame.cameraQuads.size()) *
-                                          sizeof(QuadVertex)),
-                    static_cast<GLsizeiptr>(frame.overlayQuads.size() * sizeof(QuadVertex)),
-                    frame.overlayQuads.data());
+    size_t at = 0;
+    for (const auto* list : lists) {
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at * sizeof(QuadVertex)),
+                        static_cast<GLsizeiptr>(list->size() * sizeof(QuadVertex)), list->data());
+        at += list->size();
+    }
     const size_t quads = corners / 4;
     if (quads > quadEboQuads) {
         quadEboQuads = std::max(quads, std::max<size_t>(1024, quadEboQuads * 2));
@@ -325,7 +342,80 @@ void GlRenderDevice::DrawQuads(size_t firstCorner, size_t corners,
                    reinterpret_cast<const void*>(firstCorner / 4 * 6 * sizeof(uint32_t)));
 }
 
+void GlRenderDevice::UseQuadProgram() {
+    glUseProgram(quad.id);
+    glUniform1i(quad.atlas, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+}
+
+void GlRenderDevice::DrawShadowMap(const RenderList& frame) {
+    if (frame.light.shadowStrength <= 0) return;
+    shadowMap->Begin(frame.light.shadowTexels, ShadowFit::MapToClip() * frame.light.shadowMap);
+    for (size_t i = 0; i < opaqueBatches; ++i) DrawBatch(batches[i]);
+    shadowMap->End();
+}
+
+GlRenderDevice::MeshProgram& GlRenderDevice::UseMeshProgram(MaterialPattern pattern,
+                                                            const RenderList& frame) {
+    const bool shadows = frame.light.shadowStrength > 0;
+    MeshProgram& program = meshPrograms[static_cast<size_t>(pattern) * 2 + (shadows ? 1 : 0)];
+    if (!program.id) {
+        program.id =
+            GlProgram::Link(GlShaders::Mesh(static_cast<int>(pattern), shadows), GlApi::Dialect());
+        program.viewProjection = glGetUniformLocation(program.id, "u_viewProjection");
+        program.extrude = glGetUniformLocation(program.id, "u_extrude");
+        program.viewport = glGetUniformLocation(program.id, "u_viewport");
+        program.toLight = glGetUniformLocation(program.id, "u_toLight");
+        program.direct = glGetUniformLocation(program.id, "u_direct");
+        program.sky = glGetUniformLocation(program.id, "u_sky");
+        program.ground = glGetUniformLocation(program.id, "u_ground");
+        program.shadowMap = glGetUniformLocation(program.id, "u_shadowMap");
+        program.shadow = glGetUniformLocation(program.id, "u_shadow");
+        program.shadowStrength = glGetUniformLocation(program.id, "u_shadowStrength");
+    }
+    glUseProgram(program.id);
+    if (program.frame != framesDrawn) {
+        program.frame = framesDrawn;
+        SetMeshUniforms(program, frame);
+    }
+    mesh = &program;
+    return program;
+}
+
+void GlRenderDevice::SetMeshUniforms(const MeshProgram& program, const RenderList& frame) {
+    const SunLight& light = frame.light;
+    const glm::mat4 viewProjection = frame.projection * frame.view;
+    glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform2f(program.viewport, static_cast<float>(frame.viewport.x),
+                static_cast<float>(frame.viewport.y));
+    glUniform1f(program.extrude, 0.0f);
+    glUniform3fv(program.toLight, 1, glm::value_ptr(light.toLight));
+    glUniform3fv(program.direct, 1, glm::value_ptr(light.direct));
+    glUniform3fv(program.sky, 1, glm::value_ptr(light.sky));
+    glUniform3fv(program.ground, 1, glm::value_ptr(light.ground));
+    glUniformMatrix4fv(program.shadowMap, 1, GL_FALSE, glm::value_ptr(light.shadowMap));
+    glUniform1f(program.shadowStrength, light.shadowStrength);
+    glUniform1i(program.shadow, 1);
+}
+
+void GlRenderDevice::DrawMeshes(size_t firstBatch, size_t endBatch, const RenderList& frame) {
+    for (size_t i = firstBatch; i < endBatch; ++i) {
+        if (i == firstBatch || batches[i].pattern != batches[i - 1].pattern)
+            UseMeshProgram(batches[i].pattern, frame);
+        DrawBatch(batches[i]);
+    }
+}
+
 void GlRenderDevice::Draw(const RenderList& frame) {
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    UploadQuads(frame);
+    if (frame.hasCamera) {
+        CollectInstances(frame);
+        DrawShadowMap(frame);
+    }
+    const bool smoothScene = smoothing && frame.hasCamera;
+    if (smoothScene) smoothing->Begin(frame.viewport);
     glViewport(0, 0, frame.viewport.x, frame.viewport.y);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
@@ -334,43 +424,41 @@ void GlRenderDevice::Draw(const RenderList& frame) {
     GlApi::ClearDepth(1.0f);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    UploadQuads(frame);
 
     if (frame.hasCamera) {
         const glm::mat4 viewProjection = frame.projection * frame.view;
-        glUseProgram(mesh.id);
-        glUniformMatrix4fv(mesh.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glUniform2f(mesh.viewport, static_cast<float>(frame.viewport.x),
-                    static_cast<float>(frame.viewport.y));
-        glUniform3fv(mesh.toLight, 1, glm::value_ptr(frame.toLight));
-        glUniform1f(mesh.extrude, 0.0f);
-        CollectInstances(frame, viewProjection);
+        ++framesDrawn;
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowMap->texture());
+        glActiveTexture(GL_TEXTURE0);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glEnable(GL_CULL_FACE);
         glDisable(GL_BLEND);
-        for (size_t i = 0; i < opaqueBatches; ++i) DrawBatch(batches[i]);
+        DrawMeshes(0, opaqueBatches, frame);
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
-        for (size_t i = opaqueBatches; i < transparentBatches; ++i) DrawBatch(batches[i]);
+        if (!frame.groundQuads.empty()) {
+            UseQuadProgram();
+            glDisable(GL_CULL_FACE);
+            glDepthFunc(GL_LEQUAL);
+            DrawQuads(GroundQuadsStart(frame), frame.groundQuads.size(), viewProjection);
+            glEnable(GL_CULL_FACE);
+            glDepthFunc(GL_LESS);
+        }
+        DrawMeshes(opaqueBatches, transparentBatches, frame);
         DrawOutlines(frame);
 
-        glUseProgram(quad.id);
-        glUniform1i(quad.atlas, 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, atlasTexture);
+        UseQuadProgram();
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
         glDepthFunc(GL_LEQUAL);
         DrawQuads(0, frame.worldQuads.size(), viewProjection);
     }
+    if (smoothScene) smoothing->Finish();
 
-    glUseProgram(quad.id);
-    glUniform1i(quad.atlas, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+    UseQuadProgram();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);

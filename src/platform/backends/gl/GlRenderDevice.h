@@ -2,13 +2,19 @@
 // The OpenGL 3.3 core back-end of the renderer (functions through libepoxy, so GLX and EGL
 // contexts serve alike). Needs a current context for its whole life; GPU meshes are made on
 // first use per primitive (capsules per aspect, round shapes per number of segments) and kept.
+// Edges are smoothed by the context's multisampling, else by the device's own (GlEdgeSmoothing).
 
+#include <array>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/backends/gl/GlEdgeSmoothing.h"
+#include "platform/backends/gl/GlShaders.h"
+#include "platform/backends/gl/GlShadowMap.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderList.h"
 
@@ -17,8 +23,10 @@ class UiAtlas;
 
 class GlRenderDevice final : public RenderDevice {
 public:
-    // Throws std::runtime_error when the context is older than 3.3 or a shader fails.
-    explicit GlRenderDevice(const UiAtlas& atlas);
+    // Multisamples `mostSamples` per pixel where the context's own buffer has no samples (0:
+    // smooths edges by a blending pass instead). Throws std::runtime_error when the context is
+    // older than 3.3 or a shader fails.
+    explicit GlRenderDevice(const UiAtlas& atlas, int mostSamples = 4);
     ~GlRenderDevice() override;
 
     // The atlas of the game's fonts and sprites. Needs no context, so it can be made on another
@@ -31,6 +39,9 @@ public:
     void Draw(const RenderList& frame) override;
     void ReadPixels(int width, int height, std::vector<uint8_t>& rgbaBottomUp) override;
 
+    // Whether edges are smoothed by blending them in a pass of their own, for want of samples.
+    bool blendsEdges() const { return smoothing && !smoothing->multisampled(); }
+
 private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ebo = 0;
@@ -38,36 +49,54 @@ private:
     };
     struct MeshProgram {
         unsigned id = 0;
-        int viewProjection = -1, extrude = -1, viewport = -1, toLight = -1;
+        int viewProjection = -1, extrude = -1, viewport = -1, toLight = -1, direct = -1, sky = -1,
+            ground = -1, shadowMap = -1, shadow = -1, shadowStrength = -1;
+        uint64_t frame = 0;  // the frame its uniforms were last set for
     };
     struct QuadProgram {
         unsigned id = 0;
         int viewProjection = -1, atlas = -1;
     };
-    // What the mesh shader reads per instance (attributes 3 to 11).
+    // What the mesh shader reads per instance (attributes 3 to 12).
     struct Instance {
-        glm::mat4 modelViewProjection{1.0f};
+        glm::mat4 model{1.0f};
         glm::mat3 normalMatrix{1.0f};
         glm::vec4 color{1.0f};
-        float lit = 0;
+        glm::vec4 surface{0.0f};  // lit (0 or 1), metres a pattern tile, 0, 0
+        glm::vec4 patternColor{0.0f};
     };
     // Consecutive instances of one mesh, drawn at once.
     struct Batch {
         MeshKey mesh;
+        MaterialPattern pattern = MaterialPattern::None;
         size_t first = 0, count = 0;
     };
 
     const GpuMesh& MeshFor(const MeshKey& key);
-    // Appends the instance to the last batch when `join` and the mesh is the same.
-    void AddInstance(const MeshKey& key, const Instance& instance, bool join);
-    void CollectInstances(const RenderList& frame, const glm::mat4& viewProjection);
+    // Appends the instance to the last batch when `join` and the mesh and pattern are the same.
+    void AddInstance(const MeshKey& key, MaterialPattern pattern, const Instance& instance,
+                     bool join);
+    void CollectInstances(const RenderList& frame);
+    void DrawShadowMap(const RenderList& frame);
+    // The mesh program for `pattern` in this frame, in use, with the frame's uniforms set.
+    MeshProgram& UseMeshProgram(MaterialPattern pattern, const RenderList& frame);
+    void SetMeshUniforms(const MeshProgram& program, const RenderList& frame);
     void DrawBatch(const Batch& batch);
+    // Batches [first, end), each through the program of its pattern.
+    void DrawMeshes(size_t firstBatch, size_t endBatch, const RenderList& frame);
+    // The quad program in use with the atlas bound.
+    void UseQuadProgram();
     void DrawOutlines(const RenderList& frame);
     void UploadQuads(const RenderList& frame);
     void DrawQuads(size_t firstCorner, size_t corners, const glm::mat4& viewProjection);
 
-    MeshProgram mesh;
+    // By pattern and shadows (GlShaders::Mesh), each linked on first use.
+    std::array<MeshProgram, GlShaders::kPatterns * 2> meshPrograms;
+    MeshProgram* mesh = nullptr;  // the one in use
+    uint64_t framesDrawn = 0;
     QuadProgram quad;
+    std::unique_ptr<GlShadowMap> shadowMap;
+    std::unique_ptr<GlEdgeSmoothing> smoothing;  // null where the context multisamples
     std::map<MeshKey, GpuMesh> meshes;
     unsigned atlasTexture = 0;
     unsigned quadVao = 0, quadVbo = 0, quadEbo = 0;

@@ -2,31 +2,49 @@
 
 namespace {
 
-// One draw covers every instance of a mesh: the placement (already through the camera), colour
-// and lighting come per instance, the outline's extrusion per draw. The light is worked out at
-// the corners: the shapes are smooth and small on the screen, and a software rasteriser spends
-// most of a frame shading pixels.
+// One draw covers every instance of a mesh: the placement, colour, lighting and pattern come per
+// instance, the outline's extrusion per draw. The light's direction and the ambient are worked
+// out at the corners (the shapes are smooth and small on the screen, and a software rasteriser
+// spends most of a frame shading pixels); the pixels add the pattern and the shadow.
 constexpr std::string_view kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec3 a_smoothNormal;
-layout(location = 3) in mat4 i_modelViewProjection;
+layout(location = 3) in mat4 i_model;
 layout(location = 7) in mat3 i_normalMatrix;
 layout(location = 10) in vec4 i_color;
-layout(location = 11) in float i_lit;
+layout(location = 11) in vec4 i_surface;  // lit (0 or 1), metres a pattern tile
+layout(location = 12) in vec4 i_patternColor;
 uniform mat4 u_viewProjection;
+uniform mat4 u_shadowMap;
 uniform float u_extrude;
 uniform vec2 u_viewport;
 uniform vec3 u_toLight;
-out vec4 v_color;
+uniform vec3 u_direct;
+uniform vec3 u_sky;
+uniform vec3 u_ground;
+out vec3 v_ambient;
+out vec3 v_direct;  // what a shadow takes its share of
+out vec3 v_shadowAt;
+out vec2 v_patternAt;  // in tiles, on the plane the face lies closest to
+flat out vec4 v_color;
+flat out vec4 v_patternColor;
 void main() {
-    vec4 clip = i_modelViewProjection * vec4(a_position, 1.0);
-    float diffuse = max(dot(normalize(i_normalMatrix * a_normal), u_toLight), 0.0);
-    float light = mix(1.0, 0.5 + 0.575 * diffuse, i_lit);
-    v_color = vec4(min(i_color.rgb * light, vec3(1.0)), i_color.a);
+    vec4 world = i_model * vec4(a_position, 1.0);
+    vec4 clip = u_viewProjection * world;
+    vec3 n = normalize(i_normalMatrix * a_normal);
+    bool lit = i_surface.x > 0.5;
+    v_ambient = lit ? mix(u_ground, u_sky, n.y * 0.5 + 0.5) : vec3(1.0);
+    v_direct = lit ? u_direct * max(dot(n, u_toLight), 0.0) : vec3(0.0);
+    v_shadowAt = (u_shadowMap * world).xyz;
+    vec3 a = abs(n);
+    vec2 plane = a.y >= max(a.x, a.z) ? world.xz : (a.x >= a.z ? world.zy : world.xy);
+    v_patternAt = plane / max(i_surface.y, 0.01);
+    v_color = i_color;
+    v_patternColor = i_patternColor;
     if (u_extrude > 0.0) {
-        vec3 n = normalize(i_normalMatrix * a_smoothNormal);
-        vec2 direction = (u_viewProjection * vec4(n, 0.0)).xy;
+        vec3 s = normalize(i_normalMatrix * a_smoothNormal);
+        vec2 direction = (u_viewProjection * vec4(s, 0.0)).xy;
         float len = length(direction);
         if (len > 0.00001) clip.xy += direction / len * (u_extrude * 2.0 / u_viewport) * clip.w;
     }
@@ -34,10 +52,118 @@ void main() {
 }
 )";
 
+// Patterns (MaterialPattern) are filtered over the pixel's footprint, so that far tiles blend
+// instead of flickering. The shadow is one comparison filtered over the four nearest texels: a
+// software rasteriser pays dearly for each, and the map's texels are small on the screen.
 constexpr std::string_view kMeshFragment = R"(
-in vec4 v_color;
+in vec3 v_ambient;
+in vec3 v_direct;
+in vec3 v_shadowAt;
+in vec2 v_patternAt;
+flat in vec4 v_color;
+flat in vec4 v_patternColor;
+uniform highp sampler2DShadow u_shadow;
+uniform float u_shadowStrength;
 layout(location = 0) out vec4 o_color;
-void main() { o_color = v_color; }
+// 1 on the grout between tiles `width` tiles wide, 0 inside a tile.
+float Lines(vec2 p, vec2 width) {
+    vec2 w = fwidth(p);
+    vec2 d = abs(fract(p + 0.5) - 0.5);
+    vec2 on = 1.0 - smoothstep(width - w, width + w, d);
+    return max(on.x, on.y);
+}
+vec3 Patterned(vec3 base) {
+    vec2 p = v_patternAt;
+    vec3 second = v_patternColor.rgb;
+#if PATTERN == 1
+    vec2 w = fwidth(p) + 0.0001;
+    vec2 i = 2.0 * (abs(fract((p - 0.5 * w) * 0.5) - 0.5) - abs(fract((p + 0.5 * w) * 0.5) - 0.5)) / w;
+    vec3 tile = mix(base, second, 0.5 - 0.5 * i.x * i.y);
+    return mix(tile, tile * 0.82, Lines(p, vec2(0.025)));
+#elif PATTERN == 2
+    // Boards a tile wide and four long, their ends staggered from one row to the next, each a
+    // shade of its own between the two colours (golden-ratio steps, well spread without a hash).
+    float row = floor(p.x);
+    vec2 q = vec2(p.x, p.y * 0.25 + fract(row * 0.3819660));
+    vec3 board = mix(base, second, fract((row + floor(q.y) * 3.0) * 0.6180340));
+    return mix(board, board * 0.78, Lines(q, vec2(0.02, 0.006)));
+#else
+    float w = fwidth(p.x) * 2.0;
+    float t = abs(fract(p.x) - 0.5) * 2.0;
+    return mix(base, second, smoothstep(0.5 - w, 0.5 + w, t));
+#endif
+}
+float Sunlit() {
+    vec3 at = v_shadowAt;
+    // Beyond the map (clamped to its edge texels) is sunlit.
+    bool inside = at.z < 1.0 && all(greaterThan(at.xy, vec2(0.0))) && all(lessThan(at.xy, vec2(1.0)));
+    return inside ? texture(u_shadow, at) : 1.0;
+}
+void main() {
+    vec3 base = v_color.rgb;
+#if PATTERN != 0
+    base = Patterned(base);
+#endif
+    vec3 light = v_ambient + v_direct;
+#if SHADOWS
+    light -= v_direct * (u_shadowStrength * (1.0 - Sunlit()));
+#endif
+    o_color = vec4(min(base * light, vec3(1.0)), v_color.a);
+}
+)";
+
+// The shadow map: depth alone, through the instances' placements.
+constexpr std::string_view kShadowVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 3) in mat4 i_model;
+uniform mat4 u_viewProjection;
+void main() { gl_Position = u_viewProjection * (i_model * vec4(a_position, 1.0)); }
+)";
+
+constexpr std::string_view kShadowFragment = R"(
+void main() {}
+)";
+
+// Smooths the scene's edges where the context has no multisampling: one triangle over the
+// screen, and along each edge found by the contrast of the pixel's corners, a blend of the
+// pixels that run along it.
+constexpr std::string_view kSmoothVertex = R"(
+out vec2 v_uv;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    v_uv = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr std::string_view kSmoothFragment = R"(
+in vec2 v_uv;
+uniform sampler2D u_scene;
+uniform vec2 u_texel;
+layout(location = 0) out vec4 o_color;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+vec3 At(vec2 offset) { return texture(u_scene, v_uv + offset * u_texel).rgb; }
+void main() {
+    vec3 middle = At(vec2(0.0));
+    float m = Luma(middle);
+    float nw = Luma(At(vec2(-1.0, 1.0)));
+    float ne = Luma(At(vec2(1.0, 1.0)));
+    float sw = Luma(At(vec2(-1.0, -1.0)));
+    float se = Luma(At(vec2(1.0, -1.0)));
+    float lo = min(m, min(min(nw, ne), min(sw, se)));
+    float hi = max(m, max(max(nw, ne), max(sw, se)));
+    if (hi - lo < max(0.03, hi * 0.125)) {
+        o_color = vec4(middle, 1.0);
+        return;
+    }
+    vec2 along = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
+    float reduce = max((nw + ne + sw + se) * 0.03125, 0.0078125);
+    along = clamp(along / (min(abs(along.x), abs(along.y)) + reduce), vec2(-8.0), vec2(8.0));
+    vec3 near = 0.5 * (At(along * (1.0 / 3.0 - 0.5)) + At(along * (2.0 / 3.0 - 0.5)));
+    vec3 wide = near * 0.5 + 0.25 * (At(along * -0.5) + At(along * 0.5));
+    float w = Luma(wide);
+    o_color = vec4(w < lo || w > hi ? near : wide, 1.0);
+}
 )";
 
 constexpr std::string_view kQuadVertex = R"(
@@ -46,27 +172,33 @@ layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 layout(location = 3) in vec2 a_local;
 layout(location = 4) in vec4 a_fill;
+layout(location = 5) in vec4 a_outline;
 uniform mat4 u_viewProjection;
 out vec2 v_uv;
-flat out vec4 v_color;  // a quad's corners share their colour and fill
+flat out vec4 v_color;  // a quad's corners share their colour, fill and outline
 out vec2 v_local;
 flat out vec4 v_fill;
+flat out vec4 v_outline;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
     v_local = a_local;
     v_fill = a_fill;
+    v_outline = a_outline;
     gl_Position = u_viewProjection * vec4(a_position, 1.0);
 }
 )";
 
 // Fill: x is the method + 1 (horizontal, vertical, radial), y the amount, z the origin, w 1 for
-// clockwise.
+// clockwise; or x is -1 for a glyph, whose coverage is the alpha and whose distance field the
+// grey (0.5 on the edge), y the outline's width in that field. The outline's edge is smoothed
+// over one screen pixel of the field, so it stays crisp at any size.
 constexpr std::string_view kQuadFragment = R"(
 in vec2 v_uv;
 flat in vec4 v_color;
 in vec2 v_local;
 flat in vec4 v_fill;
+flat in vec4 v_outline;
 uniform sampler2D u_atlas;
 layout(location = 0) out vec4 o_color;
 bool Shown(vec2 p, vec4 fill) {
@@ -83,9 +215,25 @@ bool Shown(vec2 p, vec4 fill) {
     sweep = mod(sweep + 720.0, 360.0);
     return sweep <= amount * 360.0;
 }
+vec4 Glyph(vec4 texel) {
+    vec4 fill = vec4(v_color.rgb, v_color.a * texel.a);
+    if (v_fill.y <= 0.0) return fill;
+    float edge = 0.5 - v_fill.y;
+    float soft = max(fwidth(texel.r) * 0.5, 0.001);
+    float outline = smoothstep(edge - soft, edge + soft, texel.r) * v_outline.a;
+    float alpha = fill.a + outline * (1.0 - fill.a);
+    if (alpha <= 0.0) return vec4(0.0);
+    return vec4((fill.rgb * fill.a + v_outline.rgb * outline * (1.0 - fill.a)) / alpha, alpha);
+}
 void main() {
-    if (!Shown(v_local, v_fill)) discard;
-    vec4 color = texture(u_atlas, v_uv) * v_color;
+    vec4 texel = texture(u_atlas, v_uv);
+    vec4 color;
+    if (v_fill.x < -0.5) {
+        color = Glyph(texel);
+    } else {
+        if (!Shown(v_local, v_fill)) discard;
+        color = texel * v_color;
+    }
     if (color.a <= 0.002) discard;
     o_color = color;
 }
@@ -93,13 +241,24 @@ void main() {
 
 }  // namespace
 
-ShaderSources GlShaders::Mesh() { return {kMeshVertex, kMeshFragment}; }
+ShaderSources GlShaders::Mesh(int pattern, bool shadows) {
+    static constexpr std::string_view kDefines[kPatterns * 2] = {
+        "#define PATTERN 0\n#define SHADOWS 0\n", "#define PATTERN 0\n#define SHADOWS 1\n",
+        "#define PATTERN 1\n#define SHADOWS 0\n", "#define PATTERN 1\n#define SHADOWS 1\n",
+        "#define PATTERN 2\n#define SHADOWS 0\n", "#define PATTERN 2\n#define SHADOWS 1\n",
+        "#define PATTERN 3\n#define SHADOWS 0\n", "#define PATTERN 3\n#define SHADOWS 1\n"};
+    return {kMeshVertex, kMeshFragment, kDefines[pattern * 2 + (shadows ? 1 : 0)]};
+}
 ShaderSources GlShaders::Quad() { return {kQuadVertex, kQuadFragment}; }
+ShaderSources GlShaders::Shadow() { return {kShadowVertex, kShadowFragment}; }
+ShaderSources GlShaders::Smoothing() { return {kSmoothVertex, kSmoothFragment}; }
 
-std::string GlShaders::WithVersion(std::string_view body, GlslDialect dialect) {
+std::string GlShaders::WithVersion(std::string_view body, GlslDialect dialect,
+                                   std::string_view defines) {
     std::string out = dialect == GlslDialect::Desktop330
                           ? "#version 330 core\n"
                           : "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+    out += defines;
     out += body;
     return out;
 }

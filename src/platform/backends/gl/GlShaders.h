@@ -11,16 +11,25 @@ enum class GlslDialect { Desktop330, Es300 };
 struct ShaderSources {
     std::string_view vertex;
     std::string_view fragment;
+    std::string_view defines = {};  // put in front of both, after the version line
 };
 
 class GlShaders {
 public:
     // Lit and unlit meshes, and the outline passes (a mesh pushed out along its smoothed normals
-    // by a width in pixels).
-    static ShaderSources Mesh();
+    // by a width in pixels). One program per pattern (MaterialPattern's value) and for frames
+    // with and without a shadow map, since a software rasteriser runs every branch of a shader.
+    static constexpr int kPatterns = 4;
+    static ShaderSources Mesh(int pattern = 0, bool shadows = false);
     // Textured quads of the UI atlas: images (filled too), glyphs, particles.
     static ShaderSources Quad();
+    // The depth of the meshes as the sun sees them, for the shadow map.
+    static ShaderSources Shadow();
+    // The edge smoothing of the scene drawn without multisampling.
+    static ShaderSources Smoothing();
 
-    // The source with the dialect's version line (and, for ES, default precisions) in front.
-    static std::string WithVersion(std::string_view body, GlslDialect dialect);
+    // The source with the dialect's version line (and, for ES, default precisions) and then
+    // `defines` in front.
+    static std::string WithVersion(std::string_view body, GlslDialect dialect,
+                                   std::string_view defines = {});
 };

@@ -33,26 +33,41 @@ SdlWindow::SdlWindow(const WindowOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);  // the outline's mask
 
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              std::max(1, options.width), std::max(1, options.height), flags);
-    if (!window) {
-        const std::string why = SDL_GetError();
+    // Smooth edges by multisampling where the display offers it; a window or context that
+    // cannot have it opens without, and the renderer then smooths edges itself. The off-screen
+    // driver's buffer claims samples yet its pixels show none of them, so it is asked for none.
+    std::string why;
+    const bool opened =
+        (driver != "offscreen" && Open(options, kSamples, why)) || Open(options, 0, why);
+    if (!opened) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw WindowError("the window does not open (" + driver + "): " + why);
-    }
-    context = SDL_GL_CreateContext(window);
-    if (!context) {
-        const std::string why = SDL_GetError();
-        SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw WindowError("no OpenGL 3.3 core context (" + driver + "): " + why);
+        throw WindowError(why);
     }
     SDL_GL_MakeCurrent(window, context);
     // Refused under Xvfb and by some drivers: the run then paces itself.
     swapWaits = SDL_GL_SetSwapInterval(1) == 0;
     RefreshSize();
+}
+
+bool SdlWindow::Open(const WindowOptions& options, int samples, std::string& why) {
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              std::max(1, options.width), std::max(1, options.height), flags);
+    if (!window) {
+        why = "the window does not open (" + driver + "): " + SDL_GetError();
+        return false;
+    }
+    context = SDL_GL_CreateContext(window);
+    if (!context) {
+        why = "no OpenGL 3.3 core context (" + driver + "): " + SDL_GetError();
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        return false;
+    }
+    return true;
 }
 
 SdlWindow::~SdlWindow() {

@@ -49,6 +49,11 @@ public:
     void Attach(SdlInputBackend& input);
 
 private:
+    static constexpr int kSamples = 4;
+
+    // Makes the window and its context with `samples` per pixel (0: none); false with `why`
+    // and neither made when one of them cannot be.
+    bool Open(const WindowOptions& options, int samples, std::string& why);
     void RefreshSize();
 
     SDL_Window* window = nullptr;

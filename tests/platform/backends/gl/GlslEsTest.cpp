@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/backends/gl/GlProgram.h"
 #include "platform/backends/gl/GlShaders.h"
@@ -47,7 +48,11 @@ protected:
 };
 
 TEST_F(GlslEs, MeshAndQuadShadersBuild) {
-    for (const ShaderSources& sources : {GlShaders::Mesh(), GlShaders::Quad()}) {
+    std::vector<ShaderSources> all = {GlShaders::Quad(), GlShaders::Shadow(),
+                                      GlShaders::Smoothing()};
+    for (int pattern = 0; pattern < GlShaders::kPatterns; ++pattern)
+        for (const bool shadows : {false, true}) all.push_back(GlShaders::Mesh(pattern, shadows));
+    for (const ShaderSources& sources : all) {
         try {
             glDeleteProgram(GlProgram::Link(sources, GlslDialect::Es300));
         } catch (const std::runtime_error& e) {
