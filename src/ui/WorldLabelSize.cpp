@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Text3D.h"
 #include "platform/ui/TextOnScreen.h"
@@ -18,6 +19,7 @@ void WorldLabelSize::LateUpdate() {
     Transform* t = transform();
     const glm::vec3 current = t->localScale();
     if (current.y == 0) return;  // scaled to nothing, as a pop-in starts
+    if (current == applied && measuredFor.orthographic && Seen() == measuredFor) return;
     const glm::vec3 given = current == applied ? applied / factor : current;
     const float pixels = SmallestFontPixels();
     if (pixels <= 0) return;
@@ -25,6 +27,14 @@ void WorldLabelSize::LateUpdate() {
     factor = std::max(1.0f, MinimumPixels() / pixelsAtGiven);
     applied = given * factor;
     t->SetLocalScale(applied);
+    measuredFor = Seen();
+}
+
+WorldLabelSize::Sight WorldLabelSize::Seen() const {
+    const Camera* camera = Camera::main();
+    if (!camera) return {};
+    return {camera->orthographic, camera->orthographicSize, Screen::width(), Screen::height(),
+            transform()->lossyScale().y};
 }
 
 float WorldLabelSize::SmallestFontPixels() const {

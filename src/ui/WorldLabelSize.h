@@ -30,6 +30,21 @@ public:
     float MinimumPixels() const;
 
 private:
+    // What the drawn size depends on, besides the label's own scale: measuring walks the label's
+    // texts and projects each, too much for every label of every customer in every frame, so it
+    // is done again only when one of these changes. Through an orthographic camera a label's
+    // place on the screen does not change its size.
+    struct Sight {
+        bool orthographic = false;
+        float orthographicSize = 0;
+        int screenWidth = 0;
+        int screenHeight = 0;
+        float worldScale = 0;  // of the label, with its parents'
+        bool operator==(const Sight&) const = default;
+    };
+    Sight Seen() const;
+
     float factor = 1;          // applied over the given scale
     glm::vec3 applied{-1.0f};  // the scale set last; another value was set by someone else
+    Sight measuredFor;
 };

@@ -185,6 +185,7 @@ void CharacterRig::Awake() {
         Mix(Mix(Mix(Time::frameCount()) ^ Bits(at.x)) ^ (Bits(at.z) << 1) ^ Bits(at.y));
     breath = glm::two_pi<double>() * static_cast<double>(seed & 0xffff) / 65536.0;
     breathPace = 0.85 + 0.3 * static_cast<double>((seed >> 16) & 0xffff) / 65536.0;
+    breathTurn = (seed >> 32) % kBreathFrames;
 }
 
 bool CharacterRig::HeadPlacement(glm::vec3& position, glm::quat& rotation) const {
@@ -372,7 +373,16 @@ void CharacterRig::LateUpdate() {
     const bool breathing = still >= 0 && (breathSwell > 0 || breathRise > 0);
     const bool settled = still >= 0 && !angry && !reaching && !breathing && !glancing();
     if (settled && settledPose == still) return;
-    settledPose = settled ? still : -1;
+    // Below -1: the stance last posed while only breathing, so that a change of stance is posed
+    // at once.
+    const bool onlyBreathing = breathing && !angry && !reaching && !glancing();
+    const int breathingStance = -10 - still;
+    if (onlyBreathing && settledPose == breathingStance &&
+        Time::frameCount() % kBreathFrames != breathTurn) {
+        breathWaited += dt;
+        return;
+    }
+    settledPose = settled ? still : onlyBreathing ? breathingStance : -1;
 
     Pose pose;
     for (int limb = 0; limb < LimbCount; ++limb) {
@@ -385,7 +395,8 @@ void CharacterRig::LateUpdate() {
         PoseSitting(pose);
     else if (walking)
         PoseWalking(pose, dt, speed);
-    if (breathing) Breathe(pose, dt);
+    if (breathing) Breathe(pose, dt + breathWaited);
+    breathWaited = 0;
     Work(pose, reaching, dt, speed);
     if (angry) {
         shakeTime += dt;

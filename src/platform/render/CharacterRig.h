@@ -157,8 +157,14 @@ private:
     double shakeTime = 0;
     double breath = 0;      // radians of the breath, started at the figure's own point
     double breathPace = 1;  // this figure's breaths per breathSeconds
-    double workTime = 0;    // seconds of hand work since the hands reached their goals
-    float glanceYaw = 0;    // degrees the glance turns the head, and tilts it
+    // A figure that only breathes is posed on one frame in kBreathFrames, its own one of them:
+    // posing every figure of a full shop in every frame cost several times the rest of the
+    // game's logic, and a breath is slow enough to read as smooth at a quarter of the rate.
+    static constexpr uint64_t kBreathFrames = 4;
+    uint64_t breathTurn = 0;
+    double breathWaited = 0;  // seconds of breath not posed yet
+    double workTime = 0;      // seconds of hand work since the hands reached their goals
+    float glanceYaw = 0;      // degrees the glance turns the head, and tilts it
     float glancePitch = 0;
     float glanceSeconds = 0;  // the length of the glance under way, and what is left of it
     float glanceLeft = 0;
