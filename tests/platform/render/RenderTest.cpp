@@ -41,14 +41,6 @@ PixelRect ScreenRectOf(const RectTransform& rect) {
             static_cast<int>(std::ceil(r.y + r.height))};
 }
 
-bool Near(glm::u8vec4 pixel, glm::vec3 expected, int tolerance) {
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(static_cast<int>(pixel[c]) -
-                     static_cast<int>(std::lround(expected[c] * 255.0f))) > tolerance)
-            return false;
-    return true;
-}
-
 // Whether the pixel lies within `tolerance` (of 255, on each channel) of a mix of a and b.
 bool NearSegment(glm::u8vec4 pixel, glm::vec3 a, glm::vec3 b, int tolerance) {
     const glm::vec3 p = glm::vec3(pixel) / 255.0f, ab = b - a;
