@@ -47,7 +47,7 @@ struct SunLight {
     glm::vec3 sky{0.5f};         // ambient on faces that look up
     glm::vec3 ground{0.5f};      // ambient on faces that look down
     float shadowStrength = 0;    // the share of `direct` a shadow takes away; 0: no shadow map
-    int shadowTexels = 1024;     // the map's side: its texels a few pixels wide on a phone
+    int shadowTexels = 512;      // the map's side: its texels a few pixels wide on a phone
     // World to the shadow map: x, y its texture coordinates and z its depth, all 0..1.
     glm::mat4 shadowMap{1.0f};
 };

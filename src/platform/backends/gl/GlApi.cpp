@@ -7,6 +7,8 @@ std::string GlApi::Unsupported() { return ""; }
 GlslDialect GlApi::Dialect() { return GlslDialect::Es300; }
 bool GlApi::HasTextureStorage() { return true; }
 bool GlApi::HasTextureSwizzle() { return false; }
+// The browser hides the renderer's name and multisamples the canvas itself.
+bool GlApi::RastersInSoftware() { return false; }
 void GlApi::ClearDepth(float depth) { glClearDepthf(depth); }
 
 #else
@@ -22,6 +24,13 @@ bool GlApi::HasTextureStorage() {
     return epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
 }
 bool GlApi::HasTextureSwizzle() { return true; }
+bool GlApi::RastersInSoftware() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    for (const char* software : {"llvmpipe", "softpipe", "SwiftShader"})
+        if (renderer.find(software) != std::string::npos) return true;
+    return false;
+}
 void GlApi::ClearDepth(float depth) { glClearDepth(depth); }
 
 #endif

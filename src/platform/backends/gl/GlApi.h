@@ -22,6 +22,9 @@ public:
     static bool HasTextureStorage();
     // Texture swizzles, which WebGL leaves out: without them the atlas is uploaded as RGBA.
     static bool HasTextureSwizzle();
+    // Whether the context draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader), where a
+    // multisampled buffer costs far more than a pass that blends the edges.
+    static bool RastersInSoftware();
     // glClearDepth takes a double on the desktop, a float as glClearDepthf in ES.
     static void ClearDepth(float depth);
 };

@@ -11,6 +11,7 @@
 #include "platform/backends/gl/GlShaders.h"
 #include "platform/render/MeshGeometry.h"
 #include "platform/render/Outline.h"
+#include "platform/render/PatternImage.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/ShadowFit.h"
 #include "platform/render/UiAtlas.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr const char* kRoundedFont = "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf";
+constexpr int kOwnSamples = 4;
 
 void Attribute(unsigned index, int components, size_t stride, size_t offset) {
     glEnableVertexAttribArray(index);
@@ -67,13 +69,15 @@ std::unique_ptr<UiAtlas> GlRenderDevice::BuildAtlas() {
 
 std::unique_ptr<Renderer> GlRenderDevice::CreateRenderer(RenderSurface& surface,
                                                          std::unique_ptr<UiAtlas> atlas) {
-    auto device = std::make_unique<GlRenderDevice>(*atlas);
+    auto device =
+        std::make_unique<GlRenderDevice>(*atlas, GlApi::RastersInSoftware() ? 0 : kOwnSamples);
     return std::make_unique<Renderer>(surface, std::move(atlas), std::move(device));
 }
 
 GlRenderDevice::GlRenderDevice(const UiAtlas& atlas, int mostSamples) {
     if (const std::string unsupported = GlApi::Unsupported(); !unsupported.empty())
         throw std::runtime_error(unsupported);
+    MakePatternTextures();
     // The program of plain meshes at once, so that a shader the context refuses shows at start.
     UseMeshProgram(MaterialPattern::None, RenderList{});
     shadowMap = std::make_unique<GlShadowMap>();
@@ -165,9 +169,29 @@ GlRenderDevice::~GlRenderDevice() {
     glDeleteBuffers(1, &quadEbo);
     glDeleteBuffers(1, &instanceVbo);
     glDeleteTextures(1, &atlasTexture);
+    for (const PatternTexture& texture : patternTextures)
+        if (texture.id) glDeleteTextures(1, &texture.id);
     for (const MeshProgram& program : meshPrograms)
         if (program.id) glDeleteProgram(program.id);
     glDeleteProgram(quad.id);
+}
+
+void GlRenderDevice::MakePatternTextures() {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (size_t i = 1; i < patternTextures.size(); ++i) {
+        const PatternImage image = PatternImage::Of(static_cast<MaterialPattern>(i));
+        PatternTexture& texture = patternTextures[i];
+        texture.repeat = 1.0f / glm::vec2(image.tilesAcross, image.tilesUp);
+        glGenTextures(1, &texture.id);
+        glBindTexture(GL_TEXTURE_2D, texture.id);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, image.width, image.height, 0, GL_RG,
+                     GL_UNSIGNED_BYTE, image.shareAndShade.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
 }
 
 const GlRenderDevice::GpuMesh& GlRenderDevice::MeshFor(const MeshKey& key) {
@@ -359,10 +383,10 @@ void GlRenderDevice::DrawShadowMap(const RenderList& frame) {
 GlRenderDevice::MeshProgram& GlRenderDevice::UseMeshProgram(MaterialPattern pattern,
                                                             const RenderList& frame) {
     const bool shadows = frame.light.shadowStrength > 0;
-    MeshProgram& program = meshPrograms[static_cast<size_t>(pattern) * 2 + (shadows ? 1 : 0)];
+    const bool patterned = pattern != MaterialPattern::None;
+    MeshProgram& program = meshPrograms[(patterned ? 2 : 0) + (shadows ? 1 : 0)];
     if (!program.id) {
-        program.id =
-            GlProgram::Link(GlShaders::Mesh(static_cast<int>(pattern), shadows), GlApi::Dialect());
+        program.id = GlProgram::Link(GlShaders::Mesh(patterned, shadows), GlApi::Dialect());
         program.viewProjection = glGetUniformLocation(program.id, "u_viewProjection");
         program.extrude = glGetUniformLocation(program.id, "u_extrude");
         program.viewport = glGetUniformLocation(program.id, "u_viewport");
@@ -373,11 +397,20 @@ GlRenderDevice::MeshProgram& GlRenderDevice::UseMeshProgram(MaterialPattern patt
         program.shadowMap = glGetUniformLocation(program.id, "u_shadowMap");
         program.shadow = glGetUniformLocation(program.id, "u_shadow");
         program.shadowStrength = glGetUniformLocation(program.id, "u_shadowStrength");
+        program.pattern = glGetUniformLocation(program.id, "u_pattern");
+        program.patternRepeat = glGetUniformLocation(program.id, "u_patternRepeat");
     }
     glUseProgram(program.id);
     if (program.frame != framesDrawn) {
         program.frame = framesDrawn;
         SetMeshUniforms(program, frame);
+    }
+    if (patterned) {
+        const PatternTexture& texture = patternTextures[static_cast<size_t>(pattern)];
+        glUniform2fv(program.patternRepeat, 1, glm::value_ptr(texture.repeat));
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, texture.id);
+        glActiveTexture(GL_TEXTURE0);
     }
     mesh = &program;
     return program;
@@ -397,6 +430,7 @@ void GlRenderDevice::SetMeshUniforms(const MeshProgram& program, const RenderLis
     glUniformMatrix4fv(program.shadowMap, 1, GL_FALSE, glm::value_ptr(light.shadowMap));
     glUniform1f(program.shadowStrength, light.shadowStrength);
     glUniform1i(program.shadow, 1);
+    glUniform1i(program.pattern, 2);
 }
 
 void GlRenderDevice::DrawMeshes(size_t firstBatch, size_t endBatch, const RenderList& frame) {

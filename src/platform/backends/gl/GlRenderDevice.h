@@ -50,7 +50,8 @@ private:
     struct MeshProgram {
         unsigned id = 0;
         int viewProjection = -1, extrude = -1, viewport = -1, toLight = -1, direct = -1, sky = -1,
-            ground = -1, shadowMap = -1, shadow = -1, shadowStrength = -1;
+            ground = -1, shadowMap = -1, shadow = -1, shadowStrength = -1, pattern = -1,
+            patternRepeat = -1;
         uint64_t frame = 0;  // the frame its uniforms were last set for
     };
     struct QuadProgram {
@@ -77,8 +78,10 @@ private:
     void AddInstance(const MeshKey& key, MaterialPattern pattern, const Instance& instance,
                      bool join);
     void CollectInstances(const RenderList& frame);
+    void MakePatternTextures();
     void DrawShadowMap(const RenderList& frame);
-    // The mesh program for `pattern` in this frame, in use, with the frame's uniforms set.
+    // The mesh program for `pattern` in this frame, in use, with the frame's uniforms set and the
+    // pattern's image bound.
     MeshProgram& UseMeshProgram(MaterialPattern pattern, const RenderList& frame);
     void SetMeshUniforms(const MeshProgram& program, const RenderList& frame);
     void DrawBatch(const Batch& batch);
@@ -90,8 +93,8 @@ private:
     void UploadQuads(const RenderList& frame);
     void DrawQuads(size_t firstCorner, size_t corners, const glm::mat4& viewProjection);
 
-    // By pattern and shadows (GlShaders::Mesh), each linked on first use.
-    std::array<MeshProgram, GlShaders::kPatterns * 2> meshPrograms;
+    // Plain and patterned, each without and with shadows (GlShaders::Mesh), linked on first use.
+    std::array<MeshProgram, 4> meshPrograms;
     MeshProgram* mesh = nullptr;  // the one in use
     uint64_t framesDrawn = 0;
     QuadProgram quad;
@@ -99,6 +102,11 @@ private:
     std::unique_ptr<GlEdgeSmoothing> smoothing;  // null where the context multisamples
     std::map<MeshKey, GpuMesh> meshes;
     unsigned atlasTexture = 0;
+    struct PatternTexture {
+        unsigned id = 0;
+        glm::vec2 repeat{1.0f};  // images per tile
+    };
+    std::array<PatternTexture, 4> patternTextures;  // by MaterialPattern, none for None
     unsigned quadVao = 0, quadVbo = 0, quadEbo = 0;
     size_t quadVboCorners = 0, quadEboQuads = 0;
     unsigned instanceVbo = 0;

@@ -23,10 +23,11 @@ uniform vec3 u_toLight;
 uniform vec3 u_direct;
 uniform vec3 u_sky;
 uniform vec3 u_ground;
+uniform vec2 u_patternRepeat;  // the pattern's image per tile
 out vec3 v_ambient;
 out vec3 v_direct;  // what a shadow takes its share of
 out vec3 v_shadowAt;
-out vec2 v_patternAt;  // in tiles, on the plane the face lies closest to
+out vec2 v_patternAt;  // in pattern images, on the plane the face lies closest to
 flat out vec4 v_color;
 flat out vec4 v_patternColor;
 void main() {
@@ -39,7 +40,7 @@ void main() {
     v_shadowAt = (u_shadowMap * world).xyz;
     vec3 a = abs(n);
     vec2 plane = a.y >= max(a.x, a.z) ? world.xz : (a.x >= a.z ? world.zy : world.xy);
-    v_patternAt = plane / max(i_surface.y, 0.01);
+    v_patternAt = plane / max(i_surface.y, 0.01) * u_patternRepeat;
     v_color = i_color;
     v_patternColor = i_patternColor;
     if (u_extrude > 0.0) {
@@ -52,9 +53,9 @@ void main() {
 }
 )";
 
-// Patterns (MaterialPattern) are filtered over the pixel's footprint, so that far tiles blend
-// instead of flickering. The shadow is one comparison filtered over the four nearest texels: a
-// software rasteriser pays dearly for each, and the map's texels are small on the screen.
+// A pattern is one read of its image (PatternImage), mip-mapped so that far tiles blend instead
+// of flickering. The shadow is one comparison filtered over the four nearest texels: a software
+// rasteriser pays dearly for each, and the map's texels are small on the screen.
 constexpr std::string_view kMeshFragment = R"(
 in vec3 v_ambient;
 in vec3 v_direct;
@@ -63,35 +64,12 @@ in vec2 v_patternAt;
 flat in vec4 v_color;
 flat in vec4 v_patternColor;
 uniform highp sampler2DShadow u_shadow;
+uniform sampler2D u_pattern;
 uniform float u_shadowStrength;
 layout(location = 0) out vec4 o_color;
-// 1 on the grout between tiles `width` tiles wide, 0 inside a tile.
-float Lines(vec2 p, vec2 width) {
-    vec2 w = fwidth(p);
-    vec2 d = abs(fract(p + 0.5) - 0.5);
-    vec2 on = 1.0 - smoothstep(width - w, width + w, d);
-    return max(on.x, on.y);
-}
 vec3 Patterned(vec3 base) {
-    vec2 p = v_patternAt;
-    vec3 second = v_patternColor.rgb;
-#if PATTERN == 1
-    vec2 w = fwidth(p) + 0.0001;
-    vec2 i = 2.0 * (abs(fract((p - 0.5 * w) * 0.5) - 0.5) - abs(fract((p + 0.5 * w) * 0.5) - 0.5)) / w;
-    vec3 tile = mix(base, second, 0.5 - 0.5 * i.x * i.y);
-    return mix(tile, tile * 0.82, Lines(p, vec2(0.025)));
-#elif PATTERN == 2
-    // Boards a tile wide and four long, their ends staggered from one row to the next, each a
-    // shade of its own between the two colours (golden-ratio steps, well spread without a hash).
-    float row = floor(p.x);
-    vec2 q = vec2(p.x, p.y * 0.25 + fract(row * 0.3819660));
-    vec3 board = mix(base, second, fract((row + floor(q.y) * 3.0) * 0.6180340));
-    return mix(board, board * 0.78, Lines(q, vec2(0.02, 0.006)));
-#else
-    float w = fwidth(p.x) * 2.0;
-    float t = abs(fract(p.x) - 0.5) * 2.0;
-    return mix(base, second, smoothstep(0.5 - w, 0.5 + w, t));
-#endif
+    vec2 shareAndShade = texture(u_pattern, v_patternAt).rg;
+    return mix(base, v_patternColor.rgb, shareAndShade.x) * (1.0 - shareAndShade.y);
 }
 float Sunlit() {
     vec3 at = v_shadowAt;
@@ -101,7 +79,7 @@ float Sunlit() {
 }
 void main() {
     vec3 base = v_color.rgb;
-#if PATTERN != 0
+#if PATTERNED
     base = Patterned(base);
 #endif
     vec3 light = v_ambient + v_direct;
@@ -125,8 +103,9 @@ void main() {}
 )";
 
 // Smooths the scene's edges where the context has no multisampling: one triangle over the
-// screen, and along each edge found by the contrast of the pixel's corners, a blend of the
-// pixels that run along it.
+// screen; where the pixel's neighbourhood holds an edge (a contrast between the four 2 × 2 blocks
+// around it, each one filtered read), half the pixel gives way to their average. Five reads a
+// pixel, since a software rasteriser pays for each read on every pixel of the screen.
 constexpr std::string_view kSmoothVertex = R"(
 out vec2 v_uv;
 void main() {
@@ -145,24 +124,15 @@ float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 vec3 At(vec2 offset) { return texture(u_scene, v_uv + offset * u_texel).rgb; }
 void main() {
     vec3 middle = At(vec2(0.0));
+    vec3 nw = At(vec2(-0.5, 0.5)), ne = At(vec2(0.5, 0.5));
+    vec3 sw = At(vec2(-0.5, -0.5)), se = At(vec2(0.5, -0.5));
+    vec4 corners = vec4(Luma(nw), Luma(ne), Luma(sw), Luma(se));
     float m = Luma(middle);
-    float nw = Luma(At(vec2(-1.0, 1.0)));
-    float ne = Luma(At(vec2(1.0, 1.0)));
-    float sw = Luma(At(vec2(-1.0, -1.0)));
-    float se = Luma(At(vec2(1.0, -1.0)));
-    float lo = min(m, min(min(nw, ne), min(sw, se)));
-    float hi = max(m, max(max(nw, ne), max(sw, se)));
-    if (hi - lo < max(0.03, hi * 0.125)) {
-        o_color = vec4(middle, 1.0);
-        return;
-    }
-    vec2 along = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
-    float reduce = max((nw + ne + sw + se) * 0.03125, 0.0078125);
-    along = clamp(along / (min(abs(along.x), abs(along.y)) + reduce), vec2(-8.0), vec2(8.0));
-    vec3 near = 0.5 * (At(along * (1.0 / 3.0 - 0.5)) + At(along * (2.0 / 3.0 - 0.5)));
-    vec3 wide = near * 0.5 + 0.25 * (At(along * -0.5) + At(along * 0.5));
-    float w = Luma(wide);
-    o_color = vec4(w < lo || w > hi ? near : wide, 1.0);
+    float lo = min(m, min(min(corners.x, corners.y), min(corners.z, corners.w)));
+    float hi = max(m, max(max(corners.x, corners.y), max(corners.z, corners.w)));
+    float edge = step(max(0.02, hi * 0.08), hi - lo);
+    vec3 around = (nw + ne + sw + se) * 0.25;
+    o_color = vec4(mix(middle, around, edge * 0.5), 1.0);
 }
 )";
 
@@ -241,13 +211,11 @@ void main() {
 
 }  // namespace
 
-ShaderSources GlShaders::Mesh(int pattern, bool shadows) {
-    static constexpr std::string_view kDefines[kPatterns * 2] = {
-        "#define PATTERN 0\n#define SHADOWS 0\n", "#define PATTERN 0\n#define SHADOWS 1\n",
-        "#define PATTERN 1\n#define SHADOWS 0\n", "#define PATTERN 1\n#define SHADOWS 1\n",
-        "#define PATTERN 2\n#define SHADOWS 0\n", "#define PATTERN 2\n#define SHADOWS 1\n",
-        "#define PATTERN 3\n#define SHADOWS 0\n", "#define PATTERN 3\n#define SHADOWS 1\n"};
-    return {kMeshVertex, kMeshFragment, kDefines[pattern * 2 + (shadows ? 1 : 0)]};
+ShaderSources GlShaders::Mesh(bool patterned, bool shadows) {
+    static constexpr std::string_view kDefines[4] = {
+        "#define PATTERNED 0\n#define SHADOWS 0\n", "#define PATTERNED 0\n#define SHADOWS 1\n",
+        "#define PATTERNED 1\n#define SHADOWS 0\n", "#define PATTERNED 1\n#define SHADOWS 1\n"};
+    return {kMeshVertex, kMeshFragment, kDefines[(patterned ? 2 : 0) + (shadows ? 1 : 0)]};
 }
 ShaderSources GlShaders::Quad() { return {kQuadVertex, kQuadFragment}; }
 ShaderSources GlShaders::Shadow() { return {kShadowVertex, kShadowFragment}; }

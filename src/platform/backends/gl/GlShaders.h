@@ -17,10 +17,9 @@ struct ShaderSources {
 class GlShaders {
 public:
     // Lit and unlit meshes, and the outline passes (a mesh pushed out along its smoothed normals
-    // by a width in pixels). One program per pattern (MaterialPattern's value) and for frames
+    // by a width in pixels). One program with and one without a pattern's image, each for frames
     // with and without a shadow map, since a software rasteriser runs every branch of a shader.
-    static constexpr int kPatterns = 4;
-    static ShaderSources Mesh(int pattern = 0, bool shadows = false);
+    static ShaderSources Mesh(bool patterned = false, bool shadows = false);
     // Textured quads of the UI atlas: images (filled too), glyphs, particles.
     static ShaderSources Quad();
     // The depth of the meshes as the sun sees them, for the shadow map.

@@ -50,8 +50,8 @@ protected:
 TEST_F(GlslEs, MeshAndQuadShadersBuild) {
     std::vector<ShaderSources> all = {GlShaders::Quad(), GlShaders::Shadow(),
                                       GlShaders::Smoothing()};
-    for (int pattern = 0; pattern < GlShaders::kPatterns; ++pattern)
-        for (const bool shadows : {false, true}) all.push_back(GlShaders::Mesh(pattern, shadows));
+    for (const bool patterned : {false, true})
+        for (const bool shadows : {false, true}) all.push_back(GlShaders::Mesh(patterned, shadows));
     for (const ShaderSources& sources : all) {
         try {
             glDeleteProgram(GlProgram::Link(sources, GlslDialect::Es300));
