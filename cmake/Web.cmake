@@ -14,12 +14,13 @@ if(NOT EXISTS "${WEB_RECAST}/Recast/Source/Recast.cpp" OR NOT EXISTS "${WEB_SQLI
   message(FATAL_ERROR "the npm packages are missing: run `npm ci --ignore-scripts` in web/")
 endif()
 
-# -O2 with link-time optimization (SQLite -Os, below): inlining across the game's files takes about
-# a twentieth off its logic frame for 2 % more bytes; -O3 and wasm SIMD gained no more than that
+# -O2 (SQLite -Os, below). Link-time optimization took about a twentieth off the logic frame for
+# 2 % more bytes and one to two more minutes of a single-threaded link in every CI run, with the
+# page well within twice the native frame either way; -O3 and wasm SIMD gained no more than that
 # here for 7 % more (and Safari before 16.4 refuses SIMD). All -Os would make the game a tenth
 # smaller gzip'ed and its start a quarter slower.
-set(CMAKE_C_FLAGS_RELEASE "-O2 -flto -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE "-O2 -flto -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 
 # Exceptions in every object: the game throws and catches its set-up errors. Its libc++ has the
 # coroutines only under their Coroutines TS names (platform/core/Coroutine.h), which clang 14
