@@ -13,7 +13,7 @@
 #include "platform/backends/sdl/SdlWindow.h"
 #include "platform/render/RenderList.h"
 #include "platform/render/UiAtlas.h"
-#include "support/Sanitizers.h"
+#include "support/OffscreenGl.h"
 
 namespace {
 
@@ -41,17 +41,8 @@ RenderList TiltedBox() {
 // Samples a pixel may have at most.
 class EdgeSmoothing : public ::testing::TestWithParam<int> {
 protected:
-    void SetUp() override {
-#if defined(BARBERSHOP_ASAN)
-        __lsan_disable();  // Mesa keeps JIT blocks for the life of the process
-#endif
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    }
-#if defined(BARBERSHOP_ASAN)
-    void TearDown() override { __lsan_enable(); }
-#endif
+    void SetUp() override { OffscreenGl::Enter(); }
+    void TearDown() override { OffscreenGl::Leave(); }
 };
 
 TEST_P(EdgeSmoothing, SlantedEdgesTakeColoursBetweenBoxAndBackground) {

@@ -15,28 +15,19 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
 #include "support/GameFixture.h"
-#include "support/Sanitizers.h"
+#include "support/OffscreenGl.h"
 
 class WindowGameFixture : public GameFixture {
 protected:
     void SetUp() override {
-#if defined(BARBERSHOP_ASAN)
-        // Mesa's GL driver keeps a few small blocks for the life of the process (JIT code with no
-        // symbols to suppress by); the game's own code is leak-checked by the headless tests.
-        __lsan_disable();
-#endif
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        OffscreenGl::Enter();
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         GameFixture::SetUp();
     }
     void TearDown() override {
         GameFixture::TearDown();
         Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
-#if defined(BARBERSHOP_ASAN)
-        __lsan_enable();
-#endif
+        OffscreenGl::Leave();
     }
 
     // `dev`: with the developer tools, as --dev starts them.

@@ -25,6 +25,8 @@ public:
     // Whether the context draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader), where a
     // multisampled buffer costs far more than a pass that blends the edges.
     static bool RastersInSoftware();
+    // The bound 2D texture's minifying filter and wrap on both axes; it magnifies linearly.
+    static void SetSampling(GLint minFilter, GLint wrap);
     // glClearDepth takes a double on the desktop, a float as glClearDepthf in ES.
     static void ClearDepth(float depth);
 };

@@ -8,7 +8,7 @@
 
 #include "platform/backends/gl/GlProgram.h"
 #include "platform/backends/gl/GlShaders.h"
-#include "support/Sanitizers.h"
+#include "support/OffscreenGl.h"
 
 namespace {
 
@@ -17,12 +17,7 @@ namespace {
 class GlslEs : public ::testing::Test {
 protected:
     void SetUp() override {
-#if defined(BARBERSHOP_ASAN)
-        __lsan_disable();  // Mesa keeps JIT blocks for the life of the process
-#endif
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        OffscreenGl::Enter();
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -38,9 +33,7 @@ protected:
         if (window) SDL_DestroyWindow(window);
         SDL_GL_ResetAttributes();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-#if defined(BARBERSHOP_ASAN)
-        __lsan_enable();
-#endif
+        OffscreenGl::Leave();
     }
 
     SDL_Window* window = nullptr;
