@@ -11,6 +11,16 @@
 #include "platform/ui/Text3D.h"
 #include "platform/ui/TextOnScreen.h"
 
+namespace {
+// The label's world scale along y, as lossyScale() would give it, in one loop up its parents: the
+// check of every label in every frame walks them all.
+float WorldScaleY(const Transform& label) {
+    float scale = 1;
+    for (const Transform* at = &label; at; at = at->parent()) scale *= at->localScale().y;
+    return scale;
+}
+}  // namespace
+
 void WorldLabelSize::Reflect(FieldTableBuilder<WorldLabelSize>& fields) {
     fields.Field("minPixels", &WorldLabelSize::minPixels).Range(0.0f, 200.0f);
 }
@@ -34,7 +44,7 @@ WorldLabelSize::Sight WorldLabelSize::Seen() const {
     const Camera* camera = Camera::main();
     if (!camera) return {};
     return {camera->orthographic, camera->orthographicSize, Screen::width(), Screen::height(),
-            transform()->lossyScale().y};
+            WorldScaleY(*transform())};
 }
 
 float WorldLabelSize::SmallestFontPixels() const {

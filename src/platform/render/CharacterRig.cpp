@@ -34,6 +34,15 @@ glm::quat FromTo(const glm::vec3& a, const glm::vec3& b) {
     return glm::normalize(glm::quat(1 + d, c.x, c.y, c.z));
 }
 
+// What Transform's local-to-world matrix is made of at each level, built directly: the turn's
+// columns scaled, then the position.
+glm::mat4 LocalMatrix(const Transform& t) {
+    glm::mat4 local = glm::mat4_cast(t.localRotation());
+    for (int axis = 0; axis < 3; ++axis) local[axis] *= t.localScale()[axis];
+    local[3] = glm::vec4(t.localPosition(), 1.0f);
+    return local;
+}
+
 uint64_t Mix(uint64_t x) {  // splitmix64's finaliser
     x += 0x9e3779b97f4a7c15ull;
     x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
@@ -188,9 +197,18 @@ void CharacterRig::Awake() {
     breathTurn = (seed >> 32) % kBreathFrames;
 }
 
+glm::mat4 CharacterRig::InRigSpace(const Transform& limb) const {
+    glm::mat4 placement(1.0f);
+    for (const Transform* at = &limb; at; at = at->parent()) {
+        if (at == transform()) return placement;
+        placement = LocalMatrix(*at) * placement;
+    }
+    return transform()->worldToLocalMatrix() * limb.localToWorldMatrix();
+}
+
 bool CharacterRig::HeadPlacement(glm::vec3& position, glm::quat& rotation) const {
     if (!head) return false;
-    const glm::mat4 placement = transform()->worldToLocalMatrix() * head->localToWorldMatrix();
+    const glm::mat4 placement = InRigSpace(*head);
     position = glm::vec3(placement[3]);
     const glm::mat3 turn(placement);
     rotation = glm::normalize(glm::quat_cast(

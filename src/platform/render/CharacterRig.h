@@ -142,6 +142,10 @@ private:
     void ReachFor(int limb, const glm::vec3& goal, float weight);
     void ShowTool(bool shown);
     void SetTint(bool on);
+    // A limb's placement in this object's space: the product of the local placements between
+    // the two, when the limb is under this object, rather than the whole chain of world
+    // placements above both and an inverse, which took a quarter of a full shop's logic frame.
+    glm::mat4 InRigSpace(const Transform& limb) const;
     // The head's placement in this object's space.
     bool HeadPlacement(glm::vec3& position, glm::quat& rotation) const;
     void MoveAttachments();

@@ -117,7 +117,10 @@ void FrameBuilder::Build(Scene& scene, glm::ivec2 viewport, RenderList& out) {
         cameraUp = t->up();
         CollectDrawn(scene);
         AddMeshes(out);
+        stills.Mark(out.opaque);
+        BoundCasters(out);
         AddLight(*camera, out);
+        out.stillKey = stills.KeyOf(out);
         AddContactShadows(out);
         AddParticles();
         AddWorldCanvases();
@@ -184,7 +187,6 @@ void FrameBuilder::CollectDrawn(const GameObject& object) {
 }
 
 void FrameBuilder::AddMeshes(RenderList& out) {
-    casters = Bounds{};
     for (MeshRenderer* renderer : meshes) {
         if (!renderer->enabled()) continue;
         const MeshDescription& description = renderer->mesh;
@@ -216,9 +218,7 @@ void FrameBuilder::AddMeshes(RenderList& out) {
                                   material->GetColor(Material::kPatternColor),
                                   material->GetFloat(Material::kPatternSize)};
                     if (draw.color.a <= 0.0f) break;
-                    const bool opaque = draw.color.a >= 0.999f;
-                    if (opaque) casters.AddUnitBox(model);
-                    (opaque ? out.opaque : out.transparent).push_back(draw);
+                    (draw.color.a >= 0.999f ? out.opaque : out.transparent).push_back(draw);
                     break;
                 }
                 case MaterialShader::OutlineMask:
@@ -235,6 +235,14 @@ void FrameBuilder::AddMeshes(RenderList& out) {
     }
     std::stable_sort(out.transparent.begin(), out.transparent.end(),
                      [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });
+}
+
+void FrameBuilder::BoundCasters(const RenderList& out) {
+    casters = Bounds{};
+    const bool anyStill = std::any_of(out.opaque.begin(), out.opaque.end(),
+                                      [](const MeshDraw& draw) { return draw.still; });
+    for (const MeshDraw& draw : out.opaque)
+        if (draw.still || !anyStill) casters.AddUnitBox(draw.model);
 }
 
 void FrameBuilder::AddLight(const Camera& camera, RenderList& out) {

@@ -16,6 +16,7 @@
 #include "platform/render/GlyphAtlas.h"
 #include "platform/render/RenderList.h"
 #include "platform/render/ShadowFit.h"
+#include "platform/render/StillDraws.h"
 #include "platform/ui/TextStyle.h"
 
 class Camera;
@@ -63,6 +64,9 @@ private:
     // Which of the kinds a component is, found once per class.
     uint8_t KindOf(const Component& component);
     void AddMeshes(RenderList& out);
+    // Bounds the still opaque meshes, or all of them while none is still: the shadow map then
+    // stays put while figures walk, so that a device can keep the still part's shadows.
+    void BoundCasters(const RenderList& out);
     void AddLight(const Camera& camera, RenderList& out);
     void AddContactShadows(RenderList& out);
     void AddParticles();
@@ -91,6 +95,7 @@ private:
     std::vector<ParticleEffect*> particles;
     std::vector<Text3D*> texts;
     std::vector<CharacterRig*> figures;
-    Bounds casters;  // of the opaque meshes
+    StillDraws stills;
+    Bounds casters;
     float contactStrength = 0, contactRadius = 0;
 };

@@ -95,3 +95,24 @@ PatternImage PatternImage::Of(MaterialPattern pattern) {
     }
     return {};
 }
+
+PatternImage PatternImage::Halved() const {
+    PatternImage half{std::max(width / 2, 1), std::max(height / 2, 1), tilesAcross, tilesUp, {}};
+    half.shareAndShade.resize(static_cast<size_t>(half.width) * half.height * 2);
+    const int stepX = width / half.width, stepY = height / half.height;
+    for (int y = 0; y < half.height; ++y)
+        for (int x = 0; x < half.width; ++x)
+            for (int channel = 0; channel < 2; ++channel) {
+                int sum = 0;
+                for (int dy = 0; dy < stepY; ++dy)
+                    for (int dx = 0; dx < stepX; ++dx)
+                        sum += shareAndShade[(static_cast<size_t>(y * stepY + dy) * width +
+                                              static_cast<size_t>(x * stepX + dx)) *
+                                                 2 +
+                                             channel];
+                const int count = stepX * stepY;
+                half.shareAndShade[(static_cast<size_t>(y) * half.width + x) * 2 + channel] =
+                    static_cast<uint8_t>((sum + count / 2) / count);
+            }
+    return half;
+}

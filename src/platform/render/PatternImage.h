@@ -18,4 +18,8 @@ struct PatternImage {
 
     // MaterialPattern::None has no image (empty).
     static PatternImage Of(MaterialPattern pattern);
+    // The next smaller mip level: half the size on each axis (at least one texel), each texel
+    // the mean of the ones it covers. Made here because a software GL builds mip levels by
+    // drawing, which costs it a shader compile at start.
+    PatternImage Halved() const;
 };

@@ -3,7 +3,8 @@
 // fills from the scene and a RenderDevice turns into pixels. Nothing here points into the
 // scene, so a device never sees an object that the frame destroys.
 //
-// Order of drawing: the shadow map from the opaque meshes; opaque meshes; the ground quads
+// Order of drawing: the shadow map from the opaque meshes (fitted to the still ones where there
+// are any); opaque meshes; the ground quads
 // (soft shadows under figures); transparent meshes (far to near); the outline masks, then
 // the outline fills; the world quads (world-space canvases, Text3D, particles: depth-tested, not
 // depth-writing, already far to near); then the screen-camera canvases, each pass through its
@@ -37,6 +38,7 @@ struct MeshDraw {
     MaterialPattern pattern = MaterialPattern::None;
     glm::vec4 patternColor{1.0f};
     float patternSize = 1;  // metres a tile
+    bool still = false;     // looked the same for a while (StillDraws)
 };
 
 // The frame's sun (Light, or the look without one) as the lit meshes read it. Colours are
@@ -90,6 +92,9 @@ struct RenderList {
     glm::mat4 view{1.0f};
     glm::mat4 projection{1.0f};
     SunLight light;
+    // What the still opaque meshes look like from this view in this light (StillDraws): a
+    // device may keep them drawn while it stays the same. 0: nothing is still.
+    uint64_t stillKey = 0;
 
     std::vector<MeshDraw> opaque;
     std::vector<QuadVertex> groundQuads;  // depth-tested, not depth-writing
@@ -103,6 +108,7 @@ struct RenderList {
 
     void Clear() {
         hasCamera = false;
+        stillKey = 0;
         opaque.clear();
         groundQuads.clear();
         transparent.clear();

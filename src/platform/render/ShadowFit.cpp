@@ -11,10 +11,16 @@ constexpr float kSizeStep = 1;  // metres
 constexpr float kDepthMargin = 1;
 }  // namespace
 
-void Bounds::AddUnitBox(const glm::mat4& model) {
+std::array<glm::vec3, 8> Bounds::UnitBoxCorners(const glm::mat4& model) {
+    std::array<glm::vec3, 8> corners;
     for (int i = 0; i < 8; ++i)
-        Add(glm::vec3(model * glm::vec4(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f,
-                                        i & 4 ? 0.5f : -0.5f, 1.0f)));
+        corners[i] = glm::vec3(model * glm::vec4(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f,
+                                                 i & 4 ? 0.5f : -0.5f, 1.0f));
+    return corners;
+}
+
+void Bounds::AddUnitBox(const glm::mat4& model) {
+    for (const glm::vec3& corner : UnitBoxCorners(model)) Add(corner);
 }
 
 glm::mat4 ShadowFit::WorldToMap(const glm::vec3& toLight, const Bounds& casters,

@@ -4,6 +4,7 @@
 // that. It grows in whole metres and moves in whole texels, so that shadow edges stay put
 // while the camera pans and figures walk about.
 
+#include <array>
 #include <glm/glm.hpp>
 #include <span>
 
@@ -19,6 +20,7 @@ struct Bounds {
     }
     // The eight corners of the unit cube centred on the origin, through `model`.
     void AddUnitBox(const glm::mat4& model);
+    static std::array<glm::vec3, 8> UnitBoxCorners(const glm::mat4& model);
 };
 
 class ShadowFit {

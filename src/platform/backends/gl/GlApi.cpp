@@ -10,6 +10,8 @@ bool GlApi::HasTextureSwizzle() { return false; }
 // The browser hides the renderer's name and multisamples the canvas itself.
 bool GlApi::RastersInSoftware() { return false; }
 void GlApi::ClearDepth(float depth) { glClearDepthf(depth); }
+bool GlApi::HasCopyImage() { return false; }
+void GlApi::CopyImage(unsigned, GLenum, unsigned, GLenum, const glm::ivec4&) {}
 
 #else
 
@@ -32,6 +34,14 @@ bool GlApi::RastersInSoftware() {
     return false;
 }
 void GlApi::ClearDepth(float depth) { glClearDepth(depth); }
+bool GlApi::HasCopyImage() {
+    return epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
+}
+void GlApi::CopyImage(unsigned source, GLenum sourceTarget, unsigned destination,
+                      GLenum destinationTarget, const glm::ivec4& rect) {
+    glCopyImageSubData(source, sourceTarget, 0, rect.x, rect.y, 0, destination, destinationTarget,
+                       0, rect.x, rect.y, 0, rect.z - rect.x, rect.w - rect.y, 1);
+}
 
 #endif
 

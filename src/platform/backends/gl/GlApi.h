@@ -2,6 +2,7 @@
 // The GL functions and what the device asks of the context: libepoxy's loader on the desktop
 // (OpenGL 3.3 core), emscripten's GLES 3 headers on the web (WebGL 2, which is OpenGL ES 3.0).
 
+#include <glm/glm.hpp>
 #include <string>
 
 #include "platform/backends/gl/GlShaders.h"
@@ -29,4 +30,11 @@ public:
     static void SetSampling(GLint minFilter, GLint wrap);
     // glClearDepth takes a double on the desktop, a float as glClearDepthf in ES.
     static void ClearDepth(float depth);
+    // Copies between images of one format without drawing (glCopyImageSubData: OpenGL 4.3, not
+    // in WebGL).
+    static bool HasCopyImage();
+    // The texels of rectangle `rect` (x0, y0, x1, y1) of level 0 from one image to the same
+    // place in another; only where HasCopyImage.
+    static void CopyImage(unsigned source, GLenum sourceTarget, unsigned destination,
+                          GLenum destinationTarget, const glm::ivec4& rect);
 };

@@ -9,8 +9,7 @@ GlEdgeSmoothing::GlEdgeSmoothing(int samplesPerPixel) : samples(samplesPerPixel)
         program = GlProgram::Link(GlShaders::Smoothing(), GlApi::Dialect());
         texel = glGetUniformLocation(program, "u_texel");
         scene = glGetUniformLocation(program, "u_scene");
-        // The pass's triangle has no attributes, but a core context draws through an array.
-        glGenVertexArrays(1, &vao);
+        whole = std::make_unique<GlScreenRects>();
         glGenTextures(1, &color);
     } else {
         glGenRenderbuffers(1, &color);
@@ -26,7 +25,6 @@ GlEdgeSmoothing::~GlEdgeSmoothing() {
         glDeleteRenderbuffers(1, &color);
     } else {
         glDeleteTextures(1, &color);
-        glDeleteVertexArrays(1, &vao);
         glDeleteProgram(program);
     }
 }
@@ -43,6 +41,8 @@ void GlEdgeSmoothing::Allocate(glm::ivec2 size) {
                      nullptr);
         GlApi::SetSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+        const glm::ivec4 all(0, 0, size.x, size.y);
+        whole->Set({&all, 1});
     }
     glBindRenderbuffer(GL_RENDERBUFFER, depthStencil);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x, size.y);
@@ -68,12 +68,17 @@ void GlEdgeSmoothing::Finish() {
         return;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    Smooth(color, *whole);
+}
+
+void GlEdgeSmoothing::Smooth(unsigned source, const GlScreenRects& rects) const {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
     glUseProgram(program);
     glUniform1i(scene, 0);
     glUniform2f(texel, 1.0f / static_cast<float>(made.x), 1.0f / static_cast<float>(made.y));
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, color);
-    glBindVertexArray(vao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, source);
+    rects.Draw();
 }

@@ -6,6 +6,9 @@
 // screen, so text and icons keep their own crisp edges. Needs a current context for its life.
 
 #include <glm/glm.hpp>
+#include <memory>
+
+#include "platform/backends/gl/GlScreenRects.h"
 
 class GlEdgeSmoothing {
 public:
@@ -24,11 +27,20 @@ public:
     // then on. Leaves depth testing, culling and blending off.
     void Finish();
 
+    // The blending pass alone: `source` (a colour texture of the size last begun) smoothed into
+    // the bound framebuffer within `rects`. Leaves depth testing, culling and blending off.
+    void Smooth(unsigned source, const GlScreenRects& rects) const;
+    // The scene's buffer (the blending pass only): its colour texture and depth-stencil
+    // renderbuffer.
+    unsigned sceneColor() const { return color; }
+    unsigned sceneDepthStencil() const { return depthStencil; }
+
 private:
     void Allocate(glm::ivec2 size);
 
     int samples;
-    unsigned program = 0, vao = 0;  // the blending pass only
+    unsigned program = 0;                  // the blending pass only
+    std::unique_ptr<GlScreenRects> whole;  // the whole buffer, for the blending pass
     int texel = -1, scene = -1;
     unsigned framebuffer = 0, color = 0, depthStencil = 0;
     glm::ivec2 made{0};

@@ -1,6 +1,7 @@
 #include "platform/backends/gl/GlRenderDevice.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -53,6 +54,11 @@ OutlinePasses PassesFor(int mode) {
     }
 }
 
+// What a mesh's unit cube fills, through its placement: a plane lies flat in its middle.
+glm::mat4 ShapeOf(const MeshKey& mesh, const glm::mat4& model) {
+    return mesh.primitive == PrimitiveType::Plane ? glm::scale(model, glm::vec3(1, 0, 1)) : model;
+}
+
 // Where the ground quads start in the quad buffer (see UploadQuads).
 size_t GroundQuadsStart(const RenderList& frame) {
     return frame.worldQuads.size() + frame.cameraQuads.size() + frame.overlayQuads.size();
@@ -87,6 +93,10 @@ GlRenderDevice::GlRenderDevice(const UiAtlas& atlas, int mostSamples) {
     if (samples < 2) {
         const int own = std::min<int>(most, mostSamples);
         smoothing = std::make_unique<GlEdgeSmoothing>(own >= 2 ? own : 0);
+    }
+    if (blendsEdges() && GlStillLayer::Supported()) {
+        stillLayer = std::make_unique<GlStillLayer>();
+        movingShadowMap = std::make_unique<GlShadowMap>();
     }
     quad.id = GlProgram::Link(GlShaders::Quad(), GlApi::Dialect());
     quad.viewProjection = glGetUniformLocation(quad.id, "u_viewProjection");
@@ -176,15 +186,20 @@ GlRenderDevice::~GlRenderDevice() {
 void GlRenderDevice::MakePatternTextures() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (size_t i = 1; i < patternTextures.size(); ++i) {
-        const PatternImage image = PatternImage::Of(static_cast<MaterialPattern>(i));
+        PatternImage image = PatternImage::Of(static_cast<MaterialPattern>(i));
         PatternTexture& texture = patternTextures[i];
         texture.repeat = 1.0f / glm::vec2(image.tilesAcross, image.tilesUp);
         glGenTextures(1, &texture.id);
         glBindTexture(GL_TEXTURE_2D, texture.id);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, image.width, image.height, 0, GL_RG,
-                     GL_UNSIGNED_BYTE, image.shareAndShade.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
-        GlApi::SetSampling(GL_LINEAR_MIPMAP_LINEAR, GL_REPEAT);
+        for (int level = 0;; ++level) {
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RG8, image.width, image.height, 0, GL_RG,
+                         GL_UNSIGNED_BYTE, image.shareAndShade.data());
+            if (image.width == 1 && image.height == 1) break;
+            image = image.Halved();
+        }
+        // One level a read: the camera looks at each surface from one angle, so the level
+        // hardly changes over a surface, and a software GL pays twice for blending two.
+        GlApi::SetSampling(GL_LINEAR_MIPMAP_NEAREST, GL_REPEAT);
     }
 }
 
@@ -227,7 +242,7 @@ void GlRenderDevice::AddInstance(const MeshKey& key, MaterialPattern pattern,
     instances.push_back(instance);
 }
 
-void GlRenderDevice::CollectInstances(const RenderList& frame) {
+void GlRenderDevice::CollectInstances(const RenderList& frame, bool stillFirst) {
     instances.clear();
     batches.clear();
     // Opaque meshes may go in any order (the depth test sorts them out), so each mesh of a
@@ -237,18 +252,29 @@ void GlRenderDevice::CollectInstances(const RenderList& frame) {
     for (uint32_t i = 0; i < opaqueOrder.size(); ++i) opaqueOrder[i] = i;
     std::stable_sort(opaqueOrder.begin(), opaqueOrder.end(), [&](uint32_t a, uint32_t b) {
         const MeshDraw &first = frame.opaque[a], &second = frame.opaque[b];
+        if (stillFirst && first.still != second.still) return first.still;
         return first.pattern != second.pattern ? first.pattern < second.pattern
                                                : first.mesh < second.mesh;
     });
-    auto addMesh = [&](const MeshDraw& draw) {
+    auto addMesh = [&](const MeshDraw& draw, bool join) {
         const glm::vec4 surface{draw.lit ? 1.0f : 0.0f, draw.patternSize, 0, 0};
         AddInstance(draw.mesh, draw.pattern,
-                    {draw.model, draw.normalMatrix, draw.color, surface, draw.patternColor}, true);
+                    {draw.model, draw.normalMatrix, draw.color, surface, draw.patternColor}, join);
     };
-    for (uint32_t i : opaqueOrder) addMesh(frame.opaque[i]);
+    bool stillPart = true;
+    for (uint32_t i : opaqueOrder) {
+        // A moving mesh never joins a still one's batch.
+        const bool firstMoving = stillFirst && stillPart && !frame.opaque[i].still;
+        if (firstMoving) {
+            stillPart = false;
+            stillBatches = batches.size();
+        }
+        addMesh(frame.opaque[i], !firstMoving);
+    }
+    if (stillPart) stillBatches = batches.size();
     opaqueBatches = batches.size();
     // Transparent meshes blend far to near: only neighbours of one mesh share a draw.
-    for (const MeshDraw& draw : frame.transparent) addMesh(draw);
+    for (const MeshDraw& draw : frame.transparent) addMesh(draw, true);
     transparentBatches = batches.size();
     for (const OutlineDraw& draw : frame.outlineMasks)
         AddInstance(draw.mesh, MaterialPattern::None,
@@ -367,20 +393,22 @@ void GlRenderDevice::UseQuadProgram() {
     glBindTexture(GL_TEXTURE_2D, atlasTexture);
 }
 
-void GlRenderDevice::DrawShadowMap(const RenderList& frame) {
+void GlRenderDevice::DrawShadowMap(GlShadowMap& map, size_t firstBatch, size_t endBatch,
+                                   const RenderList& frame) {
     if (frame.light.shadowStrength <= 0) return;
-    shadowMap->Begin(frame.light.shadowTexels, ShadowFit::MapToClip() * frame.light.shadowMap);
-    for (size_t i = 0; i < opaqueBatches; ++i) DrawBatch(batches[i]);
-    shadowMap->End();
+    map.Begin(frame.light.shadowTexels, ShadowFit::MapToClip() * frame.light.shadowMap);
+    for (size_t i = firstBatch; i < endBatch; ++i) DrawBatch(batches[i]);
+    map.End();
 }
 
 GlRenderDevice::MeshProgram& GlRenderDevice::UseMeshProgram(MaterialPattern pattern,
                                                             const RenderList& frame) {
     const bool shadows = frame.light.shadowStrength > 0;
     const bool patterned = pattern != MaterialPattern::None;
-    MeshProgram& program = meshPrograms[(patterned ? 2 : 0) + (shadows ? 1 : 0)];
+    MeshProgram& program =
+        meshPrograms[static_cast<size_t>(layer) * 4 + (patterned ? 2 : 0) + (shadows ? 1 : 0)];
     if (!program.id) {
-        program.id = GlProgram::Link(GlShaders::Mesh(patterned, shadows), GlApi::Dialect());
+        program.id = GlProgram::Link(GlShaders::Mesh(patterned, shadows, layer), GlApi::Dialect());
         program.viewProjection = glGetUniformLocation(program.id, "u_viewProjection");
         program.extrude = glGetUniformLocation(program.id, "u_extrude");
         program.viewport = glGetUniformLocation(program.id, "u_viewport");
@@ -390,6 +418,7 @@ GlRenderDevice::MeshProgram& GlRenderDevice::UseMeshProgram(MaterialPattern patt
         program.ground = glGetUniformLocation(program.id, "u_ground");
         program.shadowMap = glGetUniformLocation(program.id, "u_shadowMap");
         program.shadow = glGetUniformLocation(program.id, "u_shadow");
+        program.movingShadow = glGetUniformLocation(program.id, "u_movingShadow");
         program.shadowStrength = glGetUniformLocation(program.id, "u_shadowStrength");
         program.pattern = glGetUniformLocation(program.id, "u_pattern");
         program.patternRepeat = glGetUniformLocation(program.id, "u_patternRepeat");
@@ -425,6 +454,7 @@ void GlRenderDevice::SetMeshUniforms(const MeshProgram& program, const RenderLis
     glUniform1f(program.shadowStrength, light.shadowStrength);
     glUniform1i(program.shadow, 1);
     glUniform1i(program.pattern, 2);
+    glUniform1i(program.movingShadow, 3);
 }
 
 void GlRenderDevice::DrawMeshes(size_t firstBatch, size_t endBatch, const RenderList& frame) {
@@ -435,15 +465,50 @@ void GlRenderDevice::DrawMeshes(size_t firstBatch, size_t endBatch, const Render
     }
 }
 
-void GlRenderDevice::Draw(const RenderList& frame) {
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    UploadQuads(frame);
-    if (frame.hasCamera) {
-        CollectInstances(frame);
-        DrawShadowMap(frame);
+bool GlRenderDevice::UseStillLayer(const RenderList& frame) {
+    const uint64_t key = frame.stillKey;
+    const bool settled = key == lastStillKey;
+    lastStillKey = key;
+    return stillLayer && key != 0 && (stillLayer->Holds(key) || settled);
+}
+
+void GlRenderDevice::DrawScene(size_t firstBatch, const RenderList& frame) {
+    const glm::mat4 viewProjection = frame.projection * frame.view;
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowMap->texture());
+    if (movingShadowMap) {
+        glActiveTexture(GL_TEXTURE3);
+        glBindTexture(GL_TEXTURE_2D, movingShadowMap->texture());
     }
-    const bool smoothScene = smoothing && frame.hasCamera;
-    if (smoothScene) smoothing->Begin(frame.viewport);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    DrawMeshes(firstBatch, opaqueBatches, frame);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    if (!frame.groundQuads.empty()) {
+        UseQuadProgram();
+        glDisable(GL_CULL_FACE);
+        glDepthFunc(GL_LEQUAL);
+        DrawQuads(GroundQuadsStart(frame), frame.groundQuads.size(), viewProjection);
+        glEnable(GL_CULL_FACE);
+        glDepthFunc(GL_LESS);
+    }
+    DrawMeshes(opaqueBatches, transparentBatches, frame);
+    DrawOutlines(frame);
+
+    UseQuadProgram();
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LEQUAL);
+    DrawQuads(0, frame.worldQuads.size(), viewProjection);
+}
+
+void GlRenderDevice::ClearFrame(const RenderList& frame) {
     glViewport(0, 0, frame.viewport.x, frame.viewport.y);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
@@ -452,39 +517,112 @@ void GlRenderDevice::Draw(const RenderList& frame) {
     GlApi::ClearDepth(1.0f);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
 
-    if (frame.hasCamera) {
-        const glm::mat4 viewProjection = frame.projection * frame.view;
-        ++framesDrawn;
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadowMap->texture());
-        glActiveTexture(GL_TEXTURE0);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glEnable(GL_CULL_FACE);
-        glDisable(GL_BLEND);
-        DrawMeshes(0, opaqueBatches, frame);
-        glEnable(GL_BLEND);
-        glDepthMask(GL_FALSE);
-        if (!frame.groundQuads.empty()) {
-            UseQuadProgram();
-            glDisable(GL_CULL_FACE);
-            glDepthFunc(GL_LEQUAL);
-            DrawQuads(GroundQuadsStart(frame), frame.groundQuads.size(), viewProjection);
-            glEnable(GL_CULL_FACE);
-            glDepthFunc(GL_LESS);
+void GlRenderDevice::DrawWholeScene(const RenderList& frame) {
+    layer = MeshLayer::Whole;
+    DrawShadowMap(*shadowMap, 0, opaqueBatches, frame);
+    if (smoothing) smoothing->Begin(frame.viewport);
+    if (stillLayer) stillLayer->SceneOverwritten();
+    ClearFrame(frame);
+    DrawScene(0, frame);
+    if (smoothing) smoothing->Finish();
+}
+
+void GlRenderDevice::DrawStillLayer(const RenderList& frame) {
+    layer = MeshLayer::Still;
+    DrawShadowMap(*shadowMap, 0, stillBatches, frame);
+    stillLayer->BeginStill(frame.stillKey, frame.viewport, frame.clearColor);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowMap->texture());
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    DrawMeshes(0, stillBatches, frame);
+    stillLayer->EndStill(*smoothing);
+    Bounds still;
+    for (const MeshDraw& draw : frame.opaque)
+        if (draw.still) still.AddUnitBox(ShapeOf(draw.mesh, draw.model));
+    stillFloor = still.min.y;
+}
+
+void GlRenderDevice::MarkMovingTiles(const RenderList& frame) {
+    const glm::mat4 viewProjection = frame.projection * frame.view;
+    movingTiles.Reset(frame.viewport);
+    movingShadowTiles.Reset(frame.viewport);
+    const glm::vec3 toLight = frame.light.toLight;
+    const bool shadows = frame.light.shadowStrength > 0;
+    // A pixel more than the shapes reach, for the rasteriser's rounding; the shadows' filter
+    // reaches a texel of the map beyond their casters.
+    constexpr float kMargin = 1, kShadowMargin = 4;
+    for (const MeshDraw& draw : frame.opaque) {
+        if (draw.still) continue;
+        const glm::mat4 shape = ShapeOf(draw.mesh, draw.model);
+        movingTiles.MarkBox(viewProjection, shape, kMargin);
+        if (!shadows) continue;
+        if (toLight.y < 0.05f) {
+            movingShadowTiles.MarkAll();
+            continue;
         }
-        DrawMeshes(opaqueBatches, transparentBatches, frame);
-        DrawOutlines(frame);
-
-        UseQuadProgram();
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glDepthMask(GL_FALSE);
-        glDepthFunc(GL_LEQUAL);
-        DrawQuads(0, frame.worldQuads.size(), viewProjection);
+        // The box and where it lies along the sun's rays down to the lowest still caster.
+        const std::array<glm::vec3, 8> corners = Bounds::UnitBoxCorners(shape);
+        std::array<glm::vec3, 16> reach;
+        for (size_t i = 0; i < corners.size(); ++i) {
+            reach[i] = corners[i];
+            reach[i + 8] =
+                corners[i] - toLight * (std::max(corners[i].y - stillFloor, 0.0f) / toLight.y);
+        }
+        movingShadowTiles.MarkPoints(viewProjection, reach, kShadowMargin);
     }
-    if (smoothScene) smoothing->Finish();
+    for (const MeshDraw& draw : frame.transparent)
+        movingTiles.MarkBox(viewProjection, draw.model, kMargin);
+    for (const auto* outlines : {&frame.outlineMasks, &frame.outlineFills})
+        for (const OutlineDraw& draw : *outlines)
+            movingTiles.MarkBox(viewProjection, draw.model, draw.width + kMargin);
+    for (const auto* quads : {&frame.groundQuads, &frame.worldQuads})
+        for (size_t i = 0; i + 3 < quads->size(); i += 4) {
+            const std::array<glm::vec3, 4> corners = {
+                (*quads)[i].position, (*quads)[i + 1].position, (*quads)[i + 2].position,
+                (*quads)[i + 3].position};
+            movingTiles.MarkPoints(viewProjection, corners, kMargin);
+        }
+    movingTiles.Add(movingShadowTiles);
+}
+
+void GlRenderDevice::DrawOverStillLayer(const RenderList& frame) {
+    stillLayerRedrawn = !stillLayer->Holds(frame.stillKey);
+    if (stillLayerRedrawn) DrawStillLayer(frame);
+    layer = MeshLayer::Moving;
+    DrawShadowMap(*movingShadowMap, stillBatches, opaqueBatches, frame);
+    MarkMovingTiles(frame);
+    smoothing->Begin(frame.viewport);
+    glViewport(0, 0, frame.viewport.x, frame.viewport.y);
+    stillLayer->Restore(smoothing->sceneColor(), smoothing->sceneDepthStencil());
+    if (frame.light.shadowStrength > 0)
+        stillLayer->DrawMovingShadows(
+            movingShadowTiles, movingShadowMap->texture(),
+            frame.light.shadowMap * glm::inverse(frame.projection * frame.view));
+    DrawScene(stillBatches, frame);
+    stillLayer->Show(*smoothing, smoothing->sceneColor(), movingTiles);
+}
+
+void GlRenderDevice::Draw(const RenderList& frame) {
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    UploadQuads(frame);
+    overStillLayer = stillLayerRedrawn = false;
+    if (frame.hasCamera) {
+        ++framesDrawn;
+        overStillLayer = UseStillLayer(frame);
+        CollectInstances(frame, overStillLayer);
+        if (overStillLayer)
+            DrawOverStillLayer(frame);
+        else
+            DrawWholeScene(frame);
+    } else {
+        ClearFrame(frame);
+    }
 
     UseQuadProgram();
     glDisable(GL_DEPTH_TEST);

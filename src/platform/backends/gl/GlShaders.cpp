@@ -1,5 +1,7 @@
 #include "platform/backends/gl/GlShaders.h"
 
+#include <array>
+
 namespace {
 
 // One draw covers every instance of a mesh: the placement, colour, lighting and pattern come per
@@ -56,6 +58,10 @@ void main() {
 // A pattern is one read of its image (PatternImage), mip-mapped so that far tiles blend instead
 // of flickering. The shadow is one comparison filtered over the four nearest texels: a software
 // rasteriser pays dearly for each, and the map's texels are small on the screen.
+// LAYER 0 draws the whole scene in one go. Where the still part of the shop is kept drawn
+// (GlStillLayer), LAYER 1 draws that part, with the shadows of the still casters and, in alpha,
+// the share of each pixel's light that a moving caster's shadow would take away; LAYER 2 draws
+// what moves over it, shaded by both maps.
 constexpr std::string_view kMeshFragment = R"(
 in vec3 v_ambient;
 in vec3 v_direct;
@@ -64,6 +70,7 @@ in vec2 v_patternAt;
 flat in vec4 v_color;
 flat in vec4 v_patternColor;
 uniform highp sampler2DShadow u_shadow;
+uniform highp sampler2DShadow u_movingShadow;
 uniform sampler2D u_pattern;
 uniform float u_shadowStrength;
 layout(location = 0) out vec4 o_color;
@@ -71,22 +78,31 @@ vec3 Patterned(vec3 base) {
     vec2 shareAndShade = texture(u_pattern, v_patternAt).rg;
     return mix(base, v_patternColor.rgb, shareAndShade.x) * (1.0 - shareAndShade.y);
 }
-float Sunlit() {
+float Sunlit(highp sampler2DShadow map) {
     vec3 at = v_shadowAt;
     // Beyond the map (clamped to its edge texels) is sunlit.
     bool inside = at.z < 1.0 && all(greaterThan(at.xy, vec2(0.0))) && all(lessThan(at.xy, vec2(1.0)));
-    return inside ? texture(u_shadow, at) : 1.0;
+    return inside ? texture(map, at) : 1.0;
 }
 void main() {
     vec3 base = v_color.rgb;
 #if PATTERNED
     base = Patterned(base);
 #endif
-    vec3 light = v_ambient + v_direct;
+    float alpha = v_color.a;
 #if SHADOWS
-    light -= v_direct * (u_shadowStrength * (1.0 - Sunlit()));
+    float sunlit = Sunlit(u_shadow);
+#if LAYER == 2
+    sunlit *= Sunlit(u_movingShadow);
 #endif
-    o_color = vec4(min(base * light, vec3(1.0)), v_color.a);
+    vec3 light = v_ambient + v_direct * (1.0 - u_shadowStrength * (1.0 - sunlit));
+#if LAYER == 1
+    alpha = u_shadowStrength * sunlit * dot(v_direct, vec3(1.0)) / max(dot(light, vec3(1.0)), 0.0001);
+#endif
+#else
+    vec3 light = v_ambient + v_direct;
+#endif
+    o_color = vec4(min(base * light, vec3(1.0)), alpha);
 }
 )";
 
@@ -102,26 +118,23 @@ constexpr std::string_view kShadowFragment = R"(
 void main() {}
 )";
 
-// Smooths the scene's edges where the context has no multisampling: one triangle over the
-// screen; where the pixel's neighbourhood holds an edge (a contrast between the four 2 × 2 blocks
-// around it, each one filtered read), half the pixel gives way to their average. Five reads a
-// pixel, since a software rasteriser pays for each read on every pixel of the screen.
+// Smooths the scene's edges where the context has no multisampling, over rectangles of the
+// screen (all of it, or where a frame changed it); where the pixel's neighbourhood holds an edge
+// (a contrast between the four 2 × 2 blocks around it, each one filtered read), half the pixel
+// gives way to their average. Five reads a pixel, since a software rasteriser pays for each
+// read on every pixel of the screen.
 constexpr std::string_view kSmoothVertex = R"(
-out vec2 v_uv;
-void main() {
-    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    v_uv = corner;
-    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
-}
+layout(location = 0) in vec2 a_pixel;
+uniform vec2 u_texel;
+void main() { gl_Position = vec4(a_pixel * u_texel * 2.0 - 1.0, 0.0, 1.0); }
 )";
 
 constexpr std::string_view kSmoothFragment = R"(
-in vec2 v_uv;
 uniform sampler2D u_scene;
 uniform vec2 u_texel;
 layout(location = 0) out vec4 o_color;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-vec3 At(vec2 offset) { return texture(u_scene, v_uv + offset * u_texel).rgb; }
+vec3 At(vec2 offset) { return texture(u_scene, (gl_FragCoord.xy + offset) * u_texel).rgb; }
 void main() {
     vec3 middle = At(vec2(0.0));
     vec3 nw = At(vec2(-0.5, 0.5)), ne = At(vec2(0.5, 0.5));
@@ -133,6 +146,29 @@ void main() {
     float edge = step(max(0.02, hi * 0.08), hi - lo);
     vec3 around = (nw + ne + sw + se) * 0.25;
     o_color = vec4(mix(middle, around, edge * 0.5), 1.0);
+}
+)";
+
+// A moving caster's shadow on the still layer: the still pixel's place from its depth, the
+// moving casters' map there, and the pixel darkened by the share of its light the shadow takes
+// (kept in the layer's alpha). Blended as the destination times one less the output.
+constexpr std::string_view kMovingShadowFragment = R"(
+uniform sampler2D u_color;
+uniform highp sampler2D u_depth;
+uniform highp sampler2DShadow u_movingShadow;
+uniform mat4 u_clipToMap;
+uniform vec2 u_texel;
+layout(location = 0) out vec4 o_color;
+void main() {
+    ivec2 pixel = ivec2(gl_FragCoord.xy);
+    float depth = texelFetch(u_depth, pixel, 0).r;
+    float share = texelFetch(u_color, pixel, 0).a;
+    if (depth >= 1.0 || share <= 0.0) discard;
+    vec4 at = u_clipToMap * vec4(gl_FragCoord.xy * u_texel * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
+    vec3 map = at.xyz / at.w;
+    bool inside = map.z < 1.0 && all(greaterThan(map.xy, vec2(0.0))) && all(lessThan(map.xy, vec2(1.0)));
+    float shaded = inside ? 1.0 - texture(u_movingShadow, map) : 0.0;
+    o_color = vec4(vec3(share * shaded), 1.0);
 }
 )";
 
@@ -211,15 +247,21 @@ void main() {
 
 }  // namespace
 
-ShaderSources GlShaders::Mesh(bool patterned, bool shadows) {
-    static constexpr std::string_view kDefines[4] = {
-        "#define PATTERNED 0\n#define SHADOWS 0\n", "#define PATTERNED 0\n#define SHADOWS 1\n",
-        "#define PATTERNED 1\n#define SHADOWS 0\n", "#define PATTERNED 1\n#define SHADOWS 1\n"};
-    return {kMeshVertex, kMeshFragment, kDefines[(patterned ? 2 : 0) + (shadows ? 1 : 0)]};
+ShaderSources GlShaders::Mesh(bool patterned, bool shadows, MeshLayer layer) {
+    static const std::array<std::string, 12> kDefines = [] {
+        std::array<std::string, 12> all;
+        for (size_t i = 0; i < all.size(); ++i)
+            all[i] = "#define PATTERNED " + std::to_string(i / 2 % 2) + "\n#define SHADOWS " +
+                     std::to_string(i % 2) + "\n#define LAYER " + std::to_string(i / 4) + "\n";
+        return all;
+    }();
+    return {kMeshVertex, kMeshFragment,
+            kDefines[static_cast<size_t>(layer) * 4 + (patterned ? 2 : 0) + (shadows ? 1 : 0)]};
 }
 ShaderSources GlShaders::Quad() { return {kQuadVertex, kQuadFragment}; }
 ShaderSources GlShaders::Shadow() { return {kShadowVertex, kShadowFragment}; }
 ShaderSources GlShaders::Smoothing() { return {kSmoothVertex, kSmoothFragment}; }
+ShaderSources GlShaders::MovingShadow() { return {kSmoothVertex, kMovingShadowFragment}; }
 
 std::string GlShaders::WithVersion(std::string_view body, GlslDialect dialect,
                                    std::string_view defines) {

@@ -42,9 +42,11 @@ protected:
 
 TEST_F(GlslEs, MeshAndQuadShadersBuild) {
     std::vector<ShaderSources> all = {GlShaders::Quad(), GlShaders::Shadow(),
-                                      GlShaders::Smoothing()};
-    for (const bool patterned : {false, true})
-        for (const bool shadows : {false, true}) all.push_back(GlShaders::Mesh(patterned, shadows));
+                                      GlShaders::Smoothing(), GlShaders::MovingShadow()};
+    for (const MeshLayer layer : {MeshLayer::Whole, MeshLayer::Still, MeshLayer::Moving})
+        for (const bool patterned : {false, true})
+            for (const bool shadows : {false, true})
+                all.push_back(GlShaders::Mesh(patterned, shadows, layer));
     for (const ShaderSources& sources : all) {
         try {
             glDeleteProgram(GlProgram::Link(sources, GlslDialect::Es300));
