@@ -7,6 +7,7 @@ find_path(RECAST_INCLUDE_DIR recastnavigation/Recast.h REQUIRED)
 find_library(RECAST_LIBRARY Recast REQUIRED)
 find_library(DETOUR_LIBRARY Detour REQUIRED)
 find_library(DETOUR_TILE_CACHE_LIBRARY DetourTileCache REQUIRED)
+find_library(DETOUR_CROWD_LIBRARY DetourCrowd REQUIRED)
 
 if(NOT TARGET Recast::Recast)
   add_library(Recast::Recast INTERFACE IMPORTED)
@@ -14,7 +15,8 @@ if(NOT TARGET Recast::Recast)
   # the path too; project code still writes <recastnavigation/...>.
   target_include_directories(Recast::Recast INTERFACE
     "${RECAST_INCLUDE_DIR}" "${RECAST_INCLUDE_DIR}/recastnavigation")
-  # Order matters for static linking: the tile cache uses Detour, Detour nothing of Recast.
+  # Order matters for static linking: the tile cache and the crowd use Detour, Detour nothing of
+  # Recast.
   target_link_libraries(Recast::Recast INTERFACE
-    "${DETOUR_TILE_CACHE_LIBRARY}" "${DETOUR_LIBRARY}" "${RECAST_LIBRARY}")
+    "${DETOUR_TILE_CACHE_LIBRARY}" "${DETOUR_CROWD_LIBRARY}" "${DETOUR_LIBRARY}" "${RECAST_LIBRARY}")
 endif()

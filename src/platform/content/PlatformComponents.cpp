@@ -4,6 +4,7 @@
 #include "platform/content/ComponentRegistry.h"
 #include "platform/nav/AIPath.h"
 #include "platform/nav/AstarPath.h"
+#include "platform/nav/CrowdObstacle.h"
 #include "platform/nav/NavObstacle.h"
 #include "platform/nav/NavSurface.h"
 #include "platform/nav/Seeker.h"
@@ -47,6 +48,7 @@ void RegisterPlatformComponents() {
     registry.Add<NavObstacle>();
     registry.Add<Seeker>();
     registry.Add<AIPath>();
+    registry.Add<CrowdObstacle>();
     registry.Add<AstarPath>();
     registry.Add<Canvas>();
     registry.Add<RectTransform>();

@@ -20,6 +20,7 @@ constexpr int kMaxNodes = 2048;  // bounds every search: a path query can never 
 constexpr int kMaxPathPolys = 256;
 constexpr int kMaxCorners = 256;
 constexpr int kMaxReachable = 1024;
+constexpr int kMaxMovePolys = 16;    // a step of a walk crosses a few polygons at most
 constexpr float kEverywhere = 1e4f;  // a search radius beyond any shop
 // Where to look for floor under a point: close first (few polygons to test), then wider, then
 // across a whole shop.
@@ -184,6 +185,23 @@ NavMesh::Nearest NavMesh::FindNearest(const glm::vec3& point) const {
         nearest.ref && overPoly &&
         std::abs(nearest.point[1] - center[1]) <= std::max(built.agentMaxClimb, built.cellHeight);
     return nearest;
+}
+
+glm::vec3 NavMesh::MoveAlongFloor(const glm::vec3& from, const glm::vec3& to) const {
+    if (!query) return to;
+    const Nearest start = FindNearest(from);
+    if (!start.ref) return to;
+    // A body pushed off the floor (a barber stepping into it) steps back onto it first.
+    const float a[3] = {start.point[0], start.point[1], start.point[2]};
+    const float b[3] = {to.x, to.y + heightBias, to.z};
+    float reached[3];
+    dtPolyRef visited[kMaxMovePolys];
+    int visitedCount = 0;
+    if (dtStatusFailed(query->moveAlongSurface(start.ref, a, b, &WalkableFilter(), reached, visited,
+                                               &visitedCount, kMaxMovePolys)))
+        return from;
+    // The floor is flat where anyone walks; the move keeps its own height.
+    return {reached[0], to.y, reached[2]};
 }
 
 Path NavMesh::FindPath(const glm::vec3& start, const glm::vec3& end) {

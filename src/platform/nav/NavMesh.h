@@ -64,6 +64,10 @@ public:
     // path to the reachable point nearest to it (`partial`); a start or end with no floor
     // anywhere near gives an error. Bounded work: it never searches without end.
     Path FindPath(const glm::vec3& start, const glm::vec3& end);
+    // Where a short straight move from `from` towards `to` ends on the floor: `to` when it stays
+    // on it, else where it slides along the floor's edge to. `to` itself when `from` has no floor
+    // near it (nothing to keep it on) or there is no mesh.
+    glm::vec3 MoveAlongFloor(const glm::vec3& from, const glm::vec3& to) const;
 
 private:
     struct Nearest;

@@ -48,6 +48,10 @@ Path Navigation::FindPath(const glm::vec3& start, const glm::vec3& end) {
     return navMesh.FindPath(start, end);
 }
 
+glm::vec3 Navigation::MoveAlongFloor(const glm::vec3& from, const glm::vec3& to) const {
+    return scanned ? navMesh.MoveAlongFloor(from, to) : to;
+}
+
 void Navigation::Enqueue(Seeker* seeker, uint64_t request) {
     queue.push_back({seeker, request, Engine::Current().clock.frameCount});
 }

@@ -32,6 +32,9 @@ public:
 
     // A path at once, on the current mesh; agents ask through their Seeker instead.
     Path FindPath(const glm::vec3& start, const glm::vec3& end);
+    // A short straight move on the current mesh (NavMesh::MoveAlongFloor); before the first scan,
+    // `to` itself.
+    glm::vec3 MoveAlongFloor(const glm::vec3& from, const glm::vec3& to) const;
 
     void DeliverResults() override;
 
