@@ -20,6 +20,7 @@
 #include "platform/nav/CrowdObstacle.h"
 #include "platform/physics/CharacterController.h"
 #include "support/GameFixture.h"
+#include "support/Sanitizers.h"
 
 namespace {
 
@@ -156,6 +157,11 @@ constexpr double kRunSeconds = 600;
 constexpr double kLongestWalk = 15;
 
 TEST_P(WalkersKeepApart, TenMinutesOfAutoplayWithNoCustomerCloserToAnotherThanTheirRadii) {
+#if defined(BARBERSHOP_ASAN)
+    // Some 36 000 checked frames a seed take a minute under AddressSanitizer: there the first
+    // seed runs the same checks through the same code.
+    if (GetParam() != 1u) GTEST_SKIP() << "one seed is enough under AddressSanitizer";
+#endif
     RunOptions options;
     options.headless = true;
     options.autoplay = true;
