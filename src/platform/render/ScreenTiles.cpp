@@ -48,13 +48,46 @@ void ScreenTiles::MarkBox(const glm::mat4& worldToClip, const glm::mat4& model, 
     MarkPoints(worldToClip, Bounds::UnitBoxCorners(model), margin);
 }
 
-void ScreenTiles::Add(const ScreenTiles& other) {
+template <class Keep>
+void ScreenTiles::Combine(const ScreenTiles& other, Keep keep) {
     if (other.count != count) return;
-    for (size_t i = 0; i < tiles.size(); ++i)
-        if (other.tiles[i] && !tiles[i]) {
-            tiles[i] = 1;
-            ++marked;
+    marked = 0;
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        tiles[i] = keep(tiles[i] != 0, other.tiles[i] != 0) ? 1 : 0;
+        marked += tiles[i];
+    }
+}
+
+void ScreenTiles::Add(const ScreenTiles& other) {
+    Combine(other, [](bool mine, bool theirs) { return mine || theirs; });
+}
+
+void ScreenTiles::Intersect(const ScreenTiles& other) {
+    Combine(other, [](bool mine, bool theirs) { return mine && theirs; });
+}
+
+void ScreenTiles::Subtract(const ScreenTiles& other) {
+    Combine(other, [](bool mine, bool theirs) { return mine && !theirs; });
+}
+
+void ScreenTiles::Grow() {
+    // Along the rows, then along the columns, in place: each tile is set from its neighbours as
+    // they were before that pass.
+    auto growLine = [this](size_t first, size_t step, int length) {
+        uint8_t before = 0;
+        for (int i = 0; i < length; ++i) {
+            uint8_t& tile = tiles[first + static_cast<size_t>(i) * step];
+            const uint8_t own = tile;
+            const uint8_t after =
+                i + 1 < length ? tiles[first + static_cast<size_t>(i + 1) * step] : 0;
+            tile = before | own | after;
+            before = own;
         }
+    };
+    const auto columns = static_cast<size_t>(count.x);
+    for (int y = 0; y < count.y; ++y) growLine(static_cast<size_t>(y) * columns, 1, count.x);
+    for (int x = 0; x < count.x; ++x) growLine(static_cast<size_t>(x), columns, count.y);
+    marked = static_cast<size_t>(std::count(tiles.begin(), tiles.end(), 1));
 }
 
 void ScreenTiles::Rects(int grow, std::vector<glm::ivec4>& out) const {

@@ -23,8 +23,13 @@ public:
     void MarkPoints(const glm::mat4& worldToClip, std::span<const glm::vec3> points, float margin);
     // The unit cube centred on the origin, through `model`.
     void MarkBox(const glm::mat4& worldToClip, const glm::mat4& model, float margin);
-    // Adds `other`'s tiles (of the same screen).
+    // With `other`'s tiles (of the same screen): added, kept where both are marked, or taken
+    // away.
     void Add(const ScreenTiles& other);
+    void Intersect(const ScreenTiles& other);
+    void Subtract(const ScreenTiles& other);
+    // Marks each tile next to a marked one (diagonals too).
+    void Grow();
 
     bool empty() const { return marked == 0; }
     // The marked tiles as pixel rectangles (x0, y0, x1, y1; x1, y1 excluded) that do not
@@ -32,6 +37,10 @@ public:
     void Rects(int grow, std::vector<glm::ivec4>& out) const;
 
 private:
+    // Each tile set to `keep(this one's, other's)`, for screens of the same size.
+    template <class Keep>
+    void Combine(const ScreenTiles& other, Keep keep);
+
     glm::ivec2 screen{0}, count{0};
     std::vector<uint8_t> tiles;  // rows bottom-up
     size_t marked = 0;

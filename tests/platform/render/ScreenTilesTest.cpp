@@ -1,11 +1,13 @@
 // The tiles a frame changes come back as rectangles that cover every marked tile once, and
-// nothing else; world points project through the view, and a point behind the eye marks all.
+// nothing else; world points project through the view, and a point behind the eye marks all;
+// sets of tiles combine and grow tile by tile.
 
 #include "platform/render/ScreenTiles.h"
 
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -57,6 +59,61 @@ TEST(ScreenTiles, RectanglesCoverTheMarkedTilesOnceAndNothingElse) {
     EXPECT_GE(grown[static_cast<size_t>(40 * kScreen.x + 4)], 1)
         << "a grown rectangle does not reach the pixel above its tiles";
     EXPECT_EQ(grown[static_cast<size_t>(41 * kScreen.x + 4)], 0) << "it grew by more than one";
+}
+
+// Whether the tile at column x, row y is marked, read back through the rectangles.
+bool Marked(const ScreenTiles& tiles, int x, int y) {
+    std::vector<glm::ivec4> rects;
+    tiles.Rects(0, rects);
+    return Cover(rects)[static_cast<size_t>((y * kTile) * kScreen.x + x * kTile)] > 0;
+}
+
+ScreenTiles TilesAt(std::initializer_list<glm::ivec2> marked) {
+    ScreenTiles tiles;
+    tiles.Reset(kScreen);
+    for (const glm::ivec2 tile : marked)
+        tiles.Mark(glm::vec2(tile * kTile), glm::vec2((tile + 1) * kTile));
+    return tiles;
+}
+
+TEST(ScreenTiles, CombineAndGrowTileByTile) {
+    // The pictures' rows run top-down from tile row 3; '#' is marked. The screen is 13 x 8 tiles.
+    struct Case {
+        const char* what;
+        ScreenTiles tiles;
+        std::vector<const char*> rows;
+    };
+    const ScreenTiles a = TilesAt({{1, 1}, {2, 1}, {12, 3}});
+    const ScreenTiles b = TilesAt({{2, 1}, {3, 1}});
+    ScreenTiles added = a, kept = a, taken = a, grown = a, edge = TilesAt({{0, 0}});
+    added.Add(b);
+    kept.Intersect(b);
+    taken.Subtract(b);
+    grown.Grow();
+    edge.Grow();
+    const Case cases[] = {
+        {"added", added, {"............#", ".............", ".###.........", "............."}},
+        {"intersected", kept, {".............", ".............", "..#..........", "............."}},
+        {"subtracted", taken, {"............#", ".............", ".#...........", "............."}},
+        {"grown", grown, {"...........##", "####.......##", "####.........", "####........."}},
+        {"grown at the corner",
+         edge,
+         {".............", ".............", "##...........", "##..........."}},
+    };
+    for (const Case& c : cases) {
+        int count = 0;
+        for (size_t row = 0; row < c.rows.size(); ++row)
+            for (int x = 0; x < 13; ++x) {
+                const int y = 3 - static_cast<int>(row);
+                const bool expected = c.rows[row][x] == '#';
+                count += expected;
+                EXPECT_EQ(Marked(c.tiles, x, y), expected) << c.what << ": tile " << x << ", " << y;
+            }
+        EXPECT_EQ(c.tiles.empty(), count == 0) << c.what;
+    }
+    ScreenTiles none = a;
+    none.Subtract(a);
+    EXPECT_TRUE(none.empty()) << "a set less itself still counts marked tiles";
 }
 
 TEST(ScreenTiles, WorldPointsProjectThroughTheViewAndBehindTheEyeMarkAll) {

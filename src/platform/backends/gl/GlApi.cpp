@@ -11,6 +11,9 @@ bool GlApi::HasTextureSwizzle() { return false; }
 bool GlApi::RastersInSoftware() { return false; }
 void GlApi::ClearDepth(float depth) { glClearDepthf(depth); }
 bool GlApi::HasCopyImage() { return false; }
+void GlApi::AllocateWindowColor(glm::ivec2 size) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+}
 void GlApi::CopyImage(unsigned, GLenum, unsigned, GLenum, const glm::ivec4&) {}
 
 #else
@@ -36,6 +39,10 @@ bool GlApi::RastersInSoftware() {
 void GlApi::ClearDepth(float depth) { glClearDepth(depth); }
 bool GlApi::HasCopyImage() {
     return epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
+}
+// An unsized format takes the order of the pixels it is given.
+void GlApi::AllocateWindowColor(glm::ivec2 size) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size.x, size.y, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
 }
 void GlApi::CopyImage(unsigned source, GLenum sourceTarget, unsigned destination,
                       GLenum destinationTarget, const glm::ivec4& rect) {

@@ -30,6 +30,11 @@ public:
     static void SetSampling(GLint minFilter, GLint wrap);
     // glClearDepth takes a double on the desktop, a float as glClearDepthf in ES.
     static void ClearDepth(float depth);
+    // The bound 2D texture made `size` pixels of 8-bit colour, kept in the order window buffers
+    // keep theirs (BGRA) where the context lets one choose: a software GL then copies it onto the
+    // window by a blit of the same size and format without drawing, if the blit also flips it
+    // (the window's rows run top-down in its memory).
+    static void AllocateWindowColor(glm::ivec2 size);
     // Copies between images of one format without drawing (glCopyImageSubData: OpenGL 4.3, not
     // in WebGL).
     static bool HasCopyImage();

@@ -9,6 +9,7 @@ GlEdgeSmoothing::GlEdgeSmoothing(int samplesPerPixel) : samples(samplesPerPixel)
         program = GlProgram::Link(GlShaders::Smoothing(), GlApi::Dialect());
         texel = glGetUniformLocation(program, "u_texel");
         scene = glGetUniformLocation(program, "u_scene");
+        upsideDownUniform = glGetUniformLocation(program, "u_upsideDown");
         whole = std::make_unique<GlScreenRects>();
         glGenTextures(1, &color);
     } else {
@@ -71,12 +72,13 @@ void GlEdgeSmoothing::Finish() {
     Smooth(color, *whole);
 }
 
-void GlEdgeSmoothing::Smooth(unsigned source, const GlScreenRects& rects) const {
+void GlEdgeSmoothing::Smooth(unsigned source, const GlScreenRects& rects, bool upsideDown) const {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glUseProgram(program);
     glUniform1i(scene, 0);
+    glUniform1i(upsideDownUniform, upsideDown ? 1 : 0);
     glUniform2f(texel, 1.0f / static_cast<float>(made.x), 1.0f / static_cast<float>(made.y));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source);

@@ -28,8 +28,9 @@ public:
     void Finish();
 
     // The blending pass alone: `source` (a colour texture of the size last begun) smoothed into
-    // the bound framebuffer within `rects`. Leaves depth testing, culling and blending off.
-    void Smooth(unsigned source, const GlScreenRects& rects) const;
+    // the bound framebuffer within `rects`, `upsideDown` with its rows in the reverse order.
+    // Leaves depth testing, culling and blending off.
+    void Smooth(unsigned source, const GlScreenRects& rects, bool upsideDown = false) const;
     // The scene's buffer (the blending pass only): its colour texture and depth-stencil
     // renderbuffer.
     unsigned sceneColor() const { return color; }
@@ -41,7 +42,7 @@ private:
     int samples;
     unsigned program = 0;                  // the blending pass only
     std::unique_ptr<GlScreenRects> whole;  // the whole buffer, for the blending pass
-    int texel = -1, scene = -1;
+    int texel = -1, scene = -1, upsideDownUniform = -1;
     unsigned framebuffer = 0, color = 0, depthStencil = 0;
     glm::ivec2 made{0};
 };

@@ -588,7 +588,16 @@ void GlRenderDevice::MarkMovingTiles(const RenderList& frame) {
                 (*quads)[i + 3].position};
             movingTiles.MarkPoints(viewProjection, corners, kMargin);
         }
-    movingTiles.Add(movingShadowTiles);
+    // The smoothing of a drawn tile reads a pixel or two round it: there the frame's buffer
+    // needs the shadows too. Elsewhere they go onto the window, past the smoothing, which they
+    // are soft enough to do without.
+    sceneShadowTiles = movingTiles;
+    sceneShadowTiles.Grow();
+    sceneShadowTiles.Intersect(movingShadowTiles);
+    windowShadowTiles = movingShadowTiles;
+    windowShadowTiles.Subtract(movingTiles);
+    changedTiles = movingTiles;
+    changedTiles.Add(sceneShadowTiles);
 }
 
 void GlRenderDevice::DrawOverStillLayer(const RenderList& frame) {
@@ -600,12 +609,15 @@ void GlRenderDevice::DrawOverStillLayer(const RenderList& frame) {
     smoothing->Begin(frame.viewport);
     glViewport(0, 0, frame.viewport.x, frame.viewport.y);
     stillLayer->Restore(smoothing->sceneColor(), smoothing->sceneDepthStencil());
-    if (frame.light.shadowStrength > 0)
-        stillLayer->DrawMovingShadows(
-            movingShadowTiles, movingShadowMap->texture(),
-            frame.light.shadowMap * glm::inverse(frame.projection * frame.view));
+    const bool shadows = frame.light.shadowStrength > 0;
+    const glm::mat4 clipToMap = frame.light.shadowMap * glm::inverse(frame.projection * frame.view);
+    if (shadows)
+        stillLayer->DrawMovingShadows(sceneShadowTiles, movingShadowMap->texture(), clipToMap);
     DrawScene(stillBatches, frame);
-    stillLayer->Show(*smoothing, smoothing->sceneColor(), movingTiles);
+    stillLayer->Show();
+    if (shadows)
+        stillLayer->DrawMovingShadows(windowShadowTiles, movingShadowMap->texture(), clipToMap);
+    stillLayer->ShowDrawn(*smoothing, smoothing->sceneColor(), movingTiles, changedTiles);
 }
 
 void GlRenderDevice::Draw(const RenderList& frame) {

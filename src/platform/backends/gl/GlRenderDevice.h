@@ -106,7 +106,8 @@ private:
     // The opaque batches from `firstBatch`, the ground quads, the transparent meshes, the
     // outlines and the world quads, into the bound framebuffer over its depth.
     void DrawScene(size_t firstBatch, const RenderList& frame);
-    // The tiles the moving part of the frame draws over, and those its casters' shadows reach.
+    // The tiles the moving part of the frame draws over, those its casters' shadows reach, and
+    // how those split between the frame's buffer and the window.
     void MarkMovingTiles(const RenderList& frame);
     // The mesh program for `pattern` in this frame, in use, with the frame's uniforms set and the
     // pattern's image bound.
@@ -135,6 +136,8 @@ private:
     std::unique_ptr<GlStillLayer> stillLayer;
     std::unique_ptr<GlShadowMap> movingShadowMap;
     ScreenTiles movingTiles, movingShadowTiles;
+    ScreenTiles sceneShadowTiles, windowShadowTiles;  // the moving shadows, split
+    ScreenTiles changedTiles;  // where the frame's buffer differs from the layer
     uint64_t lastStillKey = 0;
     float stillFloor = 0;  // the lowest still caster, where moving casters' shadows end
     bool overStillLayer = false, stillLayerRedrawn = false;

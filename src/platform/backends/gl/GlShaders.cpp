@@ -123,18 +123,28 @@ void main() {}
 // (a contrast between the four 2 × 2 blocks around it, each one filtered read), half the pixel
 // gives way to their average. Five reads a pixel, since a software rasteriser pays for each
 // read on every pixel of the screen.
+// With u_upsideDown the pass writes its rows in the reverse order (its pixels read the source
+// where they would lie the right way up), for an image shown by a blit that flips it back.
 constexpr std::string_view kSmoothVertex = R"(
 layout(location = 0) in vec2 a_pixel;
 uniform vec2 u_texel;
-void main() { gl_Position = vec4(a_pixel * u_texel * 2.0 - 1.0, 0.0, 1.0); }
+uniform bool u_upsideDown;
+void main() {
+    vec2 clip = a_pixel * u_texel * 2.0 - 1.0;
+    gl_Position = vec4(clip.x, u_upsideDown ? -clip.y : clip.y, 0.0, 1.0);
+}
 )";
 
 constexpr std::string_view kSmoothFragment = R"(
 uniform sampler2D u_scene;
 uniform vec2 u_texel;
+uniform bool u_upsideDown;
 layout(location = 0) out vec4 o_color;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-vec3 At(vec2 offset) { return texture(u_scene, (gl_FragCoord.xy + offset) * u_texel).rgb; }
+vec3 At(vec2 offset) {
+    vec2 pixel = u_upsideDown ? vec2(gl_FragCoord.x, float(textureSize(u_scene, 0).y) - gl_FragCoord.y) : gl_FragCoord.xy;
+    return texture(u_scene, (pixel + offset) * u_texel).rgb;
+}
 void main() {
     vec3 middle = At(vec2(0.0));
     vec3 nw = At(vec2(-0.5, 0.5)), ne = At(vec2(0.5, 0.5));

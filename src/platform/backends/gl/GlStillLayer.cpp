@@ -39,14 +39,12 @@ GlStillLayer::Program GlStillLayer::Link(const ShaderSources& sources) {
 
 void GlStillLayer::Allocate(glm::ivec2 size) {
     made = size;
-    auto colorTexture = [size](unsigned texture) {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     nullptr);
-        GlApi::SetSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
-    };
-    colorTexture(stillColor);
-    colorTexture(smoothedColor);
+    glBindTexture(GL_TEXTURE_2D, stillColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    GlApi::SetSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, smoothedColor);
+    GlApi::AllocateWindowColor(size);
+    GlApi::SetSampling(GL_NEAREST, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, stillDepth);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, size.x, size.y, 0, GL_DEPTH_STENCIL,
                  GL_UNSIGNED_INT_24_8, nullptr);
@@ -80,7 +78,7 @@ void GlStillLayer::EndStill(const GlEdgeSmoothing& smoothing) {
     glBindFramebuffer(GL_FRAMEBUFFER, smoothedFramebuffer);
     const glm::ivec4 all(0, 0, made.x, made.y);
     smoothRects.Set({&all, 1});
-    smoothing.Smooth(stillColor, smoothRects);
+    smoothing.Smooth(stillColor, smoothRects, true);
 }
 
 void GlStillLayer::UseProgram(const Program& program) const {
@@ -126,15 +124,19 @@ void GlStillLayer::DrawMovingShadows(const ScreenTiles& tiles, unsigned movingMa
     glDepthMask(GL_TRUE);
 }
 
-void GlStillLayer::Show(const GlEdgeSmoothing& smoothing, unsigned scene,
-                        const ScreenTiles& drawn) {
+void GlStillLayer::Show() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, smoothedFramebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, made.x, made.y, 0, 0, made.x, made.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // The smoothed copy is kept upside down, so that this blit is a plain copy.
+    glBlitFramebuffer(0, made.y, made.x, 0, 0, 0, made.x, made.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    // A pixel's smoothing reads its neighbours: one pixel round a changed tile changes too.
+}
+
+void GlStillLayer::ShowDrawn(const GlEdgeSmoothing& smoothing, unsigned scene,
+                             const ScreenTiles& drawn, const ScreenTiles& changed) {
+    // A pixel's smoothing reads its neighbours: one pixel round a drawn tile changes too.
     drawn.Rects(1, rects);
     smoothRects.Set(rects);
     smoothing.Smooth(scene, smoothRects);
-    shown = drawn;
+    shown = changed;
 }

@@ -4,7 +4,8 @@
 // of a frame): the floor, walls, props and stations with their shadows, colour and depth, and a
 // smoothed copy of it. While the view, the light and the still meshes stay the same, a frame
 // copies the layer back where the last frame drew over it, lays the moving casters' shadows on
-// it, draws only what moves, and shows the smoothed copy with the changed tiles smoothed anew.
+// it round what moves, draws only what moves, and shows the smoothed copy with the drawn tiles
+// smoothed anew and the moving shadows laid on it elsewhere.
 // Needs a current context for its whole life.
 
 #include <cstdint>
@@ -44,15 +45,19 @@ public:
     // size): the layer's colour, depth and clear stencil wherever the last shown frame
     // differed from the layer.
     void Restore(unsigned color, unsigned depthStencil);
-    // Darkens the still pixels of the bound framebuffer within `tiles` by the shadows in
+    // Darkens the still pixels of the bound framebuffer (the frame's buffer, or the window
+    // where nothing moving is drawn) within `tiles` by the shadows in
     // `movingMap` (a depth texture that compares), `clipToMap` taking the frame's clip space to
     // the map's. Leaves blending on with the device's usual function.
     void DrawMovingShadows(const ScreenTiles& tiles, unsigned movingMap,
                            const glm::mat4& clipToMap);
-    // Onto the default framebuffer, which draws go to from then on: the smoothed layer, with
-    // `scene` (the frame's buffer) smoothed over it wherever `drawn` marks that the frame
-    // changed it. Remembers `drawn` for the next Restore.
-    void Show(const GlEdgeSmoothing& smoothing, unsigned scene, const ScreenTiles& drawn);
+    // Onto the default framebuffer, which draws go to from then on: the smoothed layer.
+    void Show();
+    // Onto the default framebuffer: `scene` (the frame's buffer) smoothed wherever `drawn`
+    // marks that the frame drew over the layer. Remembers `changed` (`drawn` and where else the
+    // frame's buffer differs from the layer) for the next Restore.
+    void ShowDrawn(const GlEdgeSmoothing& smoothing, unsigned scene, const ScreenTiles& drawn,
+                   const ScreenTiles& changed);
 
 private:
     struct Program {
