@@ -1,7 +1,6 @@
 #include "customers/AngerEmote.h"
 
 #include "platform/content/FieldTraits.h"
-#include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
 
 void AngerEmote::Reflect(FieldTableBuilder<AngerEmote>& fields) {
@@ -23,4 +22,4 @@ void AngerEmote::OnEnable() {
 
 void AngerEmote::OnDisable() { Tweens::Kill(transform()); }
 
-void AngerEmote::Update() { Camera::FaceLikeMain(*transform()); }
+void AngerEmote::Update() { facing.Face(*transform()); }

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Behaviour.h"
+#include "platform/render/CameraFacing.h"
 
 template <class C>
 class FieldTableBuilder;
@@ -25,4 +26,5 @@ public:
 
 private:
     glm::vec3 restScale{1.0f};
+    CameraFacing facing;
 };

@@ -3,7 +3,6 @@
 #include "platform/content/FieldTraits.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "platform/render/Camera.h"
 #include "platform/ui/Image.h"
 
 void Bar_Customer_Barber::Reflect(FieldTableBuilder<Bar_Customer_Barber>& fields) {
@@ -15,7 +14,7 @@ void Bar_Customer_Barber::Awake() {
     if (fillImage) fillImage->SetFillAmount(0);
 }
 
-void Bar_Customer_Barber::FixedUpdate() { Camera::FaceLikeMain(*transform()); }
+void Bar_Customer_Barber::FixedUpdate() { facing.Face(*transform()); }
 
 void Bar_Customer_Barber::UpdateBar(std::function<void()> leaveCallback) {
     StartCoroutine(Fill(this, std::move(leaveCallback)));

@@ -6,6 +6,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
+#include "platform/render/CameraFacing.h"
 
 class Image;
 template <class C>
@@ -25,4 +26,6 @@ public:
 
 private:
     static Routine Fill(Bar_Customer_Barber* bar, std::function<void()> leaveCallback);
+
+    CameraFacing facing;
 };

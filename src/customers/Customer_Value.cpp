@@ -4,7 +4,6 @@
 
 #include "platform/content/FieldTraits.h"
 #include "platform/core/GameObject.h"
-#include "platform/render/Camera.h"
 #include "platform/ui/Text3D.h"
 
 void Customer_Value::Reflect(FieldTableBuilder<Customer_Value>& fields) {
@@ -13,7 +12,7 @@ void Customer_Value::Reflect(FieldTableBuilder<Customer_Value>& fields) {
 
 void Customer_Value::OnEnable() { m_Tmp = GetComponent<Text3D>(); }
 
-void Customer_Value::FixedUpdate() { Camera::FaceLikeMain(*transform()); }
+void Customer_Value::FixedUpdate() { facing.Face(*transform()); }
 
 void Customer_Value::SetTmpText(int value) {
     m_Value = value;

@@ -4,6 +4,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
+#include "platform/render/CameraFacing.h"
 
 class Text3D;
 template <class C>
@@ -21,4 +22,7 @@ public:
 
     void SetTmpText(int value);
     int Value() const { return m_Value; }
+
+private:
+    CameraFacing facing;
 };

@@ -6,7 +6,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/render/Camera.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -38,7 +37,7 @@ void Label::Reflect(FieldTableBuilder<Label>& fields) {
         .Field("label_Wash", &Label::label_Wash);
 }
 
-void Label::Update() { Camera::FaceLikeMain(*transform()); }
+void Label::Update() { facing.Face(*transform()); }
 
 void Label::SetTem(const std::string& value) {
     if (m_Tmp) m_Tmp->text = value;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/Ref.h"
+#include "platform/render/CameraFacing.h"
 #include "stations/BarberKind.h"
 #include "stations/ServiceLabel.h"
 
@@ -30,4 +31,7 @@ public:
     void SetWash(bool isEnable) override;
     // Shows the wanted service and rolls the customer's price into `value`.
     void UpdateLabel(BarberKind barberKind, Customer_Value* value);
+
+private:
+    CameraFacing facing;
 };

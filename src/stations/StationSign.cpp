@@ -2,7 +2,6 @@
 
 #include "platform/content/FieldTraits.h"
 #include "platform/core/GameObject.h"
-#include "platform/render/Camera.h"
 #include "stations/Barber_Pos.h"
 
 void StationSign::Reflect(FieldTableBuilder<StationSign>& fields) {
@@ -19,4 +18,4 @@ void StationSign::Start() {
     if (!forMen && !forWomen) gameObject()->SetActive(false);
 }
 
-void StationSign::Update() { Camera::FaceLikeMain(*transform()); }
+void StationSign::Update() { facing.Face(*transform()); }

@@ -4,6 +4,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
+#include "platform/render/CameraFacing.h"
 
 class Barber_Pos;
 template <class C>
@@ -21,4 +22,7 @@ public:
     void Start() override;
     // Faces the way the main camera looks.
     void Update() override;
+
+private:
+    CameraFacing facing;
 };

@@ -5,7 +5,6 @@
 
 #include "platform/content/FieldTraits.h"
 #include "platform/core/GameObject.h"
-#include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
 
 void MsgTips::Reflect(FieldTableBuilder<MsgTips>& fields) {
@@ -29,7 +28,7 @@ void MsgTips::LateUpdate() {
 void MsgTips::ShowMsgTips() {
     Transform* label = UI.get();
     if (!label) return;
-    Camera::FaceLikeMain(*label);
+    facing.Face(*label);
     if (Transform* anchor = uiPos.get()) label->SetPosition(anchor->position());
 }
 

@@ -4,6 +4,7 @@
 
 #include "framework/BaseBehaviour.h"
 #include "platform/core/Ref.h"
+#include "platform/render/CameraFacing.h"
 
 class Transform;
 template <class C>
@@ -34,4 +35,5 @@ public:
 
 private:
     Ref<Transform> target;
+    CameraFacing facing;
 };

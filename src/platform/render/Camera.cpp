@@ -1,68 +1,14 @@
 #include "platform/render/Camera.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
-#include <string>
+#include <string_view>
 
 #include "platform/content/FieldTraits.h"
 #include "platform/core/Engine.h"
-#include "platform/core/MathUtil.h"
-#include "platform/core/Ref.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
-
-namespace {
-
-// World rotations of the transforms that many faced objects share as their parent's parent (the
-// pool that holds every customer), each kept while no transform on its chain to the root has
-// changed or gone: the same product Transform::rotation() forms, without walking the chain.
-class SharedRotations {
-public:
-    glm::quat Of(const Transform& t) {
-        for (const Entry& entry : entries)
-            if (entry.Holds(t)) return entry.rotation;
-        Entry& entry = entries[next++ % entries.size()];
-        entry.Fill(t);
-        return entry.rotation;
-    }
-
-private:
-    struct Entry {
-        static constexpr size_t kDeepest = 8;
-        std::array<Ref<Transform>, kDeepest> chain;  // from the transform up to its root
-        std::array<uint64_t, kDeepest> versions{};
-        size_t length = 0;  // 0: nothing kept (none yet, or a deeper chain)
-        glm::quat rotation{1, 0, 0, 0};
-
-        bool Holds(const Transform& t) const {
-            if (length == 0) return false;
-            const Transform* at = &t;
-            for (size_t i = 0; i < length; ++i, at = at->parent())
-                if (!at || at != chain[i].get() || at->placementVersion() != versions[i])
-                    return false;
-            return at == nullptr;
-        }
-        void Fill(const Transform& t) {
-            rotation = t.rotation();
-            length = 0;
-            for (const Transform* at = &t; at; at = at->parent()) {
-                if (length == kDeepest) {
-                    length = 0;
-                    return;
-                }
-                chain[length] = const_cast<Transform*>(at);
-                versions[length++] = at->placementVersion();
-            }
-        }
-    };
-    std::array<Entry, 4> entries;
-    size_t next = 0;
-};
-
-}  // namespace
 
 void Camera::Reflect(FieldTableBuilder<Camera>& fields) {
     fields.Field("orthographic", &Camera::orthographic)
@@ -74,60 +20,28 @@ void Camera::Reflect(FieldTableBuilder<Camera>& fields) {
         .Field("depth", &Camera::depth);
 }
 
-Camera::~Camera() { std::erase(Enabled(), this); }
-
-std::vector<Camera*>& Camera::Enabled() {
-    static std::vector<Camera*> cameras;
-    return cameras;
-}
-
-void Camera::OnEnable() { Enabled().push_back(this); }
-
-void Camera::OnDisable() { std::erase(Enabled(), this); }
-
-Camera* Camera::main() {
-    static const std::string kMainCameraTag = "MainCamera";
-    const Scene& running = Engine::Current().scene;
-    for (Camera* camera : Enabled())
-        if (&camera->gameObject()->scene() == &running &&
-            camera->gameObject()->CompareTag(kMainCameraTag))
-            return camera;
-    return nullptr;
-}
-
 namespace {
-std::array<uint32_t, 3> BitsOf(const glm::vec3& v) {
-    std::array<uint32_t, 3> bits{};
-    std::memcpy(bits.data(), &v.x, sizeof bits);
-    return bits;
-}
+// Made before any code runs (an empty vector is a constant), so the lookup several times a frame
+// for every customer reads it without asking whether it exists yet.
+std::vector<Camera*> enabledCameras;
 }  // namespace
 
-void Camera::FaceLikeMain(Transform& target) {
-    const Camera* camera = main();
-    if (!camera) return;
-    // Everything that faces the player asks in the same frame, mostly of a camera that has not
-    // moved: the turn to its forward is worked out once per forward (what SetForward does).
-    static glm::vec3 lastForward{0.0f};
-    static glm::quat lastTurn{1, 0, 0, 0};
-    const glm::vec3 forward = camera->transform()->forward();
-    if (glm::length(forward) < 1e-6f) return;
-    // Bit for bit: -0 turns differently.
-    if (BitsOf(forward) != BitsOf(lastForward)) {
-        lastTurn = MathUtil::LookRotation(forward);
-        lastForward = forward;
+Camera::~Camera() { std::erase(enabledCameras, this); }
+
+void Camera::OnEnable() { enabledCameras.push_back(this); }
+
+void Camera::OnDisable() { std::erase(enabledCameras, this); }
+
+Camera* Camera::main() {
+    // Compared as a view of known length: a few loads rather than a call to compare memory.
+    constexpr std::string_view kMainCameraTag = "MainCamera";
+    const Scene& running = Engine::Current().scene;
+    for (Camera* camera : enabledCameras) {
+        const GameObject& object = *camera->gameObject();
+        if (&object.scene() == &running && std::string_view(object.tag) == kMainCameraTag)
+            return camera;
     }
-    Transform* parent = target.parent();
-    if (!parent) {
-        target.SetRotation(lastTurn);
-        return;
-    }
-    // What SetRotation does, the parent's rotation formed as Transform::rotation() forms it.
-    static SharedRotations shared;
-    const Transform* grandparent = parent->parent();
-    const glm::quat parentRotation =
-        grandparent ? shared.Of(*grandparent) * parent->localRotation() : parent->localRotation();
-    target.SetLocalRotation(glm::normalize(glm::inverse(parentRotation) * lastTurn));
+    return nullptr;
 }
 
 glm::vec2 Camera::ViewportSize() const {

@@ -38,9 +38,6 @@ public:
     // or null. Asked many times a frame (everything that faces the camera), so it reads a list
     // of the enabled cameras rather than walking the scene.
     static Camera* main();
-    // Gives `target` the main camera's forward, as labels and bars that face the player do;
-    // nothing without a main camera.
-    static void FaceLikeMain(Transform& target);
 
     float aspect() const;
     // x, y in pixels; z is the distance in front of the camera along its forward.
@@ -55,7 +52,6 @@ public:
     glm::mat4 worldToCameraMatrix() const;
 
 private:
-    static std::vector<Camera*>& Enabled();
     glm::vec2 ViewportSize() const;
     glm::vec2 ScreenToNdc(const glm::vec2& screen) const;
 };

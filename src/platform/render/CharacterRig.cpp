@@ -43,6 +43,13 @@ glm::mat4 LocalMatrix(const Transform& t) {
     return local;
 }
 
+// The turn of a placement that may be scaled along its axes.
+glm::quat TurnOf(const glm::mat4& placement) {
+    const glm::mat3 turn(placement);
+    return glm::normalize(glm::quat_cast(
+        glm::mat3(glm::normalize(turn[0]), glm::normalize(turn[1]), glm::normalize(turn[2]))));
+}
+
 uint64_t Mix(uint64_t x) {  // splitmix64's finaliser
     x += 0x9e3779b97f4a7c15ull;
     x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
@@ -198,21 +205,41 @@ void CharacterRig::Awake() {
 }
 
 glm::mat4 CharacterRig::InRigSpace(const Transform& limb) const {
-    glm::mat4 placement(1.0f);
-    for (const Transform* at = &limb; at; at = at->parent()) {
+    if (&limb == transform()) return glm::mat4(1.0f);
+    glm::mat4 placement = LocalMatrix(limb);
+    for (const Transform* at = limb.parent(); at; at = at->parent()) {
         if (at == transform()) return placement;
         placement = LocalMatrix(*at) * placement;
     }
     return transform()->worldToLocalMatrix() * limb.localToWorldMatrix();
 }
 
-bool CharacterRig::HeadPlacement(glm::vec3& position, glm::quat& rotation) const {
+bool CharacterRig::HeadPlacement(glm::vec3& position, glm::quat& rotation) {
     if (!head) return false;
-    const glm::mat4 placement = InRigSpace(*head);
-    position = glm::vec3(placement[3]);
-    const glm::mat3 turn(placement);
-    rotation = glm::normalize(glm::quat_cast(
-        glm::mat3(glm::normalize(turn[0]), glm::normalize(turn[1]), glm::normalize(turn[2]))));
+    const Transform* parent = head->parent();
+    if (!parent) {  // a loose head, placed through the world
+        const glm::mat4 placement = InRigSpace(*head);
+        position = glm::vec3(placement[3]);
+        rotation = TurnOf(placement);
+        return true;
+    }
+    if (!headFrame.between.Holds(parent, transform())) {
+        headFrame.parentPlacement = InRigSpace(*parent);
+        headFrame.between.Take(parent, transform());
+        headFrame.turnKnown = false;
+    }
+    const glm::mat4& above = headFrame.parentPlacement;
+    // The last column of above * LocalMatrix(head), summed in the same order.
+    const glm::vec3& at = head->localPosition();
+    position = glm::vec3(above[0] * at.x + above[1] * at.y + above[2] * at.z + above[3]);
+    if (!headFrame.turnKnown || head->localRotation() != headFrame.localTurn ||
+        head->localScale() != headFrame.localScale) {
+        headFrame.turn = TurnOf(above * LocalMatrix(*head));
+        headFrame.localTurn = head->localRotation();
+        headFrame.localScale = head->localScale();
+        headFrame.turnKnown = true;
+    }
+    rotation = headFrame.turn;
     return true;
 }
 
@@ -427,10 +454,12 @@ void CharacterRig::LateUpdate() {
     SetTint(angry);
     PoseGlance(pose, dt);
 
+    // A limb the pose leaves as it was keeps its placement version, so that what is kept of it
+    // (the head's frame) still holds.
     for (int limb = 0; limb < LimbCount; ++limb)
         if (Transform* t = LimbTransform(limb); t && rest[limb].known) {
-            t->SetLocalPosition(pose.position[limb]);
-            t->SetLocalRotation(pose.rotation[limb]);
+            if (t->localPosition() != pose.position[limb]) t->SetLocalPosition(pose.position[limb]);
+            if (t->localRotation() != pose.rotation[limb]) t->SetLocalRotation(pose.rotation[limb]);
         }
     if (drivingAnimator) {
         ReachFor(LeftArm, drivingAnimator->GetIKPosition(AvatarIKGoal::LeftHand),

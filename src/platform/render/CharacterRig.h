@@ -21,6 +21,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
+#include "platform/render/PlacementChain.h"
 
 class Animator;
 class MeshRenderer;
@@ -117,6 +118,18 @@ private:
         size_t parameters = 0;  // the Animator's count of parameters when `values` were found
         std::array<const bool*, ParameterCount> values{};  // null: not set yet
     };
+    // What the head's placement in this object's space is made of, kept while the limbs between
+    // the two are unchanged (a breathing figure only raises its head, and unchanged limbs are not
+    // written): the placement of the head's parent, and the head's turn for its last local turn
+    // and scale.
+    struct HeadFrame {
+        PlacementChain between;  // the head's parent up to this object
+        glm::mat4 parentPlacement{1.0f};
+        bool turnKnown = false;
+        glm::quat localTurn{1, 0, 0, 0};
+        glm::vec3 localScale{1.0f};
+        glm::quat turn{1, 0, 0, 0};
+    };
     // The pose of one frame, limb by limb, in each limb's parent space.
     struct Pose {
         std::array<glm::vec3, LimbCount> position;
@@ -147,7 +160,7 @@ private:
     // placements above both and an inverse, which took a quarter of a full shop's logic frame.
     glm::mat4 InRigSpace(const Transform& limb) const;
     // The head's placement in this object's space.
-    bool HeadPlacement(glm::vec3& position, glm::quat& rotation) const;
+    bool HeadPlacement(glm::vec3& position, glm::quat& rotation);
     void MoveAttachments();
 
     Driver driver;
@@ -177,4 +190,6 @@ private:
     int settledPose = -1;
     bool tinted = false;
     glm::vec4 untintedColor{1.0f};
+    // Last, away from what every late step reads: only a posed frame reads it.
+    HeadFrame headFrame;
 };

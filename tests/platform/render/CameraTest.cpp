@@ -1,5 +1,6 @@
-// Camera::FaceLikeMain keeps what it worked out for the objects that face the player; whatever
-// changes between two calls, the turn it gives is bit for bit the one SetForward gives.
+// CameraFacing keeps what it worked out for an object that faces the player, and leaves the
+// object alone while nothing has changed; whatever changes between two calls, the turn it gives is
+// bit for bit the one SetForward gives.
 
 #include "platform/render/Camera.h"
 
@@ -9,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/render/CameraFacing.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -20,10 +22,11 @@ Transform* Child(Scene& scene, const char* name, Transform* parent, glm::vec3 de
 }
 
 // A label under a customer under a pool under the managers, as the shop holds its customers, and
-// the main camera looking down at the floor.
+// the main camera on its rig looking down at the floor.
 struct Shop {
     explicit Shop(Scene& in) : scene(in) {
-        GameObject* eye = scene.CreateObject("Main Camera");
+        rig = Child(scene, "Camera Rig", nullptr, {0, 15, 0});
+        GameObject* eye = scene.CreateObject("Main Camera", rig);
         eye->tag = "MainCamera";
         camera = eye->AddComponent<Camera>();
         camera->transform()->SetLocalEulerAngles({38, 12, 0});
@@ -35,15 +38,20 @@ struct Shop {
 
     Scene& scene;
     Camera* camera = nullptr;
+    Transform* rig = nullptr;
     Transform *managers = nullptr, *pool = nullptr, *customer = nullptr, *label = nullptr;
 };
 
-// FaceLikeMain's turn of `target` against SetForward's, applied afresh to the same target.
-void ExpectSetForwardsTurn(const Shop& shop, Transform& target, const std::string& after) {
-    Camera::FaceLikeMain(target);
+// The facing's turn of `target` against SetForward's, applied to a new object beside it.
+void ExpectSetForwardsTurn(Shop& shop, CameraFacing& facing, Transform& target,
+                           const std::string& after) {
+    facing.Face(target);
     const glm::quat faced = target.localRotation();
-    target.SetForward(shop.camera->transform()->forward());
-    const glm::quat reference = target.localRotation();
+    Transform* beside = Child(shop.scene, "Beside", target.parent(), {});
+    beside->SetForward(shop.camera->transform()->forward());
+    const glm::quat reference = beside->localRotation();
+    shop.scene.Destroy(beside->gameObject());
+    shop.scene.FlushDestroyed();
     EXPECT_EQ(std::memcmp(&faced, &reference, sizeof faced), 0)
         << after << ": " << faced.w << " " << faced.x << " " << faced.y << " " << faced.z
         << " against " << reference.w << " " << reference.x << " " << reference.y << " "
@@ -58,23 +66,34 @@ struct ChangeCase {
 
 void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
 
-class FaceLikeMainAfter : public EngineFixture, public ::testing::WithParamInterface<ChangeCase> {};
+class CameraFacingAfter : public EngineFixture, public ::testing::WithParamInterface<ChangeCase> {};
 
-TEST_P(FaceLikeMainAfter, TurnsAsSetForwardDoes) {
+TEST_P(CameraFacingAfter, TurnsAsSetForwardDoes) {
     Shop shop(engine->scene);
+    CameraFacing facing;
     Transform* target = shop.label;
-    ExpectSetForwardsTurn(shop, *target, "first call");
-    ExpectSetForwardsTurn(shop, *target, "nothing changed");
+    ExpectSetForwardsTurn(shop, facing, *target, "first call");
+    const uint64_t faced = target->placementVersion();
+    ExpectSetForwardsTurn(shop, facing, *target, "nothing changed");
+    EXPECT_EQ(target->placementVersion(), faced) << "turned again with nothing changed";
     GetParam().change(shop, target);
-    ExpectSetForwardsTurn(shop, *target, GetParam().name);
+    ExpectSetForwardsTurn(shop, facing, *target, GetParam().name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Changes, FaceLikeMainAfter,
+    Changes, CameraFacingAfter,
     ::testing::Values(
         ChangeCase{"CameraTurns",
                    [](Shop& s, Transform*&) {
                        s.camera->transform()->SetLocalEulerAngles({50, -30, 4});
+                   }},
+        ChangeCase{"CameraRigTurns",
+                   [](Shop& s, Transform*&) {
+                       s.rig->SetLocalEulerAngles({0, -40, 0});
+                   }},
+        ChangeCase{"TargetTurnedBySomethingElse",
+                   [](Shop&, Transform*& target) {
+                       target->SetLocalEulerAngles({0, 45, 0});
                    }},
         ChangeCase{"ParentTurns",
                    [](Shop& s, Transform*&) {
@@ -118,13 +137,13 @@ INSTANTIATE_TEST_SUITE_P(
             [](Shop& s, Transform*& target) { target = Child(s.scene, "Loose", nullptr, {}); }}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
-using FaceLikeMainTest = EngineFixture;
+using CameraFacingTest = EngineFixture;
 
-TEST_F(FaceLikeMainTest, DoesNothingWithoutAMainCamera) {
+TEST_F(CameraFacingTest, DoesNothingWithoutAMainCamera) {
     Shop shop(engine->scene);
     shop.camera->gameObject()->tag = "Untagged";
     const glm::quat before = shop.label->localRotation();
-    Camera::FaceLikeMain(*shop.label);
+    CameraFacing().Face(*shop.label);
     EXPECT_EQ(shop.label->localRotation(), before);
 }
 
