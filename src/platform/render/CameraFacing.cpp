@@ -1,7 +1,8 @@
 #include "platform/render/CameraFacing.h"
 
 #include <array>
-#include <cstring>
+#include <bit>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -23,7 +24,9 @@ struct MainTurn {
 };
 
 bool SameBits(const glm::vec3& a, const glm::vec3& b) {  // -0 turns differently
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    for (int axis = 0; axis < 3; ++axis)
+        if (std::bit_cast<uint32_t>(a[axis]) != std::bit_cast<uint32_t>(b[axis])) return false;
+    return true;
 }
 
 const MainTurn& TurnOf(const Camera& camera) {
