@@ -1,8 +1,8 @@
 #include "platform/render/CameraFacing.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -24,8 +24,12 @@ struct MainTurn {
 };
 
 bool SameBits(const glm::vec3& a, const glm::vec3& b) {  // -0 turns differently
-    for (int axis = 0; axis < 3; ++axis)
-        if (std::bit_cast<uint32_t>(a[axis]) != std::bit_cast<uint32_t>(b[axis])) return false;
+    for (int axis = 0; axis < 3; ++axis) {
+        uint32_t x, y;  // the browser build's library has no std::bit_cast yet
+        std::memcpy(&x, &a[axis], sizeof x);
+        std::memcpy(&y, &b[axis], sizeof y);
+        if (x != y) return false;
+    }
     return true;
 }
 
